@@ -1,0 +1,17 @@
+// What the back ends tell the mouse driver about the real mouse. Positions are screen pixels.
+#pragma once
+
+#include <cstdint>
+
+void mouse_device_attach(bool present);
+void mouse_device_motion(int x, int y);
+void mouse_device_buttons(bool left, bool right, bool middle);
+
+// The driver's own cursor, for the back ends to draw over the screen when it is shown.
+struct driver_cursor {
+  bool visible;
+  int x, y;
+  int hot_x, hot_y;
+  const uint16_t* masks;  // 16 screen-mask words, then 16 cursor-mask words
+};
+driver_cursor mouse_driver_cursor();
