@@ -1,5 +1,6 @@
 # Every tests/*_test.cpp is its own GoogleTest program, so that the editor's globals start
-# fresh for each group of tests.
+# fresh for each group of tests. The parts of cmake/ included before this one may add the
+# libraries of their tools to KOLMI_TEST_LIBRARIES for the tests to link.
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -13,7 +14,7 @@ endif()
 foreach(source ${KOLMI_TEST_SOURCES})
   get_filename_component(name ${source} NAME_WE)
   add_executable(${name} ${source})
-  target_link_libraries(${name} PRIVATE kolmi_core GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${KOLMI_TEST_LIBRARIES} kolmi_core GTest::gtest GTest::gtest_main)
   if(TARGET kolmi_test_support)
     target_link_libraries(${name} PRIVATE kolmi_test_support)
   endif()
