@@ -35,7 +35,7 @@ struct Alt_Install_bits {
   unsigned char Usar_XCopy : 1;
   unsigned char Usar_Install_P : 1;
   unsigned char Manual_Automatico : 1;
-  unsigned char : 1;
+  unsigned char unused_bit_7 : 1;  // never set nor cleared by the editor; named so it survives a read
 };
 
 constexpr int COMMENT_LINES = 32;
@@ -84,6 +84,13 @@ extern int16_t CurrRowKolmi;
 extern int16_t CurrColKolmi;
 
 constexpr int LIST_ROWS = 19;
+
+// The record under the cursor, numbered from 1: CurrTopLineKolmi + CurrRowKolmi - 1, taken in
+// 16 bits as the list position holds it, then widened.
+int32_t current_record_number();
+// The records the list can reach: Records + 1, but no more than the 32767 that a 16-bit list
+// position addresses. Paging and movement clamp to it; records behind it stay in the file.
+int32_t editable_record_count();
 
 void Borra_Campo_Visual(int16_t Columna);
 void PrintLineKolmi();

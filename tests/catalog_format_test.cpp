@@ -1,0 +1,123 @@
+#include "editor/catalog_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string bytes_of(const uint8_t* bytes, std::size_t count) {
+  return std::string(reinterpret_cast<const char*>(bytes), count);
+}
+
+TEST(CatalogFormat, RecordsIsSignedLittleEndianAtOffset143) {
+  struct Case {
+    int32_t records;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{0, "\x00\x00\x00\x00"}, Case{2, "\x02\x00\x00\x00"},
+                        Case{0x01020304, "\x04\x03\x02\x01"}, Case{-1, "\xFF\xFF\xFF\xFF"},
+                        Case{INT32_MIN, "\x00\x00\x00\x80"}}) {
+    Cabecera header{};
+    header.Records = c.records;
+    const header_bytes bytes = encode_header(header);
+    EXPECT_EQ(bytes_of(bytes.data() + 143, 4), std::string(c.bytes, 4)) << c.records;
+    EXPECT_EQ(decode_header(bytes).Records, c.records);
+  }
+}
+
+TEST(CatalogFormat, HeaderFieldsLieAtTheirOffsets) {
+  header_bytes bytes{};
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
+  const Cabecera header = decode_header(bytes);
+  EXPECT_EQ(static_cast<uint8_t>(header.Nombre_del_Programa[0]), bytes[0]);
+  EXPECT_EQ(static_cast<uint8_t>(header.Comentario_Inicial[0]), bytes[70]);
+  EXPECT_EQ(static_cast<uint8_t>(header.VerHi), bytes[140]);
+  EXPECT_EQ(static_cast<uint8_t>(header.VerLow), bytes[141]);
+  EXPECT_EQ(static_cast<uint8_t>(header.Register), bytes[142]);
+  EXPECT_EQ(encode_header(header), bytes);
+}
+
+TEST(CatalogFormat, BitFieldMembersCountFromBitZeroUpward) {
+  Typo_bits typo{};
+  typo.T_Dibujo = 1;
+  EXPECT_EQ(encode_typo(typo), 0x01);
+  typo = {};
+  typo.DOS_WINDOWS = 1;
+  EXPECT_EQ(encode_typo(typo), 0x02);
+  typo = {};
+  typo.Install = 1;
+  EXPECT_EQ(encode_typo(typo), 0x04);
+  typo = {};
+  typo.Ejecutable = 1;
+  EXPECT_EQ(encode_typo(typo), 0x08);
+  typo = {};
+  typo.Tipo_de_Programa = 15;
+  EXPECT_EQ(encode_typo(typo), 0xF0);
+  EXPECT_EQ(decode_typo(0x72).Tipo_de_Programa, 7);
+  EXPECT_EQ(decode_typo(0x72).DOS_WINDOWS, 1);
+
+  for (int bit = 0; bit < 8; ++bit) {
+    const auto byte = static_cast<uint8_t>(1u << bit);
+    const Alt_Install_bits alt = decode_alt_install(byte);
+    const int members[8] = {alt.Usar_VGA_COPY, alt.Usar_ARJ,      alt.Usar_ZIP,
+                            alt.Usar_LHA,      alt.Usar_XCopy,    alt.Usar_Install_P,
+                            alt.Manual_Automatico, alt.unused_bit_7};
+    for (int m = 0; m < 8; ++m) EXPECT_EQ(members[m], m == bit ? 1 : 0) << "bit " << bit;
+    EXPECT_EQ(encode_alt_install(alt), byte);
+  }
+}
+
+TEST(CatalogFormat, EveryRecordByteSurvivesDecodeAndEncode) {
+  for (int seed : {1, 0xA5, 0xFF}) {
+    record_bytes bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * seed + 3);
+    EXPECT_EQ(encode_record(decode_record(bytes.data())), bytes) << seed;
+  }
+}
+
+TEST(CatalogFormat, RecordFieldsLieAtTheirOffsets) {
+  CD_FILE record{};
+  std::strcpy(record.Nombre, "NAME");
+  std::strcpy(record.Comentario[31], "LAST");
+  std::strcpy(record.N_Img, "IMG");
+  std::strcpy(record.Dir_P, "DIR");
+  std::strcpy(record.N_Install, "INST");
+  std::strcpy(record.N_Exe, "EXE");
+  record.Typo.Ejecutable = 1;
+  record.Alt_Install.Usar_XCopy = 1;
+  const record_bytes bytes = encode_record(record);
+  EXPECT_EQ(bytes[0], 0x08);
+  EXPECT_EQ(bytes_of(&bytes[1], 5), std::string("NAME", 5));
+  EXPECT_EQ(bytes_of(&bytes[28 + 31 * 36], 5), std::string("LAST", 5));
+  EXPECT_EQ(bytes_of(&bytes[1180], 4), std::string("IMG", 4));
+  EXPECT_EQ(bytes_of(&bytes[1189], 4), std::string("DIR", 4));
+  EXPECT_EQ(bytes[1240], 0x10);
+  EXPECT_EQ(bytes_of(&bytes[1241], 5), std::string("INST", 5));
+  EXPECT_EQ(bytes_of(&bytes[1250], 4), std::string("EXE", 4));
+}
+
+TEST(CatalogFormat, FileNamesFollowPlatformAndCategory) {
+  struct Case {
+    int16_t platform, category;
+    const char* name;
+  };
+  for (const Case& c : {Case{1, 1, "CD_D01.dat"}, Case{1, 15, "CD_D15.dat"},
+                        Case{2, 1, "CD_W01.dat"}, Case{2, 9, "CD_W09.dat"},
+                        Case{3, 12, "CD_W12.dat"}, Case{1, 12345, "CD_D12345."}}) {
+    char name[CATALOG_NAME_BYTES];
+    catalog_file_name(c.platform, c.category, name);
+    EXPECT_STREQ(name, c.name);
+  }
+}
+
+TEST(CatalogFormat, FieldTextEndsAtTheTerminatorOrAtTheFieldsWidth) {
+  char terminated[9] = "AB\0CDEFG";
+  EXPECT_STREQ(field_text(terminated).c_str(), "AB");
+  char full[9];
+  std::memset(full, 'X', sizeof full);
+  EXPECT_STREQ(field_text(full).c_str(), "XXXXXXXXX");
+}
+
+}  // namespace
