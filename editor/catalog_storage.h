@@ -21,6 +21,9 @@ bool catalog_write_slot(int64_t slot, const CD_FILE& record);
 // at the end that a move in that direction leaves safe: after every block write each record of
 // the file is still in some slot the count covers.
 bool catalog_move_slots(int64_t first, int64_t last, int step);
+// Reads record number `number` (from 1) into Kolmi1; false, with Kolmi1 unchanged, when the
+// read fails or the list cannot address that record.
+bool read_record(int32_t number);
 // Every write before this is on the disk when it returns true.
 bool catalog_make_durable();
 

@@ -1,0 +1,13 @@
+#include "editor/CD_EDIT.h"
+#include "gfx/sound.h"
+
+namespace {
+constexpr unsigned BEEP_HZ = 440;
+constexpr unsigned BEEP_MS = 50;
+}  // namespace
+
+void BEEP() {
+  sound(BEEP_HZ);
+  delay(BEEP_MS);
+  nosound();
+}

@@ -1,0 +1,43 @@
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "editor/CD_EDIT.h"
+#include "editor/catalog_storage.h"
+#include "gfx/graphics.h"
+#include "gfx/keyboard.h"
+#include "gfx/memory.h"
+#include "gfx/mouse.h"
+#include "layout/KOLMI2.h"
+
+namespace {
+
+// The key or the click that removes the panel is the panel's: the editor must not act on it.
+void take_the_answer() {
+  if (Espera_Tecla_o_Raton() == 0) {
+    if (getch() == 0) getch();
+    return;
+  }
+  int buttons = 0, x = 0, y = 0;
+  do mouse_query(&buttons, &x, &y);
+  while ((buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0 && !quit_requested());
+}
+
+// Without memory for the copy of the screen under it the panel could not be removed again, so
+// then the beep alone tells of the failure.
+void show_failure_panel(char panel) {
+  void* saved = farmalloc(Vel_imagesize(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM));
+  if (saved != nullptr) {
+    getimage(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, saved);
+    Fichero_kolmi2(panel);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  }
+  BEEP();
+  if (saved != nullptr) {
+    take_the_answer();
+    putimage(PANEL_LEFT, PANEL_TOP, saved, COPY_PUT);
+    farfree(saved);
+  }
+}
+
+}  // namespace
+
+void report_write_failure() { show_failure_panel(PANEL_WRITE_ERROR); }
+void report_read_failure() { show_failure_panel(PANEL_READ_ERROR); }

@@ -1,0 +1,177 @@
+#include <cstring>
+
+#include "editor/CD_EDIT.h"
+#include "editor/catalog_format.h"
+#include "editor/catalog_storage.h"
+#include "editor/record_list_geometry.h"
+#include "gfx/graphics.h"
+
+// The list opens on the first record, in the name column.
+int16_t CurrTopLineKolmi = 1;
+int16_t CurrRowKolmi = 1;
+int16_t CurrColKolmi = 1;
+
+namespace {
+
+constexpr int16_t CLEAR_ROW = -1;
+constexpr int16_t CLEAR_LIST = -2;
+
+// The installation method a record shows: the first set bit in this order names it.
+struct install_method_text {
+  int bit;
+  const char* text;
+};
+constexpr install_method_text INSTALL_METHOD_TEXTS[] = {
+    {0, "VCpy"}, {1, "Arj"}, {2, "Zip"}, {4, "Xcpy"}, {5, "Inst"}, {3, "NO I"},
+};
+constexpr const char* NOT_INSTALLABLE_TEXT = "NO I";
+
+const char* install_method_text_of(const CD_FILE& record) {
+  const uint8_t bits = encode_alt_install(record.Alt_Install);
+  for (const auto& method : INSTALL_METHOD_TEXTS)
+    if (bits & (1u << method.bit)) return method.text;
+  return NOT_INSTALLABLE_TEXT;
+}
+
+const char* yes_no(unsigned flag) { return flag ? "SI" : "NO"; }
+
+void fill(const screen_rect& r) { bar(r.left, r.top, r.right, r.bottom); }
+
+void fill_cell(int column, int row) {
+  const cell_span& cell = LIST_CELLS[column - 1];
+  bar(cell.left, list_row_top(row), cell.right, list_row_bottom(row));
+}
+
+template <std::size_t Width>
+void draw_field(int x, int y, const char (&field)[Width]) {
+  outtextxy(x, y, field_text(field).c_str());
+}
+
+// The text of one of the eight places for the record in Kolmi1, in the current colour.
+void draw_place(int column) {
+  const CD_FILE& record = Kolmi1;
+  const int y = list_row_top(CurrRowKolmi);
+  switch (column) {
+    case 1: draw_field(LIST_CELLS[0].left, y, record.Nombre); break;
+    case 2: draw_field(LIST_CELLS[1].left, y, record.N_Install); break;
+    case 3: draw_field(LIST_CELLS[2].left, y, record.N_Exe); break;
+    case 4: outtextxy(LIST_CELLS[3].left, y, install_method_text_of(record)); break;
+    case 5: outtextxy(LIST_CELLS[4].left, y, yes_no(record.Typo.Ejecutable)); break;
+    case 6: outtextxy(LIST_CELLS[5].left, y, yes_no(record.Typo.T_Dibujo)); break;
+    case DIRECTORY_COLUMN: draw_field(DIRECTORY_FIELD.left, DIRECTORY_FIELD.top, record.Dir_P); break;
+    case PICTURE_NAME_COLUMN:
+      draw_field(PICTURE_NAME_FIELD.left, PICTURE_NAME_FIELD.top, record.N_Img);
+      break;
+    default: break;
+  }
+}
+
+void set_colours(int pen_and_fill) {
+  setcolor(pen_and_fill);
+  setfillstyle(SOLID_FILL, pen_and_fill);
+}
+
+int32_t record_in_row(int row) { return int32_t{CurrTopLineKolmi} + row - 1; }
+
+}  // namespace
+
+int32_t current_record_number() {
+  return static_cast<int16_t>(CurrTopLineKolmi + CurrRowKolmi - 1);
+}
+
+int32_t editable_record_count() {
+  const int64_t records = records_in_file(CD_cabecera);
+  return static_cast<int32_t>(records < MAX_EDITABLE_RECORDS ? records : MAX_EDITABLE_RECORDS);
+}
+
+void Borra_Campo_Visual(int16_t Columna) {
+  if (Columna >= 1 && Columna <= LIST_CELL_COLUMNS) {
+    fill_cell(Columna, CurrRowKolmi);
+  } else if (Columna == DIRECTORY_COLUMN) {
+    fill(DIRECTORY_FIELD);
+  } else if (Columna == PICTURE_NAME_COLUMN) {
+    fill(PICTURE_NAME_FIELD);
+  } else if (Columna == CLEAR_ROW) {
+    for (int column = 1; column <= LIST_CELL_COLUMNS; ++column) fill_cell(column, CurrRowKolmi);
+    fill(DIRECTORY_FIELD);
+    fill(PICTURE_NAME_FIELD);
+  } else if (Columna == CLEAR_LIST) {
+    for (const cell_span& cell : LIST_CELLS) bar(cell.left, LIST_AREA_TOP, cell.right, LIST_AREA_BOTTOM);
+    fill(DIRECTORY_FIELD);
+    fill(PICTURE_NAME_FIELD);
+  }
+}
+
+void PrintLineKolmi() {
+  set_colours(LIST_BACKGROUND);
+  Borra_Campo_Visual(CLEAR_ROW);
+  setcolor(LIST_TEXT);
+  for (int column = 1; column <= PICTURE_NAME_COLUMN; ++column) draw_place(column);
+}
+
+void PrintLineKolmi2() {
+  set_colours(LIST_BACKGROUND);
+  Borra_Campo_Visual(DIRECTORY_COLUMN);
+  Borra_Campo_Visual(PICTURE_NAME_COLUMN);
+  setcolor(LIST_TEXT);
+  draw_place(DIRECTORY_COLUMN);
+  draw_place(PICTURE_NAME_COLUMN);
+}
+
+// Leaves the last record drawn in Kolmi1 and in the fields below; callers reload the current one.
+void PrintWholeScreenKolmi() {
+  const int16_t row_of_cursor = CurrRowKolmi;
+  set_colours(LIST_BACKGROUND);
+  Borra_Campo_Visual(CLEAR_LIST);
+  // Records are read one by one from the file as the rows are drawn: the list keeps no cache.
+  for (int16_t row = 1; row <= LIST_ROWS && record_in_row(row) <= editable_record_count(); ++row) {
+    CurrRowKolmi = row;
+    if (!read_record(record_in_row(row))) {
+      report_read_failure();
+      break;
+    }
+    PrintLineKolmi();
+  }
+  PrintLineKolmi2();
+  CurrRowKolmi = row_of_cursor;
+}
+
+void EditCursorKolmi(int16_t ShowHide) {
+  const bool show = ShowHide == 0;
+  set_colours(show ? LIST_TEXT : LIST_BACKGROUND);
+  Borra_Campo_Visual(CurrColKolmi);
+  setcolor(show ? LIST_BACKGROUND : LIST_TEXT);
+  draw_place(CurrColKolmi);
+}
+
+void Mueve_Abajo_Kolmi() {
+  if (current_record_number() >= editable_record_count()) {
+    BEEP();
+    EditCursorKolmi(0);
+    return;
+  }
+  if (CurrRowKolmi == LIST_ROWS) {
+    ++CurrTopLineKolmi;
+    PrintWholeScreenKolmi();
+  } else {
+    ++CurrRowKolmi;
+  }
+  GetLineKolmi();
+  PrintLineKolmi2();
+}
+
+void Mueve_Arriba_Kolmi() {
+  if (current_record_number() <= 1) {
+    BEEP();
+    EditCursorKolmi(0);
+    return;
+  }
+  if (CurrRowKolmi == 1) {
+    --CurrTopLineKolmi;
+    PrintWholeScreenKolmi();
+  } else {
+    --CurrRowKolmi;
+  }
+  GetLineKolmi();
+  PrintLineKolmi2();
+}

@@ -1,0 +1,119 @@
+// Catalog files for the storage tests: records that tell themselves apart, files written and
+// read whole, and a scratch folder that becomes the working folder of a test.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/CD_EDIT.h"
+#include "editor/catalog_format.h"
+
+namespace catalog_fixture {
+
+// Record `index` of a fixture: its name and directory carry the index, and the bytes behind the
+// terminators and the comment carry a pattern of it, so a moved or torn record shows.
+inline CD_FILE numbered_record(int index) {
+  CD_FILE record;
+  auto* bytes = reinterpret_cast<unsigned char*>(&record);
+  for (std::size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<unsigned char>(index * 31 + i * 7);
+  std::snprintf(record.Nombre, sizeof record.Nombre, "PROGRAMA %05d", index);
+  std::snprintf(record.Dir_P, sizeof record.Dir_P, "C:\\JUEGOS\\P%05d", index);
+  std::snprintf(record.N_Img, sizeof record.N_Img, "I%05d", index);
+  std::snprintf(record.N_Install, sizeof record.N_Install, "S%05d", index);
+  std::snprintf(record.N_Exe, sizeof record.N_Exe, "E%05d", index);
+  return record;
+}
+
+inline Cabecera header_for(int records) {
+  Cabecera header{};
+  std::snprintf(header.Nombre_del_Programa, sizeof header.Nombre_del_Programa, "CATALOGO");
+  header.VerHi = 1;
+  header.Register = 1;
+  header.Records = records - 1;
+  return header;
+}
+
+// A catalog of `records` numbered records (0 .. records - 1), with `spare_slots` more numbered
+// records behind the count, as deletions leave them.
+inline std::vector<uint8_t> catalog_bytes(int records, int spare_slots = 0) {
+  std::vector<uint8_t> bytes;
+  const header_bytes header = encode_header(header_for(records));
+  bytes.insert(bytes.end(), header.begin(), header.end());
+  for (int i = 0; i < records + spare_slots; ++i) {
+    const record_bytes record = encode_record(numbered_record(i));
+    bytes.insert(bytes.end(), record.begin(), record.end());
+  }
+  return bytes;
+}
+
+inline std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline int32_t count_of(const std::vector<uint8_t>& file) {
+  header_bytes header;
+  std::memcpy(header.data(), file.data(), header.size());
+  return decode_header(header).Records;
+}
+
+// The bytes of slot `slot` of a catalog image.
+inline std::vector<uint8_t> slot_bytes(const std::vector<uint8_t>& file, int64_t slot) {
+  const auto at = static_cast<std::size_t>(slot_offset(slot));
+  return {file.begin() + static_cast<std::ptrdiff_t>(at),
+          file.begin() + static_cast<std::ptrdiff_t>(at + LSJ)};
+}
+
+inline std::vector<uint8_t> bytes_of(const CD_FILE& record) {
+  const record_bytes bytes = encode_record(record);
+  return {bytes.begin(), bytes.end()};
+}
+
+// The records a reader of the file sees: the slots the count covers.
+inline std::vector<std::vector<uint8_t>> shown_records(const std::vector<uint8_t>& file) {
+  std::vector<std::vector<uint8_t>> records;
+  const int32_t count = count_of(file) + 1;
+  for (int32_t slot = 0; slot < count && slot_offset(slot + 1) <= static_cast<int64_t>(file.size()); ++slot)
+    records.push_back(slot_bytes(file, slot));
+  return records;
+}
+
+// A fresh folder that is the working folder while the object lives.
+class scratch_folder {
+ public:
+  scratch_folder() : previous_(std::filesystem::current_path()) {
+    char name[] = "/tmp/kolmi_catalog_XXXXXX";
+    path_ = mkdtemp(name);
+    std::filesystem::current_path(path_);
+  }
+  ~scratch_folder() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+}  // namespace catalog_fixture
