@@ -1,0 +1,61 @@
+// The information panel (which catalog is open, where the cursor stands) and the comment panel.
+#include <cstdio>
+#include <cstring>
+
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "editor/CD_EDIT.h"
+#include "editor/comment_panel.h"
+#include "gfx/cp437.h"
+#include "gfx/graphics.h"
+
+namespace {
+
+// Index 0 stands for every number outside 1 to 15; only the real names start with a space.
+const char* const category_names[] = {
+    "ERROR",           " Juegos",  " P.Texto", CP437(" Música"), " Dibujo", " Utild.",
+    " Base D",         " Hoja C",  " Red",     " Lenguaj",       " Scanner", " News",
+    " Compr",          " Videos",  " Varios",  " CD's",
+};
+constexpr int CATEGORY_COUNT = 15;
+
+const char* category_name(int category) {
+  return category >= 1 && category <= CATEGORY_COUNT ? category_names[category] : category_names[0];
+}
+
+const char* platform_suffix() { return Items_for == 1 ? ", DOS" : ", WINDOWS"; }
+
+}  // namespace
+
+void Muestra_Informacion() {
+  setcolor(NEGRO);
+  setfillstyle(SOLID_FILL, NEGRO);
+  bar(13, 388, 182, 434);
+  setcolor(BLANCO);
+
+  char line[80];
+  std::snprintf(line, sizeof line, "Modulo:%s%s", category_name(Item_select), platform_suffix());
+  outtextxy(15, 390, line);
+
+  const int16_t current_record = static_cast<int16_t>(CurrTopLineKolmi + CurrRowKolmi - 1);
+  std::snprintf(line, sizeof line, "Linea %02d.  Reg %d / %ld", CurrRowKolmi, current_record,
+                static_cast<long>(CD_cabecera.Records) + 1);
+  outtextxy(15, 400, line);
+}
+
+void draw_comment_line(int line, int background) {
+  const int top = COMMENT_TEXT_Y + COMMENT_LINE_PITCH * line;
+  setcolor(background);
+  setfillstyle(SOLID_FILL, background);
+  bar(COMMENT_TEXT_X, top, COMMENT_BAR_RIGHT, top + COMMENT_LINE_PITCH);
+  setcolor(BLANCO);
+  // A line read from a file may fill all its bytes without a terminator; the next line's bytes
+  // are not part of it.
+  char text[COMMENT_LINE_BYTES + 1];
+  std::memcpy(text, Kolmi1.Comentario[line], COMMENT_LINE_BYTES);
+  text[COMMENT_LINE_BYTES] = '\0';
+  outtextxy(COMMENT_TEXT_X, top, text);
+}
+
+void Muestra_Comentario() {
+  for (int line = 0; line < COMMENT_LINES; ++line) draw_comment_line(line, NEGRO);
+}
