@@ -5,6 +5,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
+#include "editor/catalog_format.h"
 #include "editor/edit_support.h"
 
 namespace {
@@ -44,34 +45,24 @@ const column_edit column_edits[] = {
 constexpr int COLUMN_COUNT = 8;
 
 // The six method bits of Alt_Install in the order they are read: the first one set gives the
-// digit. Digit 6, "No Instalable", lives in the bit named Usar_LHA.
+// digit. Digit 6, "No Instalable", lives in bit 3, the bit named Usar_LHA.
 struct install_method {
   char digit;
-  bool (*is_set)(const Alt_Install_bits&);
-  void (*set)(Alt_Install_bits&);
+  uint8_t bit;
 };
-const install_method install_methods[] = {
-    {'1', [](const Alt_Install_bits& b) { return b.Usar_VGA_COPY != 0; },
-     [](Alt_Install_bits& b) { b.Usar_VGA_COPY = 1; }},
-    {'2', [](const Alt_Install_bits& b) { return b.Usar_ARJ != 0; },
-     [](Alt_Install_bits& b) { b.Usar_ARJ = 1; }},
-    {'3', [](const Alt_Install_bits& b) { return b.Usar_ZIP != 0; },
-     [](Alt_Install_bits& b) { b.Usar_ZIP = 1; }},
-    {'4', [](const Alt_Install_bits& b) { return b.Usar_XCopy != 0; },
-     [](Alt_Install_bits& b) { b.Usar_XCopy = 1; }},
-    {'5', [](const Alt_Install_bits& b) { return b.Usar_Install_P != 0; },
-     [](Alt_Install_bits& b) { b.Usar_Install_P = 1; }},
-    {'6', [](const Alt_Install_bits& b) { return b.Usar_LHA != 0; },
-     [](Alt_Install_bits& b) { b.Usar_LHA = 1; }},
+constexpr install_method install_methods[] = {
+    {'1', 1u << 0}, {'2', 1u << 1}, {'3', 1u << 2}, {'4', 1u << 4}, {'5', 1u << 5}, {'6', 1u << 3},
 };
+constexpr uint8_t METHOD_BITS = 0x3F;  // bits 6 and 7 are never touched here
 
 // With no method bit set the cell starts empty rather than with a digit: a digit typed on it
 // then lands at once, and Enter or Esc alone leave the record as it was, where a starting "6"
 // would quietly set the "No Instalable" bit.
 void install_digit_text(char* buffer) {
+  const uint8_t bits = encode_alt_install(Kolmi1.Alt_Install);
   buffer[0] = '\0';
   for (const install_method& method : install_methods) {
-    if (method.is_set(Kolmi1.Alt_Install)) {
+    if (bits & method.bit) {
       buffer[0] = method.digit;
       buffer[1] = '\0';
       return;
@@ -80,12 +71,11 @@ void install_digit_text(char* buffer) {
 }
 
 void store_install_digit(const char* buffer) {
-  Alt_Install_bits& bits = Kolmi1.Alt_Install;
-  bits.Usar_VGA_COPY = bits.Usar_ARJ = bits.Usar_ZIP = 0;
-  bits.Usar_LHA = bits.Usar_XCopy = bits.Usar_Install_P = 0;
+  uint8_t bits = encode_alt_install(Kolmi1.Alt_Install) & ~METHOD_BITS;
   const int digit = static_cast<int>(std::atol(buffer));
   for (const install_method& method : install_methods)
-    if (method.digit - '0' == digit) method.set(bits);
+    if (method.digit - '0' == digit) bits |= method.bit;
+  Kolmi1.Alt_Install = decode_alt_install(bits);
 }
 
 void flag_text(char* buffer, bool set) {
