@@ -18,14 +18,5 @@ add_custom_command(
   VERBATIM)
 add_custom_target(icon_file ALL DEPENDS ${ICON_FILE})
 
-# The tests of the builder read the art as the builder does; their targets are made after this
-# file, so they are linked once every part of the build has been read.
-function(kolmi_link_icon_builder_tests)
-  foreach(test icons_builder_test)
-    if(TARGET ${test})
-      target_link_libraries(${test} PRIVATE icon_builder_lib)
-      add_dependencies(${test} icon_file)
-    endif()
-  endforeach()
-endfunction()
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL kolmi_link_icon_builder_tests)
+# The tests read the art and the icon file as the builder does.
+list(APPEND KOLMI_TEST_LIBRARIES icon_builder_lib)
