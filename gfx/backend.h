@@ -26,9 +26,39 @@ struct backend {
 // The back end in use; the SDL one unless another was chosen before initgraph.
 const backend& current_backend();
 void use_backend(const backend& chosen);
+// The back end in use until another is chosen: it has no display, so initgraph fails, and its
+// keyboard is the text screen's.
+const backend& no_display_backend();
 // KOLMI_BACKEND=headless (with KOLMI_SCRIPT=file) selects the headless back end; anything
 // else, or nothing, the SDL window.
 void choose_backend_from_environment();
 
 // Shared by the devices: show what changed (at most once per refresh) before anything blocks.
+// What is shown is the screen with the driver's own cursor over it when that is visible.
 void present_if_changed();
+// The same without the once-a-refresh limit, for the retrace wait, which paces itself.
+void present_before_refresh();
+// The screen as a present shows it: video memory with the driver's cursor drawn in when it is
+// visible. Valid until the next call.
+const uint8_t* frame_as_shown();
+// The DAC or the driver's cursor changed: the next present_if_changed shows it.
+void mark_display_changed();
+
+// Asks the back end for desktop events. `reads_user_input` is true only for the reads that wait
+// on the user (getch and the key-waiting test with nothing waiting, the mouse query); a scripted
+// user acts only then, so kbhit and delay never let the script move on.
+void pump_backend_events(int timeout_ms, bool reads_user_input);
+// True inside a pump that pump_backend_events started for a read of user input.
+bool pump_reads_user_input();
+
+// One 6-bit DAC component as the 8-bit intensity a desktop shows, rounded to the nearest.
+constexpr uint8_t dac_component_to_8bit(uint8_t six_bit) {
+  return static_cast<uint8_t>((six_bit * 255 + 31) / 63);
+}
+// The 256 colours of a DAC as 0xAARRGGBB words, opaque.
+void dac_to_argb(const uint8_t* dac, uint32_t* argb_256);
+
+// The keyboard of the text screen (standard input), for a back end whose window is not open:
+// the text-mode prompts of a failed start wait on it. Each byte typed is a key; the end of the
+// input is a quit request.
+void pump_text_mode_keyboard(int timeout_ms);

@@ -15,3 +15,6 @@ struct driver_cursor {
   const uint16_t* masks;  // 16 screen-mask words, then 16 cursor-mask words
 };
 driver_cursor mouse_driver_cursor();
+// The mickeys per 8 pixels the program asked for; positions here are absolute, so a back end
+// that feeds relative motion may scale by it.
+void mouse_driver_mickey_ratio(int* horizontal, int* vertical);

@@ -31,6 +31,8 @@ void reset();
 //   pause MS                the user waits MS milliseconds of virtual time
 //   snapshot FILE.png       the screen as shown, through the DAC
 //   quit                    the window is closed
+//   at_once key NAME... / at_once text UTF-8...
+//                           keys or text that arrive together, as one step
 // Any mouse step makes a mouse present; without one the driver answers "no mouse".
 // Returns false and sets *error for a line it cannot read.
 bool load_script(std::string_view text, std::string* error = nullptr);
@@ -66,6 +68,8 @@ const std::vector<std::array<uint8_t, 768>>& retrace_dacs();
 const std::string& console_bytes();
 // Steps of the script not taken yet.
 std::size_t steps_left();
+// Presents made since the reset.
+unsigned present_count();
 
 // The screen as a person sees it (framebuffer through the DAC), as a PNG file.
 bool write_png(const std::string& path);

@@ -1,0 +1,119 @@
+// The back end in use, and the pacing of presents that every back end shares.
+#include "gfx/backend.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "gfx/device_reset.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_device.h"
+#include "gfx/palette.h"
+#include "gfx/screen.h"
+
+namespace {
+
+// Without a chosen back end there is no display: initgraph fails cleanly, and the text-mode
+// prompts that follow still read their key from the text screen.
+bool no_display_start() { return false; }
+void no_display_stop() {}
+void no_display_present(const uint8_t*, const uint8_t*) {}
+void no_display_wait_refresh() {}
+uint64_t no_display_clock_ms() {
+  static const auto started = std::chrono::steady_clock::now();
+  return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - started)
+                                   .count());
+}
+void no_display_tone(unsigned) {}
+
+constexpr backend no_display{"no display",        no_display_start,        no_display_stop,
+                             no_display_present,  pump_text_mode_keyboard, no_display_wait_refresh,
+                             no_display_clock_ms, no_display_tone};
+
+const backend* chosen = &no_display;
+
+constexpr uint64_t refresh_interval_ms = 1000 / 60;
+
+bool display_changed = false;
+bool presented_once = false;
+uint64_t last_present_ms = 0;
+bool pump_is_input_read = false;
+
+// The driver's cursor drawn over a copy of the screen, as the mouse driver drew it into video
+// memory: each pixel is ANDed with the screen mask bit (all ones or all zeros) and XORed with
+// the cursor mask bit.
+uint8_t frame_with_cursor[SCREEN_HEIGHT][SCREEN_WIDTH];
+
+}  // namespace
+
+const uint8_t* frame_as_shown() {
+  const driver_cursor cursor = mouse_driver_cursor();
+  if (!cursor.visible || cursor.masks == nullptr) return &video_memory().pixels[0][0];
+  std::memcpy(frame_with_cursor, video_memory().pixels, sizeof frame_with_cursor);
+  for (int row = 0; row < 16; ++row) {
+    const int y = cursor.y - cursor.hot_y + row;
+    if (y < 0 || y >= SCREEN_HEIGHT) continue;
+    for (int column = 0; column < 16; ++column) {
+      const int x = cursor.x - cursor.hot_x + column;
+      if (x < 0 || x >= SCREEN_WIDTH) continue;
+      const unsigned bit = 0x8000u >> column;
+      const uint8_t and_mask = (cursor.masks[row] & bit) ? 0xFF : 0x00;
+      const uint8_t xor_mask = (cursor.masks[16 + row] & bit) ? 0xFF : 0x00;
+      frame_with_cursor[y][x] = static_cast<uint8_t>((frame_with_cursor[y][x] & and_mask) ^ xor_mask);
+    }
+  }
+  return &frame_with_cursor[0][0];
+}
+
+namespace {
+
+void present_now() {
+  current_backend().present(frame_as_shown(), vga_dac());
+  video_memory().changed = false;
+  display_changed = false;
+  presented_once = true;
+  last_present_ms = current_backend().clock_ms();
+}
+
+bool something_to_show() { return video_memory().changed || display_changed || !presented_once; }
+
+}  // namespace
+
+const backend& current_backend() { return *chosen; }
+void use_backend(const backend& backend_to_use) { chosen = &backend_to_use; }
+const backend& no_display_backend() { return no_display; }
+
+void mark_display_changed() { display_changed = true; }
+
+void reset_display_pacing() {
+  display_changed = false;
+  presented_once = false;
+  last_present_ms = 0;
+}
+
+void present_if_changed() {
+  if (!graphics_mode_on() || !something_to_show()) return;
+  const uint64_t now = current_backend().clock_ms();
+  if (presented_once && now >= last_present_ms && now - last_present_ms < refresh_interval_ms) return;
+  present_now();
+}
+
+void present_before_refresh() {
+  if (graphics_mode_on() && something_to_show()) present_now();
+}
+
+void pump_backend_events(int timeout_ms, bool reads_user_input) {
+  const bool outer = pump_is_input_read;
+  pump_is_input_read = reads_user_input;
+  current_backend().pump_events(timeout_ms);
+  pump_is_input_read = outer;
+}
+
+bool pump_reads_user_input() { return pump_is_input_read; }
+
+void dac_to_argb(const uint8_t* dac, uint32_t* argb_256) {
+  for (int i = 0; i < 256; ++i)
+    argb_256[i] = 0xFF000000u | (uint32_t{dac_component_to_8bit(dac[3 * i])} << 16) |
+                  (uint32_t{dac_component_to_8bit(dac[3 * i + 1])} << 8) |
+                  dac_component_to_8bit(dac[3 * i + 2]);
+}

@@ -1,0 +1,35 @@
+#include "gfx/graphics.h"
+#include "gfx/graphics_state.h"
+
+namespace {
+// As initgraph leaves it: white pen (the highest colour), solid fill in it, solid thin lines.
+constexpr drawing_state initial_state{255, SOLID_FILL, 255, SOLID_LINE, 0xFFFF, NORM_WIDTH};
+drawing_state state = initial_state;
+}  // namespace
+
+drawing_state& current_drawing_state() { return state; }
+void reset_drawing_state() { state = initial_state; }
+
+void setcolor(int color) { state.color = static_cast<uint8_t>(color); }
+int getcolor() { return state.color; }
+
+// Only the two patterns the program uses exist; any other is refused as the old library
+// refused an unknown pattern, keeping the current style.
+void setfillstyle(int pattern, int color) {
+  if (pattern != EMPTY_FILL && pattern != SOLID_FILL) {
+    set_graph_result(grError);
+    return;
+  }
+  state.fill_pattern = pattern;
+  state.fill_color = static_cast<uint8_t>(color);
+}
+
+// Lines are always drawn solid and one pixel wide, which is all the program asks for; the
+// values are kept so that the state reads back as it was set.
+void setlinestyle(int linestyle, unsigned upattern, int thickness) {
+  state.line_style = linestyle;
+  state.line_pattern = upattern;
+  state.line_thickness = thickness;
+}
+
+uint8_t fill_paint_color() { return state.fill_pattern == EMPTY_FILL ? 0 : state.fill_color; }

@@ -1,0 +1,124 @@
+// The headless back end: no window, a virtual clock, a scripted user, and records of what a
+// person would have seen and heard.
+#include "gfx/headless/headless.h"
+
+#include <cstring>
+#include <deque>
+
+#include "gfx/bios_keyboard.h"
+#include "gfx/console_record.h"
+#include "gfx/device_reset.h"
+#include "gfx/graphics_state.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_device.h"
+#include "gfx/palette.h"
+#include "gfx/headless/headless_state.h"
+
+namespace headless {
+namespace {
+
+constexpr uint64_t us_per_second = 1000000;
+constexpr uint64_t refreshes_per_second = 60;
+
+struct state {
+  std::deque<step> script;
+  uint64_t clock_us = 0;
+  std::vector<tone_record> tones;
+  std::vector<std::array<uint8_t, DAC_BYTES>> retrace_dacs;
+  bool refresh_open = false;  // a refresh began and its DAC is not recorded yet
+  bool display_fails = false;
+  unsigned presents = 0;
+};
+state the;
+
+// A refresh shows the DAC as the program leaves it after the retrace began, which it writes
+// right after the wait; so a refresh's DAC is taken when the next one begins, at the next
+// present, when the display closes or when the records are read.
+void record_open_refresh() {
+  if (!the.refresh_open) return;
+  std::array<uint8_t, DAC_BYTES> dac{};
+  std::memcpy(dac.data(), vga_dac(), DAC_BYTES);
+  the.retrace_dacs.push_back(dac);
+  the.refresh_open = false;
+}
+
+bool start() { return !the.display_fails; }
+void stop() { record_open_refresh(); }
+
+void present(const uint8_t*, const uint8_t*) {
+  record_open_refresh();
+  ++the.presents;
+}
+
+// Waits that are no input reads (kbhit, delay) only let virtual time pass. A read of user input
+// takes the script's next step, only once every key delivered before it has been read.
+void pump_events(int timeout_ms) {
+  if (!pump_reads_user_input()) {
+    if (timeout_ms > 0) advance_clock_us(static_cast<uint64_t>(timeout_ms) * 1000);
+    return;
+  }
+  if (!bios_buffer_empty()) return;
+  if (the.script.empty()) {
+    request_quit();  // the scripted user has nothing left to do and closes the window
+    return;
+  }
+  const step next = std::move(the.script.front());
+  the.script.pop_front();
+  take_step(next);
+}
+
+void wait_refresh() {
+  record_open_refresh();
+  const uint64_t next_refresh = the.clock_us * refreshes_per_second / us_per_second + 1;
+  the.clock_us = (next_refresh * us_per_second + refreshes_per_second - 1) / refreshes_per_second;
+  the.refresh_open = true;
+}
+
+uint64_t clock() { return the.clock_us / 1000; }
+
+void tone(unsigned hz) { the.tones.push_back({clock(), hz}); }
+
+constexpr backend headless_backend{"headless", start, stop, present, pump_events, wait_refresh, clock, tone};
+
+}  // namespace
+
+void advance_clock_us(uint64_t microseconds) { the.clock_us += microseconds; }
+
+void append_steps(std::vector<step> steps) {
+  for (step& s : steps) {
+    if (s.what == step::kind::mouse_move || s.what == step::kind::press || s.what == step::kind::release)
+      mouse_device_attach(true);  // a script that uses the mouse has one
+    the.script.push_back(std::move(s));
+  }
+}
+
+const backend& back_end() { return headless_backend; }
+
+void reset() {
+  use_backend(headless_backend);
+  the = state{};
+  reset_graphics_devices();
+  reset_palette_device();
+  reset_keyboard_device();
+  reset_mouse_device();
+  reset_memory_device();
+  reset_console_record();
+  reset_display_pacing();
+  reset_headless_mouse_buttons();
+}
+
+void attach_mouse() { mouse_device_attach(true); }
+void fail_display(bool fail) { the.display_fails = fail; }
+void fail_font_registration(bool fail) { fail_font_registration_for_tests(fail); }
+
+uint64_t clock_ms() { return clock(); }
+const std::vector<tone_record>& tones() { return the.tones; }
+const std::vector<std::array<uint8_t, 768>>& retrace_dacs() {
+  record_open_refresh();
+  return the.retrace_dacs;
+}
+const std::string& console_bytes() { return console_record(); }
+std::size_t steps_left() { return the.script.size(); }
+unsigned present_count() { return the.presents; }
+
+}  // namespace headless

@@ -1,0 +1,108 @@
+// The BIOS keyboard buffer and the console keyboard calls of the run-time library.
+#include "gfx/keyboard.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "gfx/backend.h"
+#include "gfx/bios_keyboard.h"
+#include "gfx/device_reset.h"
+#include "gfx/keycodes.h"
+
+namespace {
+
+// The BIOS ring of 16 slots: head == tail means empty, so it holds 15 keys at most, and a key
+// typed into a full buffer is lost.
+constexpr int ring_slots = 16;
+bios_key ring[ring_slots];
+int head = 0;
+int tail = 0;
+
+// The second code of an extended key, which the run-time library holds after answering 0.
+int pending_second_code = -1;
+// The one pushback slot of ungetch.
+int pushback = -1;
+
+// A window close, SIGINT or SIGTERM. Set from signal handlers, so a lock-free atomic and
+// nothing else. Once set, every wait of the program ends (the key-waiting test answers true),
+// every read answers the keys still typed and then Esc, and the mouse shows no button down:
+// each editor leaves the way Esc leaves it, keeping what was typed, the main loop ends, and the
+// program shuts down in order through its fade-out and farewell.
+std::atomic<bool> quit_flag{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+constexpr int input_wait_slice_ms = 10;
+
+bool ring_empty() { return head == tail; }
+
+bios_key ring_take() {
+  const bios_key key = ring[head];
+  head = (head + 1) % ring_slots;
+  return key;
+}
+
+int code_from(bios_key key) {
+  if (key.character != KEY_EXTENDED) return key.character;
+  pending_second_code = key.scan_code;
+  return KEY_EXTENDED;
+}
+
+}  // namespace
+
+bool bios_buffer_put(bios_key key) {
+  const int next = (tail + 1) % ring_slots;
+  if (next == head) return false;
+  ring[tail] = key;
+  tail = next;
+  return true;
+}
+
+bool bios_buffer_empty() { return ring_empty(); }
+
+void reset_keyboard_device() {
+  head = tail = 0;
+  pending_second_code = -1;
+  pushback = -1;
+  quit_flag.store(false);
+}
+
+void request_quit() { quit_flag.store(true); }
+bool quit_requested() { return quit_flag.load(); }
+
+int getch() {
+  if (pushback >= 0) {
+    const int code = pushback;
+    pushback = -1;
+    return code;
+  }
+  if (pending_second_code >= 0) {
+    const int code = pending_second_code;
+    pending_second_code = -1;
+    return code;
+  }
+  for (;;) {
+    if (!ring_empty()) return code_from(ring_take());
+    if (quit_requested()) return KEY_ESC;
+    present_if_changed();
+    pump_backend_events(input_wait_slice_ms, true);
+  }
+}
+
+int ungetch(int ch) {
+  if (pushback >= 0) return EOF;
+  pushback = ch & 0xFF;
+  return pushback;
+}
+
+int kbhit() {
+  if (pushback >= 0 || pending_second_code >= 0 || !ring_empty()) return 1;
+  pump_backend_events(0, false);
+  return ring_empty() ? 0 : 1;
+}
+
+bool bios_key_waiting() {
+  if (!ring_empty() || quit_requested()) return true;
+  present_if_changed();
+  pump_backend_events(input_wait_slice_ms, true);
+  return !ring_empty() || quit_requested();
+}
