@@ -1,0 +1,126 @@
+#include "tools/kolmi_catalog/catalog_commands.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tools/kolmi_catalog/check.h"
+#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/install_file.h"
+#include "tools/kolmi_catalog/listing.h"
+
+namespace {
+
+std::optional<catalog_image> open_catalog(const std::string& file) {
+  std::string error;
+  auto image = read_catalog_image(file, &error);
+  if (!image) {
+    std::cerr << "kolmi-catalog: " << error << "\n";
+    return std::nullopt;
+  }
+  if (!image->has_header()) {
+    std::cerr << "kolmi-catalog: " << file << ": not a catalog: shorter than its header\n";
+    return std::nullopt;
+  }
+  if (image->complete_records() < image->claimed_records())
+    std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
+              << image->complete_records() << " of the " << image->claimed_records()
+              << " records its header counts (see kolmi-catalog check)\n";
+  return image;
+}
+
+bool read_text_file(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return !in.bad();
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+int list_command(const std::string& file) {
+  const auto image = open_catalog(file);
+  if (!image) return EXIT_USAGE;
+  std::cout << list_catalog(*image);
+  return EXIT_OK;
+}
+
+int show_command(const std::string& file, int64_t number) {
+  const auto image = open_catalog(file);
+  if (!image) return EXIT_USAGE;
+  if (number < 1 || number > image->complete_records()) {
+    std::cerr << "kolmi-catalog: " << file << ": no record " << number << " (records 1 to "
+              << image->complete_records() << ")\n";
+    return EXIT_USAGE;
+  }
+  std::cout << show_record(*image, number);
+  return EXIT_OK;
+}
+
+int check_command(const std::vector<std::string>& files) {
+  int status = EXIT_OK;
+  for (const std::string& file : files) {
+    std::string error;
+    const auto image = read_catalog_image(file, &error);
+    if (!image) {
+      std::cerr << "kolmi-catalog: " << error << "\n";
+      status = EXIT_USAGE;
+      continue;
+    }
+    for (const finding& found : check_catalog(*image, file)) {
+      std::cout << file << ": " << (found.is_error ? "error: " : "note: ") << found.text << "\n";
+      if (found.is_error && status == EXIT_OK) status = EXIT_FOUND_PROBLEMS;
+    }
+  }
+  return status;
+}
+
+int export_command(const std::string& file, const std::string& format, bool raw) {
+  const auto image = open_catalog(file);
+  if (!image) return EXIT_USAGE;
+  std::cout << (format == "json" ? export_json(*image, raw) : export_csv(*image, raw));
+  return std::cout.good() ? EXIT_OK : EXIT_USAGE;
+}
+
+int import_command(const import_options& options) {
+  auto identity = identity_from_file_name(options.file);
+  if (options.platform || options.category) {
+    if (!options.platform || !options.category) {
+      std::cerr << "kolmi-catalog: --platform and --category go together\n";
+      return EXIT_USAGE;
+    }
+    identity = catalog_identity{static_cast<int16_t>(*options.platform == "dos" ? 1 : 2),
+                                static_cast<int16_t>(*options.category)};
+  }
+  if (!identity) {
+    std::cerr << "kolmi-catalog: " << options.file
+              << ": the name does not tell the platform and category (CD_D01.dat to CD_W15.dat);"
+                 " give --platform and --category\n";
+    return EXIT_USAGE;
+  }
+  std::string text;
+  if (!read_text_file(options.from, text)) {
+    std::cerr << "kolmi-catalog: " << options.from << ": cannot be read\n";
+    return EXIT_USAGE;
+  }
+  std::string error;
+  const bool is_csv = ends_with(options.from, ".csv");
+  const auto data = is_csv ? data_from_csv(text, &error) : data_from_json(text, &error);
+  const auto bytes = data ? build_catalog(*data, *identity, &error) : std::nullopt;
+  if (!bytes) {
+    std::cerr << "kolmi-catalog: " << options.from << ": " << error << "\n";
+    return EXIT_FOUND_PROBLEMS;
+  }
+  if (!install_catalog_file(options.file, *bytes, options.force, &error)) {
+    std::cerr << "kolmi-catalog: " << error << "\n";
+    return EXIT_USAGE;
+  }
+  return EXIT_OK;
+}

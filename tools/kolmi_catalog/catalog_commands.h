@@ -1,0 +1,26 @@
+// The commands of kolmi-catalog, each writing its results to standard output and its errors to
+// standard error, and returning the exit status.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr int EXIT_OK = 0;
+constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import refused the data
+constexpr int EXIT_USAGE = 2;           // a usage or I/O error
+
+int list_command(const std::string& file);
+int show_command(const std::string& file, int64_t number);
+int check_command(const std::vector<std::string>& files);
+int export_command(const std::string& file, const std::string& format, bool raw);
+
+struct import_options {
+  std::string file;
+  std::string from;
+  std::optional<std::string> platform;  // "dos" or "windows"
+  std::optional<int> category;
+  bool force;
+};
+int import_command(const import_options& options);

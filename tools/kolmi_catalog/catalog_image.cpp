@@ -1,0 +1,68 @@
+#include "tools/kolmi_catalog/catalog_image.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "editor/catalog_format.h"
+
+Cabecera catalog_image::header() const {
+  header_bytes raw{};
+  std::memcpy(raw.data(), bytes.data(), raw.size());
+  return decode_header(raw);
+}
+
+int64_t catalog_image::claimed_records() const {
+  return has_header() ? records_in_file(header()) : 0;
+}
+
+int64_t catalog_image::complete_records() const {
+  if (!has_header()) return 0;
+  const int64_t in_file = (static_cast<int64_t>(bytes.size()) - LSC) / LSJ;
+  const int64_t claimed = claimed_records();
+  return claimed < 0 ? 0 : (claimed < in_file ? claimed : in_file);
+}
+
+const uint8_t* catalog_image::record_bytes(int64_t index) const {
+  return bytes.data() + slot_offset(index);
+}
+
+CD_FILE catalog_image::record(int64_t index) const { return decode_record(record_bytes(index)); }
+
+int64_t catalog_image::trailing_bytes() const {
+  if (!has_header() || claimed_records() < 0) return 0;
+  const int64_t behind = static_cast<int64_t>(bytes.size()) - bytes_needed_for(claimed_records());
+  return behind > 0 ? behind : 0;
+}
+
+std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error) {
+  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  if (!file) {
+    *error = path + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  catalog_image image;
+  uint8_t block[1 << 16];
+  std::size_t got;
+  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
+    image.bytes.insert(image.bytes.end(), block, block + got);
+  if (std::ferror(file.get())) {
+    *error = path + ": read error";
+    return std::nullopt;
+  }
+  return image;
+}
+
+std::optional<catalog_identity> identity_from_file_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  for (int16_t platform = 1; platform <= 2; ++platform) {
+    for (int16_t category = 1; category <= 15; ++category) {
+      char expected[CATALOG_NAME_BYTES];
+      catalog_file_name(platform, category, expected);
+      if (name == expected) return catalog_identity{platform, category};
+    }
+  }
+  return std::nullopt;
+}

@@ -1,0 +1,78 @@
+#include "tools/kolmi_catalog/install_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool write_all(int fd, const std::vector<uint8_t>& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
+
+bool sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return false;
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  return synced;
+}
+
+}  // namespace
+
+bool install_catalog_file(const std::string& target, const std::vector<uint8_t>& bytes,
+                          bool replace, std::string* error) {
+  struct stat existing;
+  if (!replace && ::stat(target.c_str(), &existing) == 0) {
+    *error = target + ": exists already (use --force to replace it)";
+    return false;
+  }
+  const std::string folder = folder_of(target);
+  std::string temporary = folder + "/.kolmi-catalog-XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) {
+    *error = folder + ": cannot create a temporary file: " + std::strerror(errno);
+    return false;
+  }
+  const bool written = write_all(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+  const int write_errno = errno;
+  const bool closed = ::close(fd) == 0;
+  if (!written || !closed) {
+    ::unlink(temporary.c_str());
+    *error = target + ": cannot write the new catalog: " + std::strerror(written ? errno : write_errno);
+    return false;
+  }
+  // Without --force the new file must not take the place of one that appeared meanwhile: link
+  // fails when the name exists, where rename would replace it.
+  const bool placed = replace ? ::rename(temporary.c_str(), target.c_str()) == 0
+                              : ::link(temporary.c_str(), target.c_str()) == 0;
+  const int place_errno = errno;
+  if (!replace || !placed) ::unlink(temporary.c_str());
+  if (!placed) {
+    *error = target + ": " + (place_errno == EEXIST ? std::string("exists already (use --force to replace it)")
+                                                   : std::strerror(place_errno));
+    return false;
+  }
+  if (!sync_folder(folder)) {
+    *error = folder + ": the new catalog is in place but the folder could not be synced";
+    return false;
+  }
+  return true;
+}
