@@ -1,0 +1,88 @@
+// Export and import of a catalog of 32767 records (41 MB), each against reading and writing the
+// same bytes in the same run: the work of the tool beyond the I/O should stay a small multiple.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "editor/catalog_format.h"
+#include "tools/kolmi_catalog/creation.h"
+#include "tools/kolmi_catalog/exchange.h"
+
+namespace {
+
+const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kolmi_catalog_bench";
+
+const std::string& full_catalog_path() {
+  static const std::string path = [] {
+    std::filesystem::create_directories(folder);
+    const new_catalog created = editor_creation_values(1, 1);
+    catalog_data data;
+    record_data record;
+    record.Nombre = "Programa de prueba número";
+    record.Dir_P = "\\PROGRAMAS\\PRUEBA";
+    record.method = 3;
+    record.Comentario = std::vector<std::string>(32, "Una línea de comentario cualquiera");
+    data.records.assign(32767, record);
+    std::string error;
+    const auto bytes = build_catalog(data, {1, 1}, &error);
+    const std::string file = (folder / "CD_D01.dat").string();
+    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
+                                                static_cast<std::streamsize>(bytes->size()));
+    return file;
+  }();
+  return path;
+}
+
+catalog_image read_image() {
+  std::string error;
+  return *read_catalog_image(full_catalog_path(), &error);
+}
+
+void write_bytes(const std::string& text) {
+  std::ofstream((folder / "out").string(), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+// The limit: read the catalog and write the same number of bytes back.
+void BM_ReadAndWriteCatalogBytes(benchmark::State& state) {
+  for (auto _ : state) {
+    const catalog_image image = read_image();
+    write_bytes(std::string(image.bytes.begin(), image.bytes.end()));
+  }
+}
+BENCHMARK(BM_ReadAndWriteCatalogBytes)->Unit(benchmark::kMillisecond);
+
+void BM_ExportJson(benchmark::State& state) {
+  for (auto _ : state) write_bytes(export_json(read_image(), false));
+}
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
+
+void BM_ExportCsv(benchmark::State& state) {
+  for (auto _ : state) write_bytes(export_csv(read_image(), false));
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+
+void BM_ImportJson(benchmark::State& state) {
+  const std::string text = export_json(read_image(), false);
+  for (auto _ : state) {
+    std::string error;
+    const auto data = data_from_json(text, &error);
+    const auto bytes = build_catalog(*data, {1, 1}, &error);
+    write_bytes(std::string(bytes->begin(), bytes->end()));
+  }
+}
+BENCHMARK(BM_ImportJson)->Unit(benchmark::kMillisecond);
+
+void BM_ImportCsv(benchmark::State& state) {
+  const std::string text = export_csv(read_image(), false);
+  for (auto _ : state) {
+    std::string error;
+    const auto data = data_from_csv(text, &error);
+    const auto bytes = build_catalog(*data, {1, 1}, &error);
+    write_bytes(std::string(bytes->begin(), bytes->end()));
+  }
+}
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+
+}  // namespace

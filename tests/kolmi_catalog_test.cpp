@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "editor/catalog_format.h"
+#include "gfx/cp437.h"
+#include "tools/kolmi_catalog/catalog_commands.h"
+#include "tools/kolmi_catalog/check.h"
+#include "tools/kolmi_catalog/creation.h"
+#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/install_file.h"
+#include "tools/kolmi_catalog/listing.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A catalog as the editor leaves it after some work: texts with CP437 letters, comments, every
+// method, flags, the Manual_Automatico bit, bytes behind terminators and a deleted last record.
+catalog_image editor_like_catalog() {
+  const new_catalog created = editor_creation_values(1, 5);
+  std::vector<CD_FILE> records;
+  for (int method = 0; method <= 6; ++method) {
+    CD_FILE record = created.blank;
+    std::snprintf(record.Nombre, sizeof record.Nombre, "%s", CP437("Programa ñandú"));
+    record.Nombre[20] = 'x';  // left behind a shorter name
+    std::snprintf(record.N_Install, sizeof record.N_Install, "INST%d", method);
+    std::snprintf(record.N_Exe, sizeof record.N_Exe, "P%d.EXE", method);
+    std::snprintf(record.Dir_P, sizeof record.Dir_P, "%s", CP437("\\JUEGOS\\AÑO"));
+    std::snprintf(record.N_Img, sizeof record.N_Img, "img%d", method);
+    std::snprintf(record.Comentario[0], COMMENT_LINE_BYTES, "%s", CP437("Comentario con ñ y ó"));
+    std::memset(record.Comentario[1], 'z', 35);  // the longest line the comment editor makes
+    record.Comentario[1][35] = '\0';
+    uint8_t alt = method == 0 ? 0x40 : static_cast<uint8_t>(1u << (method - 1));
+    record.Alt_Install = decode_alt_install(alt);
+    record.Typo.Ejecutable = method % 2 == 1;
+    record.Typo.T_Dibujo = method % 3 == 0;
+    records.push_back(record);
+  }
+  Cabecera header = created.header;
+  header.Records = static_cast<int32_t>(records.size() - 1);
+  catalog_image image;
+  const header_bytes head = encode_header(header);
+  image.bytes.assign(head.begin(), head.end());
+  for (const CD_FILE& record : records) {
+    const record_bytes raw = encode_record(record);
+    image.bytes.insert(image.bytes.end(), raw.begin(), raw.end());
+  }
+  const record_bytes deleted = encode_record(records.back());
+  image.bytes.insert(image.bytes.end(), deleted.begin(), deleted.end());
+  return image;
+}
+
+std::vector<uint8_t> built(const catalog_data& data, int16_t platform = 1, int16_t category = 5) {
+  std::string error;
+  const auto bytes = build_catalog(data, {platform, category}, &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+std::vector<uint8_t> counted_part(const catalog_image& image) {
+  return {image.bytes.begin(), image.bytes.begin() + bytes_needed_for(image.claimed_records())};
+}
+
+}  // namespace
+
+TEST(KolmiCatalogExchange, ExportThenImportGivesBackEveryFieldAndBit) {
+  const catalog_image original = editor_like_catalog();
+  std::string error;
+  for (const bool csv : {false, true}) {
+    const std::string text = csv ? export_csv(original, false) : export_json(original, false);
+    const auto data = csv ? data_from_csv(text, &error) : data_from_json(text, &error);
+    ASSERT_TRUE(data) << error;
+    catalog_image again{built(*data)};
+    ASSERT_EQ(again.complete_records(), original.claimed_records());
+    for (int64_t i = 0; i < again.complete_records(); ++i) {
+      EXPECT_EQ(list_catalog(again), list_catalog(original));
+      EXPECT_EQ(show_record(again, i + 1), show_record(original, i + 1)) << "csv " << csv;
+      EXPECT_EQ(encode_typo(again.record(i).Typo), encode_typo(original.record(i).Typo));
+      EXPECT_EQ(encode_alt_install(again.record(i).Alt_Install),
+                encode_alt_install(original.record(i).Alt_Install));
+    }
+  }
+}
+
+TEST(KolmiCatalogExchange, RawExportThenImportGivesBackTheSameBytes) {
+  const catalog_image original = editor_like_catalog();
+  std::string error;
+  const auto from_json = data_from_json(export_json(original, true), &error);
+  ASSERT_TRUE(from_json) << error;
+  EXPECT_EQ(built(*from_json), original.bytes);  // header, records and the bytes behind them
+
+  const auto from_csv = data_from_csv(export_csv(original, true), &error);
+  ASSERT_TRUE(from_csv) << error;
+  EXPECT_EQ(built(*from_csv), counted_part(original));  // CSV holds the records, not the rest
+}
+
+TEST(KolmiCatalogExchange, ImportedCatalogsFollowTheEditorsCreationRules) {
+  const std::vector<uint8_t> empty = built(catalog_data{}, 2, 7);
+  ASSERT_EQ(empty.size(), 1406u);
+  const std::string signature = "\r \n \a - ZEFRAL - \r \n";
+  EXPECT_EQ(std::string(empty.begin(), empty.begin() + 20), signature);
+  EXPECT_EQ(empty[20], 0);
+  EXPECT_EQ(std::string(empty.begin() + 70, empty.begin() + 85), "Ardovin \r \n \a \x1A");
+  EXPECT_EQ(empty[140], 1);
+  EXPECT_EQ(empty[141], 0);
+  EXPECT_EQ(empty[142], 1);
+  EXPECT_EQ(std::vector<uint8_t>(empty.begin() + 143, empty.begin() + 147),
+            (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(empty[147], 7 * 16 + 2);  // Typo: category 7, Windows
+  for (int line = 0; line < COMMENT_LINES; ++line)
+    EXPECT_EQ(std::string(empty.begin() + 147 + 28 + 36 * line, empty.begin() + 147 + 28 + 36 * line + 35),
+              std::string(34, ' ') + '\0');
+
+  record_data record;
+  record.Nombre = "Hoja de cálculo";
+  record.method = 6;
+  catalog_data data;
+  data.records = {record, record, record};
+  const std::vector<uint8_t> three = built(data);
+  EXPECT_EQ(three.size(), 147u + 3 * 1259);
+  EXPECT_EQ(std::vector<uint8_t>(three.begin() + 143, three.begin() + 147),
+            (std::vector<uint8_t>{2, 0, 0, 0}));
+  EXPECT_EQ(three[147 + 1240], 0x08);  // choice 6 is the bit named Usar_LHA
+  EXPECT_EQ(three[147], 5 * 16);
+}
+
+TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndField) {
+  struct refused {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"({"records":[{},{"Nombre":"123456789012345678901234567"}]})",
+       "record 2: Nombre: 27 characters; the editor accepts 26"},
+      {R"({"records":[{"Dir_P":"12345678901234567890123456789012345678901"}]})",
+       "record 1: Dir_P: 41 characters; the editor accepts 40"},
+      {R"({"records":[{"N_Exe":"caf€"}]})", "record 1: N_Exe: the character U+20AC"},
+      {R"({"records":[{"N_Img":"a\tb"}]})", "record 1: N_Img: the character U+0009"},
+      {R"({"records":[{"method":7}]})", "record 1: method: must be 1 to 6"},
+      {R"({"records":[{"method":2,"Alt_Install":{"Usar_ZIP":true}}]})",
+       "record 1: method: 2 disagrees with the Alt_Install bits, which give 3"},
+      {R"({"records":[{"Comentario":["123456789012345678901234567890123456"]}]})",
+       "record 1: Comentario line 1: 36 characters; the editor accepts 35"},
+      {R"({"records":[{"Typo":{"Ejecutable":"yes"}}]})", "record 1: Typo.Ejecutable: must be true or false"},
+      {R"({"records":[{"raw":"00ff"}]})", "record 1: raw: must hold 1259 bytes"},
+      {R"({"records":[)", "not JSON"},
+      {R"({"items":[]})", "a list \"records\""},
+  };
+  for (const refused& one : cases) {
+    std::string error;
+    auto data = data_from_json(one.json, &error);
+    if (data) {
+      EXPECT_FALSE(build_catalog(*data, {1, 5}, &error)) << one.json;
+    }
+    EXPECT_NE(error.find(one.message), std::string::npos) << one.json << " gave: " << error;
+  }
+  std::string error;
+  EXPECT_FALSE(data_from_csv("Nombre,Ejecutable\r\nx,maybe\r\n", &error));
+  EXPECT_EQ(error, "record 1: Ejecutable: must be true or false");
+  EXPECT_FALSE(data_from_csv("Nombre\r\n\"open", &error));
+  EXPECT_NE(error.find("not CSV"), std::string::npos);
+}
+
+TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {
+  struct damage {
+    const char* what;
+    void (*apply)(std::vector<uint8_t>&);
+    const char* finding;
+    bool is_error;
+  } cases[] = {
+      {"short header", [](std::vector<uint8_t>& b) { b.resize(100); },
+       "the file has 100 bytes, fewer than its 147-byte header", true},
+      {"short file", [](std::vector<uint8_t>& b) { b.resize(147 + 1259 * 3); },
+       "the header counts 7 records (8960 bytes) but the file has 3924 bytes", true},
+      {"negative count", [](std::vector<uint8_t>& b) { b[146] = 0x80; },
+       "the header's record count is negative", true},
+      {"huge count", [](std::vector<uint8_t>& b) { b[144] = 0x80; },
+       "the header counts 32775 records; the editor reaches only the first 32767", true},
+      {"no terminator", [](std::vector<uint8_t>& b) { std::memset(&b[147 + 1189], 'd', 51); },
+       "record 1: Dir_P has no terminator in its 51 bytes", true},
+      {"long directory", [](std::vector<uint8_t>& b) { std::memset(&b[147 + 1189], 'd', 45); b[147 + 1189 + 45] = 0; },
+       "record 1: Dir_P is 45 characters long; the editor accepts 40", true},
+      {"full comment line", [](std::vector<uint8_t>& b) { b[147 + 28 + 36 + 35] = 'z'; },
+       "record 1: comment line 2 has no terminator in its 36 bytes", true},
+      {"two methods", [](std::vector<uint8_t>& b) { b[147 + 1259 + 1240] = 0x12; },
+       "record 2: more than one installation method bit is set (Descompresor ARJ, XCopy); the editor shows Arj", true},
+      {"wrong category", [](std::vector<uint8_t>& b) { b[147] = 4 * 16; },
+       "record 1: Typo says category 4, the file name says 5", true},
+      {"wrong platform", [](std::vector<uint8_t>& b) { b[147] |= 2; },
+       "record 1: Typo says Windows, the file name says DOS", true},
+      {"bytes behind", [](std::vector<uint8_t>&) {},
+       "1259 bytes lie behind the last counted record (left by deletions)", false},
+      {"other header text", [](std::vector<uint8_t>& b) { b[5] = 'X'; },
+       "the header's texts are not the ones the editor writes", false},
+      {"other version", [](std::vector<uint8_t>& b) { b[140] = 2; },
+       "the header's version bytes are 2.0 and register 1, not 1.0 and 1", false},
+  };
+  for (const damage& one : cases) {
+    catalog_image image = editor_like_catalog();
+    one.apply(image.bytes);
+    bool seen = false;
+    for (const finding& found : check_catalog(image, "some/folder/CD_D05.dat"))
+      if (found.text.starts_with(one.finding)) seen = found.is_error == one.is_error;
+    EXPECT_TRUE(seen) << one.what;
+  }
+
+  const catalog_image clean{built(catalog_data{})};
+  EXPECT_TRUE(check_catalog(clean, "CD_D05.dat").empty());
+}
+
+TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
+  const fs::path folder = fs::temp_directory_path() / "kolmi_catalog_files";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const std::string target = (folder / "CD_D05.dat").string();
+  const std::vector<uint8_t> first = built(catalog_data{});
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(target, first, false, &error)) << error;
+
+  catalog_data other;
+  other.records.resize(2);
+  const std::vector<uint8_t> second = built(other);
+  EXPECT_FALSE(install_catalog_file(target, second, false, &error));
+  EXPECT_NE(error.find("exists already (use --force to replace it)"), std::string::npos);
+  ASSERT_TRUE(read_catalog_image(target, &error)->bytes == first);
+
+  const fs::path bad = folder / "bad.json";
+  std::ofstream(bad) << R"({"records":[{"method":9}]})";
+  EXPECT_EQ(import_command({target, bad.string(), std::nullopt, std::nullopt, true}),
+            EXIT_FOUND_PROBLEMS);
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);
+
+  ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == second);
+  for (const auto& entry : fs::directory_iterator(folder))  // no temporary left behind
+    EXPECT_TRUE(entry.path().filename() == "CD_D05.dat" || entry.path().filename() == "bad.json")
+        << entry.path();
+  fs::remove_all(folder);
+}
+
+TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
+  const fs::path folder = fs::temp_directory_path() / "kolmi_catalog_names";
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path data = folder / "data.csv";
+  std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
+  std::string error;
+  ASSERT_EQ(import_command({(folder / "CD_W12.dat").string(), data.string(), {}, {}, false}), EXIT_OK);
+  EXPECT_EQ(read_catalog_image((folder / "CD_W12.dat").string(), &error)->bytes[147], 12 * 16 + 2);
+  EXPECT_EQ(import_command({(folder / "mine.dat").string(), data.string(), {}, {}, false}), EXIT_USAGE);
+  EXPECT_FALSE(fs::exists(folder / "mine.dat"));
+  ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}), EXIT_OK);
+  EXPECT_EQ(read_catalog_image((folder / "mine.dat").string(), &error)->bytes[147], 3 * 16);
+  fs::remove_all(folder);
+}
