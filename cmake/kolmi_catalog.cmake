@@ -16,3 +16,10 @@ target_compile_definitions(kolmi-catalog PRIVATE KOLMI_VERSION="${PROJECT_VERSIO
 target_link_libraries(kolmi-catalog PRIVATE kolmi_catalog_lib)
 
 list(APPEND KOLMI_TEST_LIBRARIES kolmi_catalog_lib)
+
+# The benchmark and fuzz targets made from bench/ and fuzz/ link the tool's commands too.
+foreach(target kolmi_catalog_bench catalog_check_fuzz catalog_import_fuzz)
+  if(TARGET ${target})
+    target_link_libraries(${target} PRIVATE kolmi_catalog_lib)
+  endif()
+endforeach()
