@@ -1,0 +1,21 @@
+// A way into graphics mode for programs built on the toolkit, ending the program when the
+// graphics library refuses.
+#include <cstdlib>
+
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "gfx/console.h"
+#include "gfx/graphics.h"
+#include "gfx/keyboard.h"
+
+void Initialize(int GraphDriver, int GraphMode) {
+  initgraph(&GraphDriver, &GraphMode, "");
+  const int errorcode = graphresult();
+  if (errorcode != grOk) ErrorOccurred(errorcode);
+}
+
+void ErrorOccurred(int errorcode) {
+  print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
+  print_stdout("Press any key to halt:");
+  getch();
+  std::exit(1);
+}

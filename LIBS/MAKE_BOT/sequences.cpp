@@ -1,0 +1,58 @@
+// The sequence tables and the drawing of whole sequences and of highlight frames.
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "gfx/graphics.h"
+#include "gfx/memory.h"
+
+Make_Boton* Botones = nullptr;
+int16_t Secuencias = 0;
+int16_t* n_Botones_Secuencia = nullptr;
+unsigned char memoria_asignada = 0;
+
+int P_Sec(int numero) {
+  int first = 0;
+  for (int k = 0; k < numero; ++k) first += n_Botones_Secuencia[k];
+  return first;
+}
+
+void Imprime_Secuencia(int Sec_num) {
+  const int psec = P_Sec(Sec_num - 1);
+  for (int i = 0; i < n_Botones_Secuencia[Sec_num - 1]; ++i) Imprime_Boton(1, Botones[psec + i]);
+}
+
+void Imprime_Bordes(int Sec_num, int Boton, int Color) {
+  const int psec = P_Sec(Sec_num - 1);
+  if (Boton < 1 || Boton > n_Botones_Secuencia[Sec_num - 1]) return;
+  const Make_Boton b = Botones[psec + Boton - 1];
+  if (Color < 0) {
+    Imprime_Boton(0, b);
+    return;
+  }
+  if (b.Down < 0) {
+    setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+    setcolor(Color);
+    setfillstyle(SOLID_FILL, Color);
+    for (int i = 0; i < b.Ab; ++i) circle(b.Left, b.Up, b.Right - i);
+    if (b.Ab >= 2) {
+      setcolor(NEGRO);
+      setfillstyle(EMPTY_FILL, b.Cdf);
+      circle(b.Left, b.Up, b.Right);
+    }
+    return;
+  }
+  // The top-right and bottom-left bevels together cover the whole frame in either orientation;
+  // a copy with Pb 2 and both bevel colours set to the mark draws exactly those two.
+  Make_Boton frame = b;
+  frame.Pb = 2;
+  frame.Cb1 = static_cast<unsigned char>(Color);
+  frame.Cb2 = static_cast<unsigned char>(Color);
+  Imprime_Boton(0, frame);
+}
+
+void Libera_Memoria() {
+  if (memoria_asignada != 1) return;
+  farfree(n_Botones_Secuencia);
+  farfree(Botones);
+  n_Botones_Secuencia = nullptr;
+  Botones = nullptr;
+  memoria_asignada = 0;
+}
