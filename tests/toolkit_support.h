@@ -1,0 +1,136 @@
+// Helpers of the toolkit and layout tests: a fresh graphics screen, whole-screen copies, regions
+// that must hold one colour, and the screen a snapshot step saw.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "gfx/memory.h"
+#include "gfx/palette.h"
+#include "gfx/screen.h"
+
+namespace toolkit_test {
+
+using screen_copy = std::vector<uint8_t>;
+
+// The headless back end with graphics on and every toolkit global as at load.
+inline void start_screen() {
+  headless::reset();
+  memory_fail_after(-1);
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  True_Push = 0;
+  Push = 0;
+  farfree(arrow);
+  arrow = nullptr;
+  raton = 0;
+  PunteroRaton = 0;
+  x_raton = 50;
+  y_raton = 50;
+  std::memset(dir_raton, 0, sizeof dir_raton);
+  for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
+    farfree(*buffer);
+    *buffer = nullptr;
+  }
+}
+
+inline screen_copy copy_screen() {
+  const auto& pixels = video_memory().pixels;
+  return screen_copy(&pixels[0][0], &pixels[0][0] + SCREEN_WIDTH * SCREEN_HEIGHT);
+}
+
+inline void fill_screen(int color) {
+  setfillstyle(SOLID_FILL, color);
+  bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+}
+
+// Where two screens differ, as the bounding box of the differing pixels; empty when equal.
+struct difference {
+  int count = 0;
+  int left = SCREEN_WIDTH, top = SCREEN_HEIGHT, right = -1, bottom = -1;
+};
+inline difference compare_screens(const screen_copy& a, const screen_copy& b) {
+  difference d;
+  for (int y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * SCREEN_WIDTH + x);
+      if (a[i] == b[i]) continue;
+      ++d.count;
+      d.left = std::min(d.left, x);
+      d.top = std::min(d.top, y);
+      d.right = std::max(d.right, x);
+      d.bottom = std::max(d.bottom, y);
+    }
+  return d;
+}
+
+// One rectangle (inclusive) of the screen that must hold one colour throughout.
+struct region {
+  const char* what;
+  int left, top, right, bottom;
+  int color;
+};
+
+inline ::testing::AssertionResult region_holds(const region& r) {
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x)
+      if (static_cast<int>(getpixel(x, y)) != r.color)
+        return ::testing::AssertionFailure() << r.what << ": pixel (" << x << ", " << y
+                                             << ") is " << getpixel(x, y) << ", not " << r.color;
+  return ::testing::AssertionSuccess();
+}
+
+inline int count_color(int left, int top, int right, int bottom, int color) {
+  int n = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) n += static_cast<int>(getpixel(x, y)) == color;
+  return n;
+}
+
+// A DAC in which every index has its own colour, so a snapshot can be read back as indices.
+inline void load_telltale_dac() {
+  uint8_t table[DAC_BYTES];
+  for (int i = 0; i < 256; ++i) {
+    table[3 * i] = static_cast<uint8_t>(i & 63);
+    table[3 * i + 1] = static_cast<uint8_t>(i >> 6);
+    table[3 * i + 2] = 0;
+  }
+  video_bios_set_dac_block(0, 256, table);
+}
+
+inline int eight_bit(int six_bit) { return (six_bit * 255 + 31) / 63; }
+
+// The palette indices of a snapshot taken under load_telltale_dac(); empty if unreadable.
+inline screen_copy read_snapshot(const std::string& path) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+  if (image.width != SCREEN_WIDTH || image.height != SCREEN_HEIGHT) return {};
+  std::array<int, 256> index_of_red{};
+  for (int i = 0; i < 64; ++i) index_of_red[static_cast<std::size_t>(eight_bit(i))] = i;
+  std::array<int, 256> index_of_green{};
+  for (int i = 0; i < 4; ++i) index_of_green[static_cast<std::size_t>(eight_bit(i))] = i;
+  screen_copy indices(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT));
+  for (std::size_t p = 0; p < indices.size(); ++p)
+    indices[p] = static_cast<uint8_t>(index_of_red[rgb[3 * p]] + 64 * index_of_green[rgb[3 * p + 1]]);
+  return indices;
+}
+
+inline int pixel_of(const screen_copy& s, int x, int y) {
+  return s[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
+}
+
+}  // namespace toolkit_test
