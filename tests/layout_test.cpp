@@ -111,7 +111,8 @@ TEST_F(Layout, MessagePanelsCoverExactlyTheirRectangleAndLiftOffWithoutTrace) {
               SCREEN_WIDTH * SCREEN_HEIGHT - panel_pixels);
     EXPECT_EQ(count_color(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, BACKGROUND), 0);
     EXPECT_TRUE(region_holds({"outline", PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_TOP, NEGRO}));
-    EXPECT_TRUE(region_holds({"outer frame", 210, 214, 430, 214, 251}));
+    EXPECT_TRUE(region_holds({"outer face", 210, 215, 430, 216, 251}));
+    EXPECT_TRUE(region_holds({"outer face, left", 203, 220, 204, 259, 251}));
     EXPECT_TRUE(region_holds({"card margin", 208, 220, 432, 221, 253}));
     EXPECT_GT(count_color(208, 220, 432, 259, NEGRO), 50) << "its two lines of text";
     putimage(PANEL_LEFT, PANEL_TOP, saved.data(), COPY_PUT);

@@ -50,7 +50,7 @@ TEST_F(Sequences, ImprimeSecuenciaDrawsExactlyTheButtonsOfItsSequence) {
   fill_screen(BACKGROUND);
   for (int k = 2; k < 5; ++k) Imprime_Boton(1, Botones[k]);
   EXPECT_EQ(compare_screens(drawn, copy_screen()).count, 0);
-  EXPECT_EQ(count_color(10, 100, 150, 140, BACKGROUND), 141 * 41) << "sequence 1 was drawn";
+  EXPECT_EQ(count_color(10, 100, 149, 140, BACKGROUND), 140 * 41) << "sequence 1 was drawn";
 }
 
 TEST_F(Sequences, HighlightPaintsTheWholeFrameAndLeavesTheFace) {

@@ -9,6 +9,7 @@
 #include "gfx/headless/headless.h"
 #include "gfx/keyboard.h"
 #include "gfx/keycodes.h"
+#include "gfx/keys.h"
 #include "gfx/mouse_device.h"
 #include "toolkit_support.h"
 
@@ -46,6 +47,7 @@ class Wait : public ::testing::Test {
   // Loads the script, then starts the mouse in the animated mode over the given range.
   void start_animated(const std::string& script, int right = 618, int bottom = 460) {
     ASSERT_TRUE(headless::load_script(script));
+    headless::attach_mouse();
     PunteroRaton = 'd';
     inicializa_raton_grafico(0, 0, right, bottom);
     ASSERT_NE(raton, 0);
@@ -87,21 +89,23 @@ TEST_F(Wait, PushedBackCharacterAloneDoesNotEndTheWait) {
 
 TEST_F(Wait, ButtonsGiveTheirResultsBeforeAWaitingKey) {
   struct button_case {
-    const char* script;
+    bool left, right, middle;
     int result;
   };
   const button_case cases[] = {
-      {"press right\n", 1},
-      {"press left\n", 2},
-      {"press left\npress right\n", 3},
+      {false, true, false, 1},
+      {true, false, false, 2},
+      {true, true, false, 3},
+      {true, true, true, 3},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.script);
+    SCOPED_TRACE(testing::Message() << c.left << c.right << c.middle);
     start_screen();
-    start_animated(std::string("text k\n") + c.script);
-    EXPECT_EQ(Espera_Tecla_o_Raton(), 0);  // the key alone
-    EXPECT_EQ(Espera_Tecla_o_Raton(), c.result) << "the key is still waiting";
-    EXPECT_TRUE(bios_key_waiting());
+    start_animated("");
+    keyboard_text_input("k");
+    mouse_device_buttons(c.left, c.right, c.middle);
+    EXPECT_EQ(Espera_Tecla_o_Raton(), c.result);
+    EXPECT_TRUE(bios_key_waiting()) << "the key was taken";
     EXPECT_EQ(getch(), 'k');
   }
 }
@@ -160,8 +164,10 @@ TEST_F(Wait, PointerIsPaintedOverItsBackgroundExceptWhereTransparent) {
 }
 
 TEST_F(Wait, PointerAtTheScreenEdgeIsSavedAndRestoredOnScreenOnly) {
-  start_animated("mouse 618 460\nmouse 639 479\nsnapshot " + snapshot(30) + "\ntext k\n", 639,
-                 479);
+  // Each snapshot is taken by the key test that follows the look at the mouse that moved it.
+  start_animated("mouse 618 460\nsnapshot " + snapshot(31) + "\nmouse 639 479\nsnapshot " +
+                     snapshot(30) + "\ntext k\n",
+                 639, 479);
   const screen_copy before = copy_screen();
   EXPECT_EQ(Espera_Tecla_o_Raton(), 0);
   EXPECT_EQ(pixel_of(read_snapshot(snapshot(30)), 639, 479), 10);
@@ -169,7 +175,7 @@ TEST_F(Wait, PointerAtTheScreenEdgeIsSavedAndRestoredOnScreenOnly) {
 }
 
 TEST_F(Wait, ClickWithoutMovementReturnsWithoutPainting) {
-  start_animated("text k\nsnapshot " + snapshot(40) + "\npress left\n");
+  start_animated("text k\nsnapshot " + snapshot(40) + "\npress left\npause 1\n");
   EXPECT_EQ(Espera_Tecla_o_Raton(), 0);  // takes up the movement of the mouse start
   getch();
   const screen_copy before = copy_screen();
@@ -190,7 +196,7 @@ TEST_F(Wait, WithoutAMouseOnlyAKeyEndsTheWait) {
 
 TEST_F(Wait, DriverCursorWaitServesTheOtherPointerModes) {
   // Before the mouse start the mode is 0 and no driver is known: a key alone ends the wait.
-  ASSERT_TRUE(headless::load_script("text k\nmouse 70 80\npress right\n"));
+  ASSERT_TRUE(headless::load_script("text k\nmouse 70 80\npress right\npause 1\n"));
   EXPECT_EQ(Espera_Tecla_o_Raton(), 0);
   EXPECT_EQ(getch(), 'k');
   inicializa_raton_grafico(0, 0, 618, 460);  // the driver pointer mode
