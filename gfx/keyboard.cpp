@@ -8,6 +8,7 @@
 #include "gfx/bios_keyboard.h"
 #include "gfx/device_reset.h"
 #include "gfx/keycodes.h"
+#include "gfx/keys.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ void reset_keyboard_device() {
   pending_second_code = -1;
   pushback = -1;
   quit_flag.store(false);
+  keyboard_focus_lost();
 }
 
 void request_quit() { quit_flag.store(true); }

@@ -39,8 +39,13 @@ class unbuffered_terminal {
 
 void deliver(const unsigned char* bytes, ssize_t count) {
   std::string text;  // UTF-8 of the characters beyond ASCII
+  // Each character is a key that types it, as a desktop reports it: the key, then its text.
+  const auto type = [](const std::string& characters) {
+    keyboard_key_down(desktop_key::other, 0);
+    keyboard_text_input(characters);
+  };
   const auto flush_text = [&] {
-    if (!text.empty()) keyboard_text_input(text);
+    if (!text.empty()) type(text);
     text.clear();
   };
   for (ssize_t i = 0; i < count; ++i) {
@@ -61,7 +66,7 @@ void deliver(const unsigned char* bytes, ssize_t count) {
     } else if (byte >= 1 && byte <= 26) {
       bios_buffer_put({byte, 0});
     } else if (byte >= 0x20) {
-      keyboard_text_input(std::string(1, static_cast<char>(byte)));
+      type(std::string(1, static_cast<char>(byte)));
     }
   }
   flush_text();

@@ -27,6 +27,7 @@ struct state {
   std::vector<std::array<uint8_t, DAC_BYTES>> retrace_dacs;
   bool refresh_open = false;  // a refresh began and its DAC is not recorded yet
   bool display_fails = false;
+  bool stay_after_script = false;
   unsigned presents = 0;
 };
 state the;
@@ -59,7 +60,8 @@ void pump_events(int timeout_ms) {
   }
   if (!bios_buffer_empty()) return;
   if (the.script.empty()) {
-    request_quit();  // the scripted user has nothing left to do and closes the window
+    // The scripted user has nothing left to do and closes the window.
+    if (!the.stay_after_script) request_quit();
     return;
   }
   const step next = std::move(the.script.front());
@@ -109,6 +111,7 @@ void reset() {
 
 void attach_mouse() { mouse_device_attach(true); }
 void fail_display(bool fail) { the.display_fails = fail; }
+void stay_after_script(bool stay) { the.stay_after_script = stay; }
 void fail_font_registration(bool fail) { fail_font_registration_for_tests(fail); }
 
 uint64_t clock_ms() { return clock(); }

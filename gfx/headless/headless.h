@@ -48,6 +48,9 @@ void snapshot(std::string path);
 void quit();
 // Keys that arrive together, while the program is still busy with what came before.
 void keys_at_once(std::string_view script_line);
+// For tests of single devices: once the script is used up the user stays, doing nothing, instead
+// of closing the window. A getch with no key then waits for ever, so use it with care.
+void stay_after_script(bool stay);
 // A mouse is present (without any mouse step yet).
 void attach_mouse();
 

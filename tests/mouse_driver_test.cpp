@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "gfx/backend.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse.h"
+#include "gfx/mouse_device.h"
+
+namespace {
+
+struct reading {
+  int buttons, x, y;
+};
+
+reading query() {
+  reading r{-1, -1, -1};
+  mouse_query(&r.buttons, &r.x, &r.y);
+  return r;
+}
+
+class MouseDriver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    headless::stay_after_script(true);  // queries find the mouse as the test leaves it
+  }
+};
+
+TEST_F(MouseDriver, AbsentMouseAnswersNoDriverAndNoButtons) {
+  EXPECT_EQ(mouse_reset(), 0);
+  mouse_device_buttons(true, true, false);
+  mouse_show_cursor();
+  EXPECT_EQ(query().buttons, 0);
+  EXPECT_FALSE(mouse_driver_cursor().visible);
+}
+
+TEST_F(MouseDriver, ResetGivesTheDefaults) {
+  headless::attach_mouse();
+  mouse_set_x_range(10, 20);
+  mouse_device_motion(15, 15);
+  mouse_show_cursor();
+  mouse_set_mickey_ratio(1, 1);
+  EXPECT_EQ(mouse_reset(), 0xFF);
+  const reading r = query();
+  EXPECT_EQ(r.x, 320);
+  EXPECT_EQ(r.y, 240);
+  EXPECT_FALSE(mouse_driver_cursor().visible);
+  int h = 0, v = 0;
+  mouse_driver_mickey_ratio(&h, &v);
+  EXPECT_EQ(h, 8);
+  EXPECT_EQ(v, 16);
+  mouse_device_motion(639, 479);
+  EXPECT_EQ(query().x, 639);
+  EXPECT_EQ(query().y, 479);
+}
+
+TEST_F(MouseDriver, PositionIsHeldInTheRanges) {
+  headless::attach_mouse();
+  mouse_reset();
+  mouse_set_x_range(0, 618);
+  mouse_set_y_range(460, 0);  // ends swapped
+  const struct {
+    int device_x, device_y, x, y;
+  } cases[] = {{700, 479, 618, 460}, {-5, -5, 0, 0}, {618, 460, 618, 460}, {300, 200, 300, 200}};
+  for (const auto& c : cases) {
+    mouse_device_motion(c.device_x, c.device_y);
+    const reading r = query();
+    EXPECT_EQ(r.x, c.x) << c.device_x;
+    EXPECT_EQ(r.y, c.y) << c.device_y;
+  }
+  mouse_set_position(1000, 100);  // the driver's own position, held in range too
+  EXPECT_EQ(query().x, 618);
+  mouse_set_x_range(0, 100);  // a narrower range pulls the position in
+  EXPECT_EQ(query().x, 100);
+}
+
+TEST_F(MouseDriver, ButtonsAreBitsAndAQuitReleasesThem) {
+  headless::attach_mouse();
+  mouse_reset();
+  const struct {
+    bool left, right, middle;
+    int bits;
+  } cases[] = {{true, false, false, 1}, {false, true, false, 2}, {true, true, false, 3}, {false, false, true, 4}};
+  for (const auto& c : cases) {
+    mouse_device_buttons(c.left, c.right, c.middle);
+    EXPECT_EQ(query().buttons, c.bits);
+  }
+  mouse_device_buttons(true, true, false);
+  request_quit();
+  EXPECT_EQ(query().buttons, 0);
+}
+
+TEST_F(MouseDriver, ShowAndHideCountLikeTheDriver) {
+  headless::attach_mouse();
+  mouse_reset();
+  EXPECT_FALSE(mouse_driver_cursor().visible);
+  mouse_show_cursor();
+  EXPECT_TRUE(mouse_driver_cursor().visible);
+  mouse_show_cursor();  // the counter stops at 0
+  mouse_hide_cursor();
+  EXPECT_FALSE(mouse_driver_cursor().visible);
+  mouse_hide_cursor();
+  mouse_show_cursor();
+  EXPECT_FALSE(mouse_driver_cursor().visible);
+  mouse_show_cursor();
+  EXPECT_TRUE(mouse_driver_cursor().visible);
+}
+
+TEST_F(MouseDriver, VisibleCursorIsDrawnOverTheShownFrameOnly) {
+  headless::attach_mouse();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  mouse_reset();
+  uint16_t masks[32];
+  for (int i = 0; i < 16; ++i) {
+    masks[i] = 0x0FFF;       // the four left columns are cleared...
+    masks[16 + i] = 0x8000;  // ...and the first is then inverted to 255
+  }
+  mouse_set_graphics_cursor(1, 0, masks);
+  mouse_device_motion(100, 50);
+  putpixel(99, 50, 7);
+  putpixel(100, 50, 7);
+  putpixel(103, 50, 7);
+  mouse_show_cursor();
+  const uint8_t* shown = frame_as_shown();
+  EXPECT_EQ(shown[50 * 640 + 99], 255);
+  EXPECT_EQ(shown[50 * 640 + 100], 0);
+  EXPECT_EQ(shown[50 * 640 + 103], 7);
+  EXPECT_EQ(getpixel(99, 50), 7u);  // video memory itself is untouched
+  mouse_device_motion(639, 479);   // a cursor over the corner is clipped
+  shown = frame_as_shown();
+  EXPECT_EQ(shown[479 * 640 + 638], 255);
+}
+
+}  // namespace
