@@ -1,0 +1,34 @@
+// The small font laid out in pixels for one character size: each glyph's strokes rounded to
+// whole pixels once, so that a glyph looks the same wherever it is drawn and the width of a
+// text is the sum of whole-pixel advances.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/font_cells.h"
+
+namespace stroke_font {
+
+constexpr int smallest_size = 1;
+constexpr int largest_size = 10;
+
+struct pixel_glyph {
+  int advance = 0;
+  std::vector<segment> strokes;  // within columns 0..advance-1 and rows 0..row_height-1
+};
+
+struct sized_font {
+  int row_height = 0;  // rows from the top of the capitals' accents to the descenders
+  std::array<pixel_glyph, 256> glyphs;
+};
+
+// The font at a character size; sizes outside 1..10 take the nearest one. Built on first use.
+const sized_font& font_of_size(int size);
+
+// Pixels per Hershey unit at a size: across and down.
+double horizontal_scale(int size);
+double vertical_scale(int size);
+
+}  // namespace stroke_font
