@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "gfx/font_glyphs.h"
@@ -31,36 +32,80 @@ int rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 int clamped_size(int size) { return std::clamp(size, smallest_size, largest_size); }
 
-pixel_glyph stroked(const font_glyphs::stroked_glyph& g, double sx, double sy, int row_height, bool keep_full_width) {
-  pixel_glyph out;
-  const double left = in_units(g.left) + (keep_full_width ? 0 : side_bearing_trim / 2);
-  const double width = in_units(g.right) - in_units(g.left) - (keep_full_width ? 0 : side_bearing_trim);
-  out.advance = std::max(rounded(width * sx), 1);
-  auto column = [&](int16_t x) { return std::clamp(rounded((in_units(x) - left) * sx), 0, out.advance - 1); };
+// The strokes of a glyph rounded to pixels; a stroke that rounds to one point stays a dot.
+std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, double sy, int row_height,
+                             int advance, double left) {
+  auto column = [&](int16_t x) { return std::clamp(rounded((in_units(x) - left) * sx), 0, advance - 1); };
   auto row = [&](int16_t y) {
     return std::clamp(rounded((in_units(y) - in_units(font_glyphs::row_top)) * sy), 0, row_height - 1);
   };
-  bool pen_down = false;
+  std::vector<segment> out;
+  int stroke_start = 0;
+  bool in_stroke = false;
   int last_x = 0;
   int last_y = 0;
-  for (int i = 0; i < g.count; ++i) {
-    const int16_t x = font_glyphs::points[2 * (g.first + i)];
-    const int16_t y = font_glyphs::points[2 * (g.first + i) + 1];
-    if (x == font_glyphs::pen_up) {
-      pen_down = false;
+  auto point = [&](int i, int axis) { return font_glyphs::points[2 * (g.first + i) + axis]; };
+  for (int i = 0; i <= g.count; ++i) {
+    if (i == g.count || point(i, 0) == font_glyphs::pen_up) {
+      if (in_stroke && static_cast<int>(out.size()) == stroke_start)
+        out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y), static_cast<int8_t>(last_x),
+                       static_cast<int8_t>(last_y)});
+      in_stroke = false;
       continue;
     }
-    const int px = column(x);
-    const int py = row(y);
-    const bool lone_point = !pen_down && (i + 1 == g.count || font_glyphs::points[2 * (g.first + i + 1)] == font_glyphs::pen_up);
-    if (lone_point || (pen_down && (px != last_x || py != last_y)))
-      out.strokes.push_back({static_cast<int8_t>(pen_down ? last_x : px), static_cast<int8_t>(pen_down ? last_y : py),
-                             static_cast<int8_t>(px), static_cast<int8_t>(py)});
-    pen_down = true;
+    const int px = column(point(i, 0));
+    const int py = row(point(i, 1));
+    if (!in_stroke) {
+      stroke_start = static_cast<int>(out.size());
+    } else if (px != last_x || py != last_y) {
+      out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y), static_cast<int8_t>(px),
+                     static_cast<int8_t>(py)});
+    }
+    in_stroke = true;
     last_x = px;
     last_y = py;
   }
   return out;
+}
+
+// Draws the segments into the glyph's cell with one-pixel lines, both ends included, and
+// keeps the lit pixels as runs.
+std::vector<pixel_run> rasterized(const std::vector<segment>& segments, int width, int height) {
+  std::vector<uint8_t> cell(static_cast<std::size_t>(width * height), 0);
+  auto lit = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < width && y < height) cell[static_cast<std::size_t>(y * width + x)] = 1;
+  };
+  for (const auto& s : segments) {
+    int x = s.x0;
+    int y = s.y0;
+    const int dx = std::abs(s.x1 - s.x0);
+    const int dy = -std::abs(s.y1 - s.y0);
+    const int step_x = s.x0 < s.x1 ? 1 : -1;
+    const int step_y = s.y0 < s.y1 ? 1 : -1;
+    int error = dx + dy;
+    for (;;) {
+      lit(x, y);
+      if (x == s.x1 && y == s.y1) break;
+      const int doubled = 2 * error;
+      if (doubled >= dy) {
+        error += dy;
+        x += step_x;
+      }
+      if (doubled <= dx) {
+        error += dx;
+        y += step_y;
+      }
+    }
+  }
+  std::vector<pixel_run> runs;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!cell[static_cast<std::size_t>(y * width + x)]) continue;
+      const int start = x;
+      while (x + 1 < width && cell[static_cast<std::size_t>(y * width + x + 1)]) ++x;
+      runs.push_back({static_cast<int8_t>(y), static_cast<int8_t>(start), static_cast<int8_t>(x)});
+    }
+  return runs;
 }
 
 std::unique_ptr<sized_font> laid_out(int size) {
@@ -73,12 +118,18 @@ std::unique_ptr<sized_font> laid_out(int size) {
                        std::max(1, rounded(size / 4.0))};
   for (int code = 32; code < 255; ++code) {
     auto& glyph = font->glyphs[code];
+    std::vector<segment> strokes;
     if (font_glyphs::is_cell_character(code)) {
       glyph.advance = cell.width;
-      append_cell_character(static_cast<uint8_t>(code), cell, glyph.strokes);
+      append_cell_character(static_cast<uint8_t>(code), cell, strokes);
     } else {
-      glyph = stroked(font_glyphs::glyphs[code], sx, sy, font->row_height, code == ' ');
+      const auto& g = font_glyphs::glyphs[code];
+      const double trim = code == ' ' ? 0 : side_bearing_trim;
+      const double left = in_units(g.left) + trim / 2;
+      glyph.advance = std::max(rounded((in_units(g.right) - in_units(g.left) - trim) * sx), 1);
+      strokes = stroked(g, sx, sy, font->row_height, glyph.advance, left);
     }
+    glyph.runs = rasterized(strokes, glyph.advance, font->row_height);
   }
   return font;
 }

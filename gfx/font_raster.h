@@ -1,6 +1,6 @@
-// The small font laid out in pixels for one character size: each glyph's strokes rounded to
-// whole pixels once, so that a glyph looks the same wherever it is drawn and the width of a
-// text is the sum of whole-pixel advances.
+// The small font laid out in pixels for one character size: each glyph's strokes are rounded
+// to whole pixels and drawn into its cell once, so that a glyph looks the same wherever and in
+// whichever direction it is drawn, and the width of a text is the sum of whole-pixel advances.
 #pragma once
 
 #include <array>
@@ -14,9 +14,14 @@ namespace stroke_font {
 constexpr int smallest_size = 1;
 constexpr int largest_size = 10;
 
+// A row of pixels of a glyph, from its left column to its right column, both included.
+struct pixel_run {
+  int8_t row, left, right;
+};
+
 struct pixel_glyph {
   int advance = 0;
-  std::vector<segment> strokes;  // within columns 0..advance-1 and rows 0..row_height-1
+  std::vector<pixel_run> runs;  // within columns 0..advance-1 and rows 0..row_height-1
 };
 
 struct sized_font {

@@ -1,9 +1,11 @@
 // Text in the small stroked font: the text style and the text calls of the graphics device.
+// Glyphs are drawn in the pen colour from their pixels, clipped at the screen edges like every
+// drawing.
 #include <cstdint>
 
 #include "gfx/font_raster.h"
 #include "gfx/graphics.h"
-#include "gfx/screen.h"
+#include "gfx/graphics_state.h"
 
 namespace {
 
@@ -12,33 +14,6 @@ struct text_style {
   int size = 4;
 };
 text_style style;
-
-void plot(screen_memory& screen, int x, int y, uint8_t color) {
-  if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return;
-  screen.pixels[y][x] = color;
-}
-
-// One-pixel line with both ends drawn, clipped to the screen pixel by pixel.
-void stroke_line(screen_memory& screen, int x0, int y0, int x1, int y1, uint8_t color) {
-  const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int dy = y1 > y0 ? y0 - y1 : y1 - y0;
-  const int step_x = x0 < x1 ? 1 : -1;
-  const int step_y = y0 < y1 ? 1 : -1;
-  int error = dx + dy;
-  for (;;) {
-    plot(screen, x0, y0, color);
-    if (x0 == x1 && y0 == y1) return;
-    const int doubled = 2 * error;
-    if (doubled >= dy) {
-      error += dy;
-      x0 += step_x;
-    }
-    if (doubled <= dx) {
-      error += dx;
-      y0 += step_y;
-    }
-  }
-}
 
 int width_of(const stroke_font::sized_font& font, const char* text) {
   int width = 0;
@@ -60,22 +35,22 @@ void settextstyle(int /*font: the small font is the only one*/, int direction, i
 void outtextxy(int x, int y, const char* textstring) {
   if (!textstring) return;
   const auto& font = stroke_font::font_of_size(style.size);
-  auto& screen = video_memory();
-  const auto color = static_cast<uint8_t>(getcolor());
   const bool vertical = style.direction == VERT_DIR;
+  const uint8_t color = current_drawing_state().color;
   const int bottom = y + width_of(font, textstring) - 1;
   int pen = 0;
   for (const char* p = textstring; *p; ++p) {
     const auto& glyph = font.glyphs[static_cast<uint8_t>(*p)];
-    for (const auto& s : glyph.strokes) {
-      if (vertical)
-        stroke_line(screen, x + s.y0, bottom - (pen + s.x0), x + s.y1, bottom - (pen + s.x1), color);
-      else
-        stroke_line(screen, x + pen + s.x0, y + s.y0, x + pen + s.x1, y + s.y1, color);
+    for (const auto& run : glyph.runs) {
+      if (!vertical) {
+        fill_row_clipped(y + run.row, x + pen + run.left, x + pen + run.right, color);
+        continue;
+      }
+      for (int column = run.left; column <= run.right; ++column)
+        plot_clipped(x + run.row, bottom - (pen + column), color);
     }
     pen += glyph.advance;
   }
-  screen.changed = true;
 }
 
 int textwidth(const char* textstring) {

@@ -1,0 +1,306 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "gfx/cp437.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+
+namespace {
+
+struct ink {
+  int count = 0;
+  int left = SCREEN_WIDTH, right = -1, top = SCREEN_HEIGHT, bottom = -1;
+};
+
+class SmallFont : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    ASSERT_EQ(graphresult(), grOk);
+    setcolor(255);
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  }
+
+  static ink ink_on_screen() {
+    ink found;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x)
+        if (getpixel(x, y) != 0) {
+          ++found.count;
+          found.left = std::min(found.left, x);
+          found.right = std::max(found.right, x);
+          found.top = std::min(found.top, y);
+          found.bottom = std::max(found.bottom, y);
+        }
+    return found;
+  }
+
+  static std::vector<uint8_t> screen_bytes() {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(SCREEN_WIDTH * SCREEN_HEIGHT);
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x) bytes.push_back(static_cast<uint8_t>(getpixel(x, y)));
+    return bytes;
+  }
+
+  static ink drawn(int x, int y, const std::string& text) {
+    cleardevice();
+    outtextxy(x, y, text.c_str());
+    return ink_on_screen();
+  }
+};
+
+constexpr int sizes[] = {4, 5, 6};
+
+TEST_F(SmallFont, EveryPrintableCodeDrawsInsideItsCellAndTheOthersDrawNothing) {
+  for (int size : sizes) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, size);
+    const int height = textheight("M");
+    for (int code = 1; code < 256; ++code) {
+      const std::string text(1, static_cast<char>(code));
+      const ink seen = drawn(100, 100, text);
+      SCOPED_TRACE("size " + std::to_string(size) + ", code " + std::to_string(code));
+      if (code < 33 || code == 255) {
+        EXPECT_EQ(seen.count, 0);
+        continue;
+      }
+      ASSERT_GT(seen.count, 0);
+      EXPECT_GE(seen.left, 100);
+      EXPECT_LE(seen.right, 100 + textwidth(text.c_str()) - 1);
+      EXPECT_GE(seen.top, 100);
+      EXPECT_LE(seen.bottom, 100 + height - 1);
+    }
+  }
+}
+
+TEST_F(SmallFont, RowsAreElevenFourteenAndSeventeenPixelsWithCapitalsAndDescendersInside) {
+  const int heights[] = {11, 14, 17};
+  for (int i = 0; i < 3; ++i) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, sizes[i]);
+    EXPECT_EQ(textheight("Ag"), heights[i]);
+  }
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  const ink capitals = drawn(50, 98, "HOLA");
+  const ink descenders = drawn(50, 98, "gjpqy");
+  const ink accented = drawn(50, 98, CP437("ÑÉÅÜÇ"));
+  EXPECT_EQ(capitals.top, 99);  // one free row over the capitals for the accents of capitals
+  EXPECT_EQ(capitals.bottom, 106);
+  EXPECT_EQ(descenders.bottom, 108);
+  EXPECT_GE(accented.top, 98);
+  EXPECT_LE(accented.bottom, 108);
+}
+
+TEST_F(SmallFont, TextWidthIsWhereTheNextCharacterStands) {
+  const std::string texts[] = {
+      "Procesador de textos Plus2",
+      CP437("Año 1994: ¿Qué tal? ñÑ áéíóú ÇüÉ"),
+      CP437("║ ═ ╬ ░▒▓ █▄▀ ■ αßπΣ ±≥≤ ÷≈°√ⁿ²"),
+  };
+  for (int direction : {HORIZ_DIR, VERT_DIR}) {
+    for (int size : sizes) {
+      settextstyle(SMALL_FONT, direction, size);
+      for (const auto& text : texts) {
+        SCOPED_TRACE(text + " size " + std::to_string(size) + " direction " + std::to_string(direction));
+        cleardevice();
+        outtextxy(20, 20, text.c_str());
+        const auto whole = screen_bytes();
+        cleardevice();
+        // Drawn in two pieces, the second where textwidth says the first ends (vertical text
+        // runs upward, so the second piece stands above the first).
+        for (std::size_t cut = 1; cut < text.size(); cut += 7) {
+          cleardevice();
+          const std::string head = text.substr(0, cut);
+          const std::string tail = text.substr(cut);
+          const int head_width = textwidth(head.c_str());
+          const int tail_width = textwidth(tail.c_str());
+          if (direction == HORIZ_DIR) {
+            outtextxy(20, 20, head.c_str());
+            outtextxy(20 + head_width, 20, tail.c_str());
+          } else {
+            outtextxy(20, 20 + tail_width, head.c_str());
+            outtextxy(20, 20, tail.c_str());
+          }
+          ASSERT_EQ(screen_bytes(), whole) << "cut after " << cut;
+        }
+      }
+    }
+  }
+}
+
+TEST_F(SmallFont, TextWidthSumsTheCharactersAndSizesScaleInProportion) {
+  const char* text = "Utilidad de introducción de datos";
+  EXPECT_EQ(textwidth(""), 0);
+  EXPECT_EQ(textwidth("ab"), textwidth("a") + textwidth("b"));
+  const int at4 = textwidth(text);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 6);
+  const int at6 = textwidth(text);
+  EXPECT_NEAR(static_cast<double>(at6) / at4, 1.5, 0.08);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+  EXPECT_NEAR(static_cast<double>(textwidth(text)) / at4, 1.25, 0.08);
+}
+
+TEST_F(SmallFont, VerticalTextIsTheHorizontalTextTurnedCounterClockwiseFromItsTopLeft) {
+  const char* text = CP437("Tipos de instalación");
+  const int width = textwidth(text);
+  const int height = textheight(text);
+  cleardevice();
+  outtextxy(0, 0, text);
+  const auto flat = screen_bytes();
+  settextstyle(SMALL_FONT, VERT_DIR, 4);
+  EXPECT_EQ(textwidth(text), width);
+  cleardevice();
+  outtextxy(300, 100, text);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(getpixel(300 + y, 100 + width - 1 - x), flat[y * SCREEN_WIDTH + x]) << x << "," << y;
+  EXPECT_EQ(ink_on_screen().count, static_cast<int>(std::count_if(flat.begin(), flat.end(), [](uint8_t v) { return v != 0; })));
+}
+
+TEST_F(SmallFont, InstallationLabelsStandLeftOfTheirPanel) {
+  settextstyle(SMALL_FONT, VERT_DIR, 4);
+  cleardevice();
+  outtextxy(200, 390, "Tipos de");
+  outtextxy(201, 391, "Tipos de");
+  const ink first = ink_on_screen();
+  cleardevice();
+  outtextxy(210, 375, CP437("instalación"));
+  outtextxy(211, 376, CP437("instalación"));
+  const ink second = ink_on_screen();
+  for (const ink& label : {first, second}) {
+    EXPECT_LT(label.right, 226);   // the panel's left edge
+    EXPECT_GE(label.top, 360);     // beside the panel, top to bottom
+    EXPECT_LE(label.bottom, 442);
+  }
+  EXPECT_LT(first.left, second.left);  // read as two lines, left to right
+}
+
+TEST_F(SmallFont, ColumnHeadingsStandEachInItsOwnHeaderCell) {
+  const char* headings = " Nombre                     N_Install  N_Exe    Inst EXE   Img";
+  outtextxy(11, 71, headings);
+  outtextxy(10, 70, headings);
+  // The cells are bevelled panels two pixels deep, split at these columns.
+  const int splits[] = {5, 172, 230, 288, 318, 350, 380};
+  for (int split : splits)
+    for (int x = split - 2; x <= split + 2; ++x)
+      for (int y = 62; y <= 90; ++y) ASSERT_EQ(getpixel(x, y), 0u) << "ink at " << x << "," << y;
+  for (std::size_t cell = 0; cell + 1 < std::size(splits); ++cell) {
+    int count = 0;
+    for (int x = splits[cell]; x <= splits[cell + 1]; ++x)
+      for (int y = 62; y <= 90; ++y) count += getpixel(x, y) != 0;
+    EXPECT_GT(count, 0) << "cell " << cell << " has no heading";
+  }
+  const ink all = ink_on_screen();
+  EXPECT_GE(all.top, 64);
+  EXPECT_LE(all.bottom, 88);
+}
+
+TEST_F(SmallFont, LongestTextsFitTheirFields) {
+  struct fit {
+    int size;
+    std::string text;
+    int room_px;
+  };
+  const fit fits[] = {
+      {4, "Procesador de textos Plus2", 162},                      // name cell, 26 characters
+      {4, CP437("Juego de estrategia en tiempo real."), 231},      // comment line, 35
+      {4, CP437("Programa para aprender mecanografía"), 231},
+      {4, CP437("Colección de juegos de mesa y cartas 2"), 231 + 20},  // 38: the comment editor's limit is 35
+      {4, CP437("Juegos de estrategia por turnos en grupo"), 255},  // directory field, 40
+      {4, CP437("Utilidades de compresión y copia de disco"), 255},
+      {5, std::string(CP437("  Utilidad de introdución de datos para ZEFRAL")) + "        Kolmi 2026", 635 - 11},
+  };
+  for (const auto& f : fits) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, f.size);
+    EXPECT_LE(textwidth(f.text.c_str()), f.room_px) << f.text;
+  }
+}
+
+TEST_F(SmallFont, BoxLinesReachTheCellEdgesTheyJoinAt) {
+  struct box {
+    const char* character;
+    bool up, down, left, right;
+  };
+  const box boxes[] = {
+      {CP437("─"), false, false, true, true},   {CP437("│"), true, true, false, false},
+      {CP437("┌"), false, true, false, true},   {CP437("┘"), true, false, true, false},
+      {CP437("╬"), true, true, true, true},     {CP437("╔"), false, true, false, true},
+      {CP437("╝"), true, false, true, false},   {CP437("╤"), false, true, true, true},
+      {CP437("╫"), true, true, true, true},     {CP437("╡"), true, true, true, false},
+  };
+  for (int size : sizes) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, size);
+    for (const auto& b : boxes) {
+      SCOPED_TRACE(std::string("size ") + std::to_string(size) + " " + cp437_to_utf8(b.character));
+      const int width = textwidth(b.character);
+      const int height = textheight(b.character);
+      cleardevice();
+      outtextxy(40, 40, b.character);
+      auto row_has_ink = [&](int y) {
+        for (int x = 40; x < 40 + width; ++x)
+          if (getpixel(x, y)) return true;
+        return false;
+      };
+      auto column_has_ink = [&](int x) {
+        for (int y = 40; y < 40 + height; ++y)
+          if (getpixel(x, y)) return true;
+        return false;
+      };
+      EXPECT_EQ(row_has_ink(40), b.up);
+      EXPECT_EQ(row_has_ink(40 + height - 1), b.down);
+      EXPECT_EQ(column_has_ink(40), b.left);
+      EXPECT_EQ(column_has_ink(40 + width - 1), b.right);
+    }
+  }
+}
+
+TEST_F(SmallFont, DoubleLinesCrossWithFourCornersAndBlocksFillByDegrees) {
+  const int width = textwidth(CP437("╬"));
+  const int height = textheight(CP437("╬"));
+  cleardevice();
+  outtextxy(0, 0, CP437("╬"));
+  EXPECT_EQ(getpixel(width / 2, height / 2), 0u);  // the middle of the crossing stays open
+  EXPECT_EQ(getpixel(width / 2, 0), 0u);           // between the two vertical lines
+  auto ink_count = [&](const char* c) { return drawn(0, 0, c).count; };
+  EXPECT_EQ(ink_count(CP437("█")), width * height);
+  EXPECT_LT(ink_count(CP437("░")), ink_count(CP437("▒")));
+  EXPECT_LT(ink_count(CP437("▒")), ink_count(CP437("▓")));
+  EXPECT_LT(ink_count(CP437("▓")), ink_count(CP437("█")));
+  EXPECT_EQ(ink_count(CP437("▀")) + ink_count(CP437("▄")), width * (height - 1));
+  EXPECT_EQ(ink_count(CP437("▌")) + ink_count(CP437("▐")), width * height);
+  // The comment editor's caret, drawn two rows below a line's top, stays inside the line's
+  // 12-row bar.
+  EXPECT_LE(drawn(395, 107, CP437("▄")).bottom, 116);
+}
+
+TEST_F(SmallFont, TextOffTheScreenIsClippedAndANullTextIsIgnored) {
+  for (int direction : {HORIZ_DIR, VERT_DIR}) {
+    settextstyle(SMALL_FONT, direction, 6);
+    cleardevice();
+    outtextxy(630, 472, CP437("█████ Desbordamiento"));
+    outtextxy(-30, -8, CP437("█████ Desbordamiento"));
+    EXPECT_GT(ink_on_screen().count, 0);
+    outtextxy(10, 10, nullptr);
+    EXPECT_EQ(textwidth(nullptr), 0);
+  }
+}
+
+TEST_F(SmallFont, StrokesUseThePenColour) {
+  setcolor(251);
+  outtextxy(10, 10, "Kolmi");
+  int pen = 0, other = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const unsigned v = getpixel(x, y);
+      pen += v == 251;
+      other += v != 0 && v != 251;
+    }
+  EXPECT_GT(pen, 20);
+  EXPECT_EQ(other, 0);
+}
+
+}  // namespace
