@@ -34,6 +34,11 @@ struct driver_state {
 bool attached = false;
 int device_buttons = 0;
 driver_state driver;
+// The real mouse moved or its buttons changed since the last query. The next query reports that
+// before it looks for newer events, so a press followed closely by its release is still seen
+// once, and a scripted click is seen by a wait that tests for a key between its looks at the
+// mouse.
+bool change_unreported = false;
 
 void use_default_shape() {
   driver.hot_x = driver.hot_y = 0;
@@ -56,12 +61,14 @@ void reset_driver() {
 void reset_mouse_device() {
   attached = false;
   device_buttons = 0;
+  change_unreported = false;
   reset_driver();
 }
 
 void mouse_device_attach(bool present) { attached = present; }
 
 void mouse_device_motion(int x, int y) {
+  change_unreported = true;
   driver.x = x;
   driver.y = y;
   clamp_position();
@@ -69,6 +76,7 @@ void mouse_device_motion(int x, int y) {
 }
 
 void mouse_device_buttons(bool left, bool right, bool middle) {
+  change_unreported = true;
   device_buttons = (left ? MOUSE_LEFT_BUTTON : 0) | (right ? MOUSE_RIGHT_BUTTON : 0) |
                    (middle ? MOUSE_MIDDLE_BUTTON : 0);
 }
@@ -93,7 +101,8 @@ void mouse_hide_cursor() {
 }
 
 void mouse_query(int* buttons, int* x, int* y) {
-  pump_backend_events(0, true);
+  if (!change_unreported) pump_backend_events(0, true);
+  change_unreported = false;
   const int pressed = attached && !quit_requested() ? device_buttons : 0;
   if (buttons != nullptr) *buttons = pressed;
   if (x != nullptr) *x = driver.x;

@@ -218,3 +218,29 @@ TEST_F(Headless, ResetForgetsEverything) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wait for a key or a click tests for a key, then looks at the mouse, in turn.
+int polls_until_pressed(int limit) {
+  for (int poll = 1; poll <= limit; ++poll) {
+    if (bios_key_waiting() && quit_requested()) return -1;
+    int buttons = 0, x = 0, y = 0;
+    mouse_query(&buttons, &x, &y);
+    if (buttons != 0) return poll;
+  }
+  return 0;
+}
+
+TEST(HeadlessMouse, ClickIsSeenByAWaitThatAlternatesKeyTestAndMouseQuery) {
+  headless::reset();
+  ASSERT_TRUE(headless::load_script("click 30 40\n"));
+  EXPECT_EQ(polls_until_pressed(10), 2);  // move, then the press
+  int buttons = -1, x = 0, y = 0;
+  mouse_query(&buttons, &x, &y);  // takes the release
+  EXPECT_EQ(buttons, 0);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+}
+
+}  // namespace
