@@ -1,0 +1,11 @@
+# kolmi-layout: lists, draws and writes the layout definition files. Its commands live in a
+# library of their own so that the tests run them in-process.
+file(GLOB KOLMI_LAYOUT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_layout/*.cpp)
+list(FILTER KOLMI_LAYOUT_SOURCES EXCLUDE REGEX ".*/tools/kolmi_layout/main\\.cpp$")
+add_library(kolmi_layout_commands STATIC ${KOLMI_LAYOUT_SOURCES})
+target_link_libraries(kolmi_layout_commands PUBLIC kolmi_core)
+
+add_executable(kolmi-layout ${PROJECT_SOURCE_DIR}/tools/kolmi_layout/main.cpp)
+target_link_libraries(kolmi-layout PRIVATE kolmi_layout_commands)
+
+list(APPEND KOLMI_TEST_LIBRARIES kolmi_layout_commands)

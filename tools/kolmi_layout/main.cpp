@@ -1,0 +1,3 @@
+#include "tools/kolmi_layout/kolmi_layout.h"
+
+int main(int argc, char** argv) { return kolmi_layout_main(argc, argv); }
