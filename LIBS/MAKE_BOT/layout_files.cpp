@@ -27,8 +27,9 @@ constexpr int MOST_DESCRIPTORS = 32767;
 
 layout_file_fault fault{0, {}};
 
-int refuse(const layout_scanner& in, std::string reason) {
-  fault = {in.line(), std::move(reason)};
+// The line is the one the record starts on; lee_objeto fills it in.
+int refuse(std::string reason) {
+  fault.reason = std::move(reason);
   return LAYOUT_FILE_INVALID;
 }
 
@@ -41,8 +42,8 @@ struct button_file_progress {
 
 int read_sequence_count(layout_scanner& in, button_file_progress& progress) {
   const int16_t count = read_numeric_field(in, false).value;
-  if (progress.counts_made) return refuse(in, "a second '#' record");
-  if (count < 0) return refuse(in, "a '#' record with a count beyond 32767");
+  if (progress.counts_made) return refuse("a second '#' record");
+  if (count < 0) return refuse("a '#' record with a count beyond 32767");
   // One element at least, so that a file of no sequences is not taken for a full memory.
   auto* counts = static_cast<int16_t*>(farcalloc(count > 0 ? count : 1, sizeof(int16_t)));
   if (counts == nullptr) {
@@ -58,12 +59,12 @@ int read_sequence_count(layout_scanner& in, button_file_progress& progress) {
 int read_sequence(layout_scanner& in, button_file_progress& progress) {
   const int16_t sequence = read_numeric_field(in).value;
   const int16_t buttons = read_numeric_field(in).value;
-  if (!progress.counts_made) return refuse(in, "a '!' record before the '#' record");
+  if (!progress.counts_made) return refuse("a '!' record before the '#' record");
   if (sequence < 1 || sequence > Secuencias)
-    return refuse(in, "a '!' record for sequence " + std::to_string(sequence) + ", outside 1.." +
+    return refuse("a '!' record for sequence " + std::to_string(sequence) + ", outside 1.." +
                           std::to_string(Secuencias));
   if (buttons < 0 || progress.room + buttons > MOST_DESCRIPTORS)
-    return refuse(in, "a '!' record that makes room for more than 32767 buttons");
+    return refuse("a '!' record that makes room for more than 32767 buttons");
   const int room = progress.room + buttons;
   auto* grown = static_cast<Make_Boton*>(
       farrealloc(Botones, static_cast<std::size_t>(room > 0 ? room : 1) * sizeof(Make_Boton)));
@@ -103,7 +104,7 @@ int read_button(layout_scanner& in, button_file_progress& progress) {
   button.Isc = low_byte(read_numeric_field(in).value);
   button.Sc = low_byte(read_numeric_field(in).value);
   if (progress.filled >= progress.room)
-    return refuse(in, "a '$' record beyond the " + std::to_string(progress.room) +
+    return refuse("a '$' record beyond the " + std::to_string(progress.room) +
                           " buttons the '!' records made room for");
   Botones[progress.filled++] = button;
   return LAYOUT_FILE_DONE;
@@ -126,6 +127,7 @@ int lee_objeto(FILE* fichero) {
   layout_scanner in(fichero);
   button_file_progress progress;
   for (int c = in.next(); c != EOF; c = in.next()) {
+    const int record_line = in.line();
     int result = LAYOUT_FILE_DONE;
     switch (c) {
       case COMMENT_MARKER:
@@ -143,6 +145,7 @@ int lee_objeto(FILE* fichero) {
       default:
         break;
     }
+    if (result == LAYOUT_FILE_INVALID) fault.line = record_line;
     if (result != LAYOUT_FILE_DONE) return result;
   }
   return LAYOUT_FILE_DONE;
