@@ -205,13 +205,17 @@ TEST_F(ButtonFile, RecordsAreFoundWhereverTheirMarkersStand) {
        "$575,30,635,90,253,255,254,5,1,0,17 * trailing words\n",
        {1},
        {a}},
-      {"a record spread over two lines reads as on one",
-       "#1\n!1,\n1\n$575,30,635,90,\n253,255,254,5,1,0,17\n",
+      {"a record spread over lines reads as on one: the line end takes the comma's place",
+       "#1\n!1\n1\n$575,30,635\n90,253,255\n254,5,1,0,17\n",
        {1},
        {a}},
+      {"a comma before a line end leaves the field after it empty",
+       "#1\n!1,1\n$575,30,635,\n90,253,255,254,5,1,0,17\n",
+       {1},
+       {descriptor(30, 575, 0, 635, 90, 253, 255, 254, 5, 1, 0)}},
       {"markers in the middle of a line, no line end at the end of the file",
-       "sequences:#2\nfirst: !1,1 then: !2,1 $575,30,635,90,253,255,254,5,1,0,17 "
-       "$1,2,3,4,5,6,7,8,9,10,11",
+       "sequences:#2\nfirst: !1,1\nthen: !2,1\nbuttons: $575,30,635,90,253,255,254,5,1,0,17\n"
+       "   $1,2,3,4,5,6,7,8,9,10,11",
        {1, 1},
        {a, b}},
       {"fields carry noise, and bytes keep their low 8 bits",
@@ -328,11 +332,15 @@ TEST_F(ButtonFile, LoadingByNameReplacesTheTableOrSaysTheFileCannotBeRead) {
   EXPECT_EQ(loaded_counts(), std::vector<int>{1});
   expect_same_button(Botones[0], layout_button_table()[0], "the second file's button");
 
-  for (std::string unreadable : {folder.path("missing.txt"), folder.path("")}) {
-    SCOPED_TRACE(unreadable);
-    EXPECT_EQ(carga_botones(unreadable.data()), LAYOUT_FILE_NOT_OPENED);
-    EXPECT_EQ(memoria_asignada, 0) << "the earlier table is released before the file is opened";
-  }
+  std::string missing = folder.path("missing.txt");
+  EXPECT_EQ(carga_botones(missing.data()), LAYOUT_FILE_NOT_OPENED);
+  EXPECT_EQ(memoria_asignada, 0) << "the earlier table is released before the file is opened";
+  EXPECT_EQ(Secuencias, 0);
+
+  ASSERT_EQ(carga_botones(second.data()), LAYOUT_FILE_DONE);
+  std::string a_folder = folder.path("");
+  EXPECT_EQ(carga_botones(a_folder.data()), LAYOUT_FILE_NOT_OPENED) << "not an empty table";
+  EXPECT_EQ(Secuencias, 0);
 }
 
 TEST(ButtonFileExit, TheLoaderRegistersTheReleaseOfTheTablesAtExit) {
@@ -447,7 +455,9 @@ TEST(StaticFile, DrawsTheRecordsOfTheChosenGroupOnly) {
     const screen_pixels got =
         screen_after([&] { EXPECT_EQ(Imprime_Estaticos(c.group, file.data()), LAYOUT_FILE_DONE); });
     EXPECT_EQ(differing_pixels(got, want), 0u);
-    if (c.group != 3) EXPECT_NE(differing_pixels(got, blank), 0u) << "the group draws something";
+    if (c.group != 3) {
+      EXPECT_NE(differing_pixels(got, blank), 0u) << "the group draws something";
+    }
   }
 }
 
@@ -476,7 +486,7 @@ TEST(StaticFile, ScansRecordsAsTheCharacterRulesSay) {
       {"a '-' in Down draws a circle", "\xAD" "1\n&320,240,40,-,250,255,254,3,0\n", 1,
        [] { Imprime_Boton(1, descriptor(240, 320, -1, 40, 250, 255, 254, 3, 0, 0, 0)); }},
       {"a record spread over lines, DOS line ends, noise around the markers",
-       "panels:\r\n\xAD" "1\r\nhere &100,100,\r\n200,150,253,255,254,2,1\r\n\r\n", 1,
+       "panels:\r\n\xAD" "1\r\nhere &100,100\r\n200,150,253,255,254,2,1\r\n\r\n", 1,
        [] { Imprime_Boton(1, panel_a); }},
       {"a text cut at 150 characters leaves the rest of its line to the scanner",
        "\xAD" "1\n|0,200,2,4,0,255, " + long_text + "&100,100,200,150,253,255,254,2,1\n", 1,

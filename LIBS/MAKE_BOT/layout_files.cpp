@@ -158,6 +158,7 @@ int carga_botones(char* f_datos) {
     vez = 1;
   }
   Libera_Memoria();
+  Secuencias = 0;  // no table is left to count
   FILE* file = std::fopen(f_datos, "r");
   if (file == nullptr) return LAYOUT_FILE_NOT_OPENED;
   int result = lee_objeto(file);
