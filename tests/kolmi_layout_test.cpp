@@ -250,6 +250,14 @@ TEST(KolmiLayoutIconPalette, ReadsThePaletteAfterTheLastDecodedPixel) {
   EXPECT_EQ((*bright)[255 * 3 + 2], 63);
 }
 
+TEST(KolmiLayoutIconPalette, TheBuiltInColoursAreThoseOfTheProjectsIconFile) {
+  std::string error;
+  const auto from_icon_file =
+      icon_file_palette(std::string(KOLMI_BINARY_DIR) + "/Kolmi2.IMG", &error);
+  ASSERT_TRUE(from_icon_file.has_value()) << error;
+  EXPECT_EQ(built_in_interface_palette(), *from_icon_file);
+}
+
 // --- The export, read back ----------------------------------------------------------------------
 
 class KolmiLayoutExport : public ::testing::Test {
