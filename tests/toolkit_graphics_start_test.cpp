@@ -34,7 +34,7 @@ TEST(GraphicsStart, RefusalShowsTheLibrarysTextWaitsForAKeyAndHalts) {
         Initialize(DETECT, 0);
       },
       ::testing::ExitedWithCode(1),
-      "^Graphics error: Graphics hardware not detected\nPress any key to halt:\|key read$");
+      "^Graphics error: Graphics hardware not detected\nPress any key to halt:[|]key read$");
 }
 
 }  // namespace
