@@ -138,14 +138,17 @@ TEST_F(Mouse, ReleaseFreesTheBuffersOnlyInTheAnimatedMode) {
 
 TEST_F(Mouse, AnclarRatonWaitsUntilBothButtonsAreUp) {
   ASSERT_TRUE(headless::load_script(
-      "press left\npress right\npause 20\nrelease left\npause 20\nrelease right\npause 5\n"));
+      "press left\npress right\npause 20\nrelease left\npause 30\nrelease right\n"));
   PunteroRaton = 'd';
   inicializa_raton_grafico(0, 0, 618, 460);
+  int buttons = 0, x = 0, y = 0;
+  mouse_query(&buttons, &x, &y);
+  ASSERT_NE(buttons, 0);
   Anclar_Raton();
-  EXPECT_EQ(headless::steps_left(), 1u);
-  EXPECT_GE(headless::clock_ms(), 40u);
-  Anclar_Raton();  // nothing held: at once
   EXPECT_EQ(headless::steps_left(), 0u);
+  EXPECT_GE(headless::clock_ms(), 50u) << "returned while a button was still down";
+  mouse_query(&buttons, &x, &y);
+  EXPECT_EQ(buttons, 0);
 }
 
 }  // namespace

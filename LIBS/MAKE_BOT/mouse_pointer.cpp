@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "gfx/keyboard.h"
 #include "gfx/memory.h"
 #include "gfx/mouse.h"
 
@@ -79,9 +80,13 @@ void desactiva_raton() { mouse_hide_cursor(); }
 // Under a quit request the driver reports no buttons, so this ends as well.
 void Anclar_Raton() {
   int buttons = 0, x = 0, y = 0;
-  do {
+  for (;;) {
     mouse_query(&buttons, &x, &y);
-  } while ((buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0);
+    if ((buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) == 0) return;
+    // The key test shows what was drawn (a pressed button) and lets the desktop wait for its
+    // next event, so holding a button costs no processor time; it consumes nothing.
+    bios_key_waiting();
+  }
 }
 
 void Carga_Puntero() {
