@@ -15,12 +15,9 @@ using namespace toolkit_test;
 
 namespace {
 
-// A click whose press is held for a moment: the wait tests for a key between two looks at the
-// mouse, and a press and release both taken in between would go unseen, as with a real hand
-// too quick for the driver.
 std::string click(int x, int y, const char* button = "left") {
   return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\npress " + button +
-         "\npause 1\nrelease " + button + "\n";
+         "\nrelease " + button + "\n";
 }
 
 // Sequence 1: five buttons; sequence 2: none.
