@@ -1,0 +1,83 @@
+// Arbitrary bytes opened as a catalog, listed, walked, edited, grown and shrunk. The input's
+// first bytes are the user's moves; the rest is the file. A count the file cannot hold ends
+// the program at open (tested elsewhere), so such a count is cut to what the file holds.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include <unistd.h>
+
+#include "editor/CD_EDIT.h"
+#include "editor/catalog_format.h"
+#include "editor/catalog_storage.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+
+namespace {
+
+constexpr std::size_t MOVES = 16;
+constexpr std::size_t LARGEST_FILE = 64 * 1024;
+
+void keep_count_within_file(std::vector<uint8_t>& file) {
+  header_bytes header_image;
+  std::memcpy(header_image.data(), file.data(), header_image.size());
+  Cabecera header = decode_header(header_image);
+  const auto held = static_cast<int32_t>((static_cast<int64_t>(file.size()) - LSC) / LSJ);
+  if (header.Records < 0 || header.Records >= held) header.Records = held - 1;
+  header_image = encode_header(header);
+  std::memcpy(file.data(), header_image.data(), header_image.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const std::filesystem::path folder = [] {
+    char name[] = "/tmp/kolmi_fuzz_XXXXXX";
+    std::filesystem::path path = mkdtemp(name);
+    std::filesystem::current_path(path);
+    return path;
+  }();
+  if (size < MOVES) return 0;
+  std::vector<uint8_t> file(data + MOVES, data + std::min(size, MOVES + LARGEST_FILE));
+  if (file.size() < static_cast<std::size_t>(LSC + LSJ)) file.resize(LSC + LSJ);
+  keep_count_within_file(file);
+  if (std::FILE* out = std::fopen("CD_D01.dat", "wb")) {
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+  }
+
+  headless::reset();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  Items_for = 1;
+  Item_select = 1;
+  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
+  Abre_Ficha_Kolmi();
+  PrintWholeScreenKolmi();
+  GetLineKolmi();
+  for (std::size_t i = 0; i < MOVES; ++i) {
+    const uint8_t move = data[i];
+    CurrColKolmi = static_cast<int16_t>(1 + (move >> 4) % 8);
+    switch (move & 7) {
+      case 0: Mueve_Abajo_Kolmi(); break;
+      case 1: Mueve_Arriba_Kolmi(); break;
+      case 2: AddRecordKolmi(); break;
+      case 3: DeleteRecordKolmi(); break;
+      case 4:
+        std::memset(Kolmi1.Nombre, move, sizeof Kolmi1.Nombre);  // no terminator at all
+        PutLineKolmi();
+        GetLineKolmi();
+        break;
+      case 5: PrintLineKolmi(); break;
+      case 6: EditCursorKolmi(0); break;
+      default: Borra_Campo_Visual(static_cast<int16_t>(static_cast<int8_t>(move) >> 3)); break;
+    }
+    if (current_record_number() < 1 || current_record_number() > editable_record_count()) __builtin_trap();
+  }
+  std::fclose(Kolmi);
+  Kolmi = nullptr;
+  return 0;
+}

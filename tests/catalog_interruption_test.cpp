@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+#include "editor/catalog_storage.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "tests/catalog_fixture.h"
+
+using namespace catalog_fixture;
+
+namespace {
+
+// Stopping an insertion or a deletion after any number of writes, as a killed editor or a
+// refused write stops it, leaves every record of the catalog shown, at worst one twice.
+class Interruption : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    catalog_set_move_block_slots(16);  // many writes in a few hundred records
+  }
+  void TearDown() override {
+    catalog_writes_fail_after(-1);
+    catalog_set_move_block_slots(832);
+    if (Kolmi) std::fclose(Kolmi);
+    Kolmi = nullptr;
+  }
+  // Runs `operation` on a fresh copy with the writes refused after `writes`; the file it leaves.
+  std::vector<uint8_t> stopped_after(const std::vector<uint8_t>& bytes, int writes, void (*operation)()) {
+    write_file("CD_D01.dat", bytes);
+    Abre_Ficha_Kolmi();
+    CurrTopLineKolmi = 1;
+    CurrRowKolmi = 3;
+    GetLineKolmi();
+    catalog_writes_fail_after(writes);
+    operation();
+    catalog_writes_fail_after(-1);
+    std::fclose(Kolmi);
+    Kolmi = nullptr;
+    return read_file("CD_D01.dat");
+  }
+  scratch_folder folder;
+};
+
+std::map<std::vector<uint8_t>, int> multiset_of(const std::vector<std::vector<uint8_t>>& records) {
+  std::map<std::vector<uint8_t>, int> counts;
+  for (const auto& record : records) ++counts[record];
+  return counts;
+}
+
+TEST_F(Interruption, EveryRecordSurvivesAnInsertionOrADeletionStoppedAtAnyWrite) {
+  constexpr int RECORDS = 300;
+  const auto bytes = catalog_bytes(RECORDS);
+  const auto original = multiset_of(shown_records(bytes));
+  struct Operation {
+    const char* name;
+    void (*run)();
+    int given_up;  // index of the record the finished operation removes, or -1
+  };
+  for (const Operation& op : {Operation{"insertion", AddRecordKolmi, -1},
+                              Operation{"deletion", DeleteRecordKolmi, 2}}) {
+    int writes = 0;
+    for (;; ++writes) {
+      const auto after = stopped_after(bytes, writes, op.run);
+      const auto shown = shown_records(after);
+      const auto counts = multiset_of(shown);
+      int extra = static_cast<int>(shown.size()) - RECORDS;
+      for (const auto& [record, times] : original) {
+        const bool given_up = op.given_up >= 0 && record == bytes_of(numbered_record(op.given_up));
+        if (given_up) continue;
+        const auto found = counts.find(record);
+        ASSERT_TRUE(found != counts.end()) << op.name << " stopped after " << writes << " writes";
+        EXPECT_LE(found->second, 2) << op.name << " stopped after " << writes << " writes";
+      }
+      EXPECT_LE(extra, 1) << op.name << " stopped after " << writes << " writes";
+      if (headless::tones().empty()) break;  // no write refused: the operation finished
+      headless::reset();
+    }
+    EXPECT_GT(writes, 15) << op.name;
+  }
+}
+
+}  // namespace

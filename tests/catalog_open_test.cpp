@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "editor/catalog_storage.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "gfx/memory.h"
+#include "gfx/screen.h"
+#include "tests/catalog_fixture.h"
+
+using namespace catalog_fixture;
+
+namespace {
+
+const char* const CANNOT_OPEN = "NO SE PUDO ABRIR EL FICHERO INDICE EN LA 2º PASADA";
+const char* const CANNOT_READ_HEADER = "NO SE PUDO LEER EN EL FICHERO: INDICE";
+const char* const CANNOT_READ_RECORDS = "NO SE PUDO LEER EN EL FICHERO: DATOS";
+
+class CatalogOpen : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    Items_for = 1;
+    Item_select = 1;
+  }
+  void TearDown() override {
+    if (Kolmi) std::fclose(Kolmi);
+    Kolmi = nullptr;
+    memory_fail_after(-1);
+  }
+  void reopen() {
+    if (Kolmi) std::fclose(Kolmi);
+    Kolmi = nullptr;
+    Abre_Ficha_Kolmi();
+  }
+  scratch_folder folder;
+};
+
+// The child's standard output goes where the death test reads, so the text can be matched.
+void open_with_stdout_to_stderr() {
+  dup2(2, 1);
+  Abre_Ficha_Kolmi();
+}
+
+TEST_F(CatalogOpen, AFirstOpenCreatesA1406ByteCatalogWithOneBlankRecord) {
+  struct Case {
+    int16_t platform, category;
+    const char* name;
+    uint8_t typo;
+  };
+  for (const Case& c : {Case{1, 1, "CD_D01.dat", 0x10}, Case{2, 1, "CD_W01.dat", 0x12},
+                        Case{1, 15, "CD_D15.dat", 0xF0}, Case{2, 9, "CD_W09.dat", 0x92}}) {
+    Items_for = c.platform;
+    Item_select = c.category;
+    reopen();
+    const auto file = read_file(c.name);
+    ASSERT_EQ(file.size(), 1406u) << c.name;
+    EXPECT_EQ(std::string(file.begin(), file.begin() + 21), std::string("\r \n \a - ZEFRAL - \r \n\0", 21));
+    EXPECT_EQ(std::string(file.begin() + 70, file.begin() + 86), std::string("Ardovin \r \n \a \x1A\0", 16));
+    EXPECT_EQ(std::vector<uint8_t>(file.begin() + 140, file.begin() + 147),
+              (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(file[147], c.typo) << c.name;
+    EXPECT_EQ(file[148], 0);
+    for (int line = 0; line < 32; ++line)
+      EXPECT_EQ(std::string(file.begin() + 147 + 28 + 36 * line, file.begin() + 147 + 28 + 36 * line + 35),
+                std::string(34, ' ') + '\0');
+    EXPECT_EQ(CD_cabecera.Records, 0);
+    EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(file, 0));
+  }
+}
+
+TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
+  const auto bytes = catalog_bytes(3, 2);
+  write_file("CD_W07.dat", bytes);
+  Items_for = 2;
+  Item_select = 7;
+  reopen();
+  EXPECT_EQ(CD_cabecera.Records, 2);
+  EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(0)));
+  std::fclose(Kolmi);
+  Kolmi = nullptr;
+  EXPECT_EQ(read_file("CD_W07.dat"), bytes);
+
+  // The blank record made at the first open is not made again at the second.
+  Item_select = 8;
+  reopen();
+  auto created = read_file("CD_W08.dat");
+  created[147 + 2] = 'K';  // behind the empty name's terminator
+  write_file("CD_W08.dat", created);
+  reopen();
+  std::fclose(Kolmi);
+  Kolmi = nullptr;
+  EXPECT_EQ(read_file("CD_W08.dat"), created);
+}
+
+TEST_F(CatalogOpen, TheScreenUnderTheLoadingPanelComesBackExactly) {
+  for (int y = 0; y < SCREEN_HEIGHT; ++y)
+    for (int x = 0; x < SCREEN_WIDTH; ++x) putpixel(x, y, (x * 3 + y * 5) & 0xFF);
+  const auto before = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
+  reopen();
+  const auto after = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
+  EXPECT_EQ(after, before);
+
+  // Without memory for the copy the open still works, without the panel.
+  memory_fail_after(0);
+  reopen();
+  memory_fail_after(-1);
+  EXPECT_EQ(CD_cabecera.Records, 0);
+  const auto unchanged = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
+  EXPECT_EQ(unchanged, before);
+}
+
+TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* text;
+  };
+  auto negative = catalog_bytes(3);
+  negative[146] = 0x80;
+  auto too_many = catalog_bytes(3);
+  too_many[143] = 3;  // four records said, three there
+  auto huge = catalog_bytes(3);
+  huge[143] = huge[144] = huge[145] = 0xFF;
+  huge[146] = 0x7F;
+  const Case cases[] = {
+      {"100 bytes", std::vector<uint8_t>(100, 'x'), CANNOT_READ_HEADER},
+      {"1000 bytes", std::vector<uint8_t>(catalog_bytes(1).begin(), catalog_bytes(1).begin() + 1000),
+       CANNOT_READ_RECORDS},
+      {"negative count", negative, CANNOT_READ_RECORDS},
+      {"count beyond the file", too_many, CANNOT_READ_RECORDS},
+      {"largest count", huge, CANNOT_READ_RECORDS},
+  };
+  for (const Case& c : cases) {
+    write_file("CD_D01.dat", c.bytes);
+    EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), std::string("^") + c.text + "$")
+        << c.what;
+    EXPECT_EQ(read_file("CD_D01.dat"), c.bytes) << c.what;
+  }
+}
+
+// An existing catalog that cannot be opened for update is never replaced by a new one.
+TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
+  const auto bytes = catalog_bytes(5);
+  write_file("CD_D01.dat", bytes);
+  chmod("CD_D01.dat", 0444);
+  bool mounted = false;
+  if (std::FILE* probe = std::fopen("CD_D01.dat", "r+b")) {
+    // Permissions do not stop this user: put the catalog on a disk mounted read-only instead.
+    std::fclose(probe);
+    std::filesystem::create_directory("ro");
+    if (mount("tmpfs", "ro", "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot make a read-only file here";
+    write_file("ro/CD_D01.dat", bytes);
+    mount(nullptr, "ro", nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    std::filesystem::current_path("ro");
+    mounted = true;
+  }
+  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), std::string("^") + CANNOT_OPEN + "$");
+  EXPECT_EQ(read_file("CD_D01.dat"), bytes);
+  if (mounted) {
+    std::filesystem::current_path("..");
+    umount("ro");
+  }
+}
+
+TEST_F(CatalogOpen, ANewCatalogThatCannotBeWrittenIsNotLeftHalfMade) {
+  std::filesystem::create_directory("full");
+  if (mount("tmpfs", "full", "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+  std::filesystem::current_path("full");
+  write_file("filler", std::vector<uint8_t>(4096, 0));
+  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), "^$");
+  EXPECT_FALSE(std::filesystem::exists("CD_D01.dat"));
+  std::filesystem::current_path("..");
+  umount("full");
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+
+#include <cstring>
+#include <string>
+
+#include "editor/catalog_storage.h"
+#include "editor/record_list_geometry.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
+#include "gfx/screen.h"
+#include "tests/catalog_fixture.h"
+#include "tests/screen_capture.h"
+
+using namespace catalog_fixture;
+
+namespace {
+
+// The record-by-record shifts, one slot read and written at a time, that give the reference
+// files: what the finished operations must leave byte for byte.
+std::vector<uint8_t> inserted_by_single_slots(std::vector<uint8_t> file, int32_t current) {
+  const int32_t last = count_of(file);
+  file.resize(std::max<std::size_t>(file.size(), static_cast<std::size_t>(slot_offset(last + 2))));
+  for (int32_t slot = last; slot >= current - 1; --slot)
+    std::memcpy(&file[static_cast<std::size_t>(slot_offset(slot + 1))], &file[static_cast<std::size_t>(slot_offset(slot))], LSJ);
+  const uint32_t count = static_cast<uint32_t>(last + 1);
+  for (int i = 0; i < 4; ++i) file[143 + i] = static_cast<uint8_t>(count >> (8 * i));
+  Kolmi1 = decode_record(&file[static_cast<std::size_t>(slot_offset(current - 1))]);
+  Poner_a_cero_estructura_actual_C();
+  encode_record(Kolmi1, &file[static_cast<std::size_t>(slot_offset(current))]);
+  return file;
+}
+
+std::vector<uint8_t> deleted_by_single_slots(std::vector<uint8_t> file, int32_t current) {
+  const int32_t last = count_of(file) - 1;
+  for (int32_t slot = current - 1; slot <= last; ++slot)
+    std::memcpy(&file[static_cast<std::size_t>(slot_offset(slot))], &file[static_cast<std::size_t>(slot_offset(slot + 1))], LSJ);
+  const auto count = static_cast<uint32_t>(last);
+  for (int i = 0; i < 4; ++i) file[143 + i] = static_cast<uint8_t>(count >> (8 * i));
+  return file;
+}
+
+class RecordShift : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    Items_for = 1;
+    Item_select = 1;
+    CurrColKolmi = 1;
+  }
+  void TearDown() override {
+    close();
+    catalog_writes_fail_after(-1);
+    catalog_set_move_block_slots(832);
+  }
+  void open(const std::vector<uint8_t>& bytes, int16_t top, int16_t row) {
+    close();
+    write_file("CD_D01.dat", bytes);
+    Abre_Ficha_Kolmi();
+    CurrTopLineKolmi = top;
+    CurrRowKolmi = row;
+    GetLineKolmi();
+  }
+  void close() {
+    if (Kolmi) std::fclose(Kolmi);
+    Kolmi = nullptr;
+  }
+  std::vector<uint8_t> file() {
+    std::fflush(Kolmi);
+    return read_file("CD_D01.dat");
+  }
+  scratch_folder folder;
+};
+
+struct position {
+  int16_t top, row;
+};
+struct shift_case {
+  int records;
+  position before, after;
+};
+
+TEST_F(RecordShift, InsertionGivesTheRecordByRecordFileAndMovesTheCursorOntoTheBlank) {
+  const shift_case cases[] = {
+      {1, {1, 1}, {1, 2}},      // the only record
+      {30, {1, 19}, {2, 19}},   // row 19 scrolls
+      {30, {12, 19}, {13, 19}}, // after the last record
+      {300, {1, 3}, {1, 4}},    // many blocks behind the cursor
+      {5, {3, 1}, {3, 2}},
+  };
+  for (int64_t block : {1, 7, 832}) {
+    catalog_set_move_block_slots(block);
+    for (const shift_case& c : cases) {
+      const auto bytes = catalog_bytes(c.records, 1);
+      open(bytes, c.before.top, c.before.row);
+      const int32_t current = current_record_number();
+      AddRecordKolmi();
+      EXPECT_EQ(file(), inserted_by_single_slots(bytes, current)) << c.records << " block " << block;
+      EXPECT_EQ(CD_cabecera.Records, c.records);
+      EXPECT_EQ(CurrTopLineKolmi, c.after.top);
+      EXPECT_EQ(CurrRowKolmi, c.after.row);
+      EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(file(), current));
+    }
+  }
+  EXPECT_TRUE(headless::tones().empty());
+}
+
+TEST_F(RecordShift, TheNewBlankRecordBelongsToTheOpenCatalogAndKeepsTheBitsBeforeIt) {
+  for (uint8_t alt : {0x40, 0x80, 0x3F}) {
+    auto bytes = catalog_bytes(4);
+    bytes[static_cast<std::size_t>(slot_offset(1)) + 1240] = alt;
+    write_file("CD_W03.dat", bytes);
+    Items_for = 2;
+    Item_select = 3;
+    close();
+    Abre_Ficha_Kolmi();
+    CurrRowKolmi = 2;
+    GetLineKolmi();
+    AddRecordKolmi();
+    const auto blank = slot_bytes(read_file("CD_W03.dat"), 2);
+    EXPECT_EQ(blank[0], 0x32);
+    EXPECT_EQ(blank[1], 0);
+    EXPECT_EQ(blank[1240], alt & 0xC0);
+    EXPECT_EQ(std::string(blank.begin() + 28, blank.begin() + 63), std::string(34, ' ') + '\0');
+  }
+}
+
+TEST_F(RecordShift, DeletionGivesTheRecordByRecordFileAndKeepsTheFileLength) {
+  const shift_case cases[] = {
+      {3, {1, 2}, {1, 2}},    // record 2 of 3: the former record 3 comes under the cursor
+      {3, {1, 3}, {1, 2}},    // the last record, row 3
+      {5, {1, 5}, {1, 4}},    // the last record, row 5
+      {20, {20, 1}, {19, 1}}, // the last record alone in row 1
+      {300, {1, 1}, {1, 1}},
+  };
+  for (int64_t block : {1, 7, 832}) {
+    catalog_set_move_block_slots(block);
+    for (const shift_case& c : cases) {
+      const auto bytes = catalog_bytes(c.records);
+      open(bytes, c.before.top, c.before.row);
+      const int32_t current = current_record_number();
+      DeleteRecordKolmi();
+      const auto after = file();
+      EXPECT_EQ(after, deleted_by_single_slots(bytes, current)) << c.records << " block " << block;
+      EXPECT_EQ(after.size(), bytes.size());
+      EXPECT_EQ(CD_cabecera.Records, c.records - 2);
+      EXPECT_EQ(CurrTopLineKolmi, c.after.top) << c.records;
+      EXPECT_EQ(CurrRowKolmi, c.after.row) << c.records;
+      EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(after, current_record_number() - 1));
+    }
+  }
+}
+
+TEST_F(RecordShift, DeletingTheOnlyRecordBlanksItWithABeep) {
+  auto bytes = catalog_bytes(1);
+  bytes[static_cast<std::size_t>(slot_offset(0)) + 1240] = 0x7F;
+  open(bytes, 1, 1);
+  DeleteRecordKolmi();
+  const auto after = file();
+  ASSERT_EQ(after.size(), 1406u);
+  EXPECT_EQ(count_of(after), 0);
+  Kolmi1 = numbered_record(0);
+  Kolmi1.Alt_Install = decode_alt_install(0x7F);
+  Poner_a_cero_estructura_actual_C();
+  EXPECT_EQ(slot_bytes(after, 0), bytes_of(Kolmi1));
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 147),
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 147));  // the header is not written
+  ASSERT_EQ(headless::tones().size(), 2u);
+  EXPECT_EQ(headless::tones()[0].hz, 440u);
+}
+
+// The list position is 16 bits wide: the catalog stops growing at record 32767.
+TEST_F(RecordShift, ACatalogOf32767RecordsRefusesAnInsertion) {
+  const auto bytes = catalog_bytes(3);
+  open(bytes, 1, 1);
+  CD_cabecera.Records = 32766;
+  AddRecordKolmi();
+  EXPECT_EQ(file(), bytes);
+  EXPECT_EQ(CD_cabecera.Records, 32766);
+  EXPECT_EQ(headless::tones().size(), 2u);
+}
+
+TEST_F(RecordShift, TheCursorOnTheDirectoryFieldIsShownAfterEitherOperation) {
+  for (bool insert : {true, false}) {
+    open(catalog_bytes(4), 1, 2);
+    CurrColKolmi = DIRECTORY_COLUMN;
+    insert ? AddRecordKolmi() : DeleteRecordKolmi();
+    EXPECT_EQ(getpixel(DIRECTORY_FIELD.left, DIRECTORY_FIELD.top), 255u) << insert;
+    EXPECT_EQ(getpixel(DIRECTORY_FIELD.right, DIRECTORY_FIELD.bottom), 255u) << insert;
+  }
+}
+
+// A refused first write (a full disk refuses the write that grows the file) changes nothing;
+// the panel says so and takes the key that removes it.
+TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePanel) {
+  for (bool insert : {true, false}) {
+    SetUp();
+    const auto bytes = catalog_bytes(6);
+    open(bytes, 1, 3);
+    screen_capture::load_identifying_dac();
+    const auto screen_before = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
+    ASSERT_TRUE(headless::load_script("snapshot panel.png\nkey space\n"));
+    catalog_writes_fail_after(0);
+    insert ? AddRecordKolmi() : DeleteRecordKolmi();
+    catalog_writes_fail_after(-1);
+    EXPECT_EQ(file(), bytes) << insert;
+    EXPECT_EQ(CD_cabecera.Records, 5);
+    EXPECT_EQ(current_record_number(), 3);
+    EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(2)));
+    EXPECT_FALSE(kbhit()) << "the key that removed the panel is left for the editor";
+    ASSERT_FALSE(headless::tones().empty());
+    EXPECT_EQ(headless::tones()[0].hz, 440u);
+    const auto shown = screen_capture::indices_of_snapshot("panel.png");
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(screen_capture::at(shown, 300, 214), 251) << "the panel's outer frame";
+    EXPECT_EQ(screen_capture::at(shown, 300, 250), 253) << "the panel's inner face";
+    const auto screen_after = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
+    for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
+      for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x)
+        ASSERT_EQ(screen_after[static_cast<std::size_t>(y * 640 + x)], screen_before[static_cast<std::size_t>(y * 640 + x)]);
+  }
+}
+
+TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
+  std::filesystem::create_directory("disk");
+  if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+  std::filesystem::current_path("disk");
+  const auto bytes = catalog_bytes(20);  // 25327 bytes
+  write_file("CD_D01.dat", bytes);
+  // Fill the disk to the last page, so the slot that grows the file finds no room.
+  write_file("filler", std::vector<uint8_t>(65536 - 28672, 0));
+  close();
+  Abre_Ficha_Kolmi();
+  CurrRowKolmi = 2;
+  GetLineKolmi();
+  AddRecordKolmi();
+  const bool refused = CD_cabecera.Records == 19;
+  std::fclose(Kolmi);
+  Kolmi = nullptr;
+  const auto after = read_file("CD_D01.dat");
+  std::filesystem::current_path("..");
+  umount("disk");
+  ASSERT_TRUE(refused) << "the disk had room after all";
+  EXPECT_EQ(shown_records(after), shown_records(bytes));
+  EXPECT_EQ(count_of(after), 19);
+  ASSERT_FALSE(headless::tones().empty());
+  EXPECT_EQ(headless::tones()[0].hz, 440u);
+}
+
+}  // namespace
