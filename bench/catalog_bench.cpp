@@ -71,13 +71,14 @@ void close_catalog() {
   Kolmi = nullptr;
 }
 
-// The bytes a shift at record 1 moves, copied with a large buffer into another file and made
-// durable.
+// The bytes a shift at record 1 moves, copied with a large buffer over another file of the same
+// length (so, like the shift, the copy overwrites and does not allocate) and made durable.
 double plain_copy_seconds() {
   const int64_t bytes_to_move = int64_t{RECORDS - 1} * LSJ;
+  if (!std::filesystem::exists("copy.dat")) std::filesystem::copy_file("CD_D01.dat", "copy.dat");
   const auto start = clock_type::now();
   std::FILE* from = std::fopen("CD_D01.dat", "rb");
-  std::FILE* to = std::fopen("copy.dat", "wb");
+  std::FILE* to = std::fopen("copy.dat", "r+b");
   std::vector<uint8_t> buffer(1 << 20);
   std::fseek(from, LSC + LSJ, SEEK_SET);
   for (int64_t left = bytes_to_move; left > 0;) {

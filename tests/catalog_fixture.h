@@ -29,9 +29,10 @@ inline CD_FILE numbered_record(int index) {
   for (std::size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<unsigned char>(index * 31 + i * 7);
   std::snprintf(record.Nombre, sizeof record.Nombre, "PROGRAMA %05d", index);
   std::snprintf(record.Dir_P, sizeof record.Dir_P, "C:\\JUEGOS\\P%05d", index);
-  std::snprintf(record.N_Img, sizeof record.N_Img, "I%05d", index);
-  std::snprintf(record.N_Install, sizeof record.N_Install, "S%05d", index);
-  std::snprintf(record.N_Exe, sizeof record.N_Exe, "E%05d", index);
+  const int short_index = index % 100000;  // the short names hold five digits
+  std::snprintf(record.N_Img, sizeof record.N_Img, "I%05d", short_index);
+  std::snprintf(record.N_Install, sizeof record.N_Install, "S%05d", short_index);
+  std::snprintf(record.N_Exe, sizeof record.N_Exe, "E%05d", short_index);
   return record;
 }
 

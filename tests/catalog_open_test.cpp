@@ -131,10 +131,11 @@ TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
   auto huge = catalog_bytes(3);
   huge[143] = huge[144] = huge[145] = 0xFF;
   huge[146] = 0x7F;
+  auto short_of_a_record = catalog_bytes(1);
+  short_of_a_record.resize(1000);
   const Case cases[] = {
       {"100 bytes", std::vector<uint8_t>(100, 'x'), CANNOT_READ_HEADER},
-      {"1000 bytes", std::vector<uint8_t>(catalog_bytes(1).begin(), catalog_bytes(1).begin() + 1000),
-       CANNOT_READ_RECORDS},
+      {"1000 bytes", short_of_a_record, CANNOT_READ_RECORDS},
       {"negative count", negative, CANNOT_READ_RECORDS},
       {"count beyond the file", too_many, CANNOT_READ_RECORDS},
       {"largest count", huge, CANNOT_READ_RECORDS},

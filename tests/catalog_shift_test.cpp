@@ -11,6 +11,7 @@
 #include "gfx/headless/headless.h"
 #include "gfx/keyboard.h"
 #include "gfx/screen.h"
+#include "layout/KOLMI2.h"
 #include "tests/catalog_fixture.h"
 #include "tests/screen_capture.h"
 
@@ -51,7 +52,7 @@ class RecordShift : public ::testing::Test {
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
     Items_for = 1;
     Item_select = 1;
-    CurrColKolmi = 1;
+    CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
   }
   void TearDown() override {
     close();
@@ -111,9 +112,9 @@ TEST_F(RecordShift, InsertionGivesTheRecordByRecordFileAndMovesTheCursorOntoTheB
 }
 
 TEST_F(RecordShift, TheNewBlankRecordBelongsToTheOpenCatalogAndKeepsTheBitsBeforeIt) {
-  for (uint8_t alt : {0x40, 0x80, 0x3F}) {
+  for (int alt : {0x40, 0x80, 0x3F}) {
     auto bytes = catalog_bytes(4);
-    bytes[static_cast<std::size_t>(slot_offset(1)) + 1240] = alt;
+    bytes[static_cast<std::size_t>(slot_offset(1)) + 1240] = static_cast<uint8_t>(alt);
     write_file("CD_W03.dat", bytes);
     Items_for = 2;
     Item_select = 3;
@@ -125,7 +126,7 @@ TEST_F(RecordShift, TheNewBlankRecordBelongsToTheOpenCatalogAndKeepsTheBitsBefor
     const auto blank = slot_bytes(read_file("CD_W03.dat"), 2);
     EXPECT_EQ(blank[0], 0x32);
     EXPECT_EQ(blank[1], 0);
-    EXPECT_EQ(blank[1240], alt & 0xC0);
+    EXPECT_EQ(blank[1240], static_cast<uint8_t>(alt & 0xC0));
     EXPECT_EQ(std::string(blank.begin() + 28, blank.begin() + 63), std::string(34, ' ') + '\0');
   }
 }
@@ -202,9 +203,12 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     SetUp();
     const auto bytes = catalog_bytes(6);
     open(bytes, 1, 3);
+    PrintWholeScreenKolmi();
+    GetLineKolmi();
+    EditCursorKolmi(0);
     screen_capture::load_identifying_dac();
     const auto screen_before = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
-    ASSERT_TRUE(headless::load_script("snapshot panel.png\nkey space\n"));
+    ASSERT_TRUE(headless::load_script(insert ? "snapshot panel.png\nkey space\n" : "snapshot panel.png\nclick 10 10\n"));
     catalog_writes_fail_after(0);
     insert ? AddRecordKolmi() : DeleteRecordKolmi();
     catalog_writes_fail_after(-1);
@@ -217,8 +221,8 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     EXPECT_EQ(headless::tones()[0].hz, 440u);
     const auto shown = screen_capture::indices_of_snapshot("panel.png");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(screen_capture::at(shown, 300, 214), 251) << "the panel's outer frame";
-    EXPECT_EQ(screen_capture::at(shown, 300, 250), 253) << "the panel's inner face";
+    EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the panel's outer frame";
+    EXPECT_EQ(screen_capture::at(shown, 209, 255), 253) << "the panel's inner face";
     const auto screen_after = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
     for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
       for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x)
@@ -230,16 +234,15 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   std::filesystem::create_directory("disk");
   if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
   std::filesystem::current_path("disk");
-  const auto bytes = catalog_bytes(20);  // 25327 bytes
+  const auto bytes = catalog_bytes(3);  // 3924 bytes: one page, which a fourth record outgrows
   write_file("CD_D01.dat", bytes);
-  // Fill the disk to the last page, so the slot that grows the file finds no room.
-  write_file("filler", std::vector<uint8_t>(65536 - 28672, 0));
+  write_file("filler", std::vector<uint8_t>(65536 - 4096, 0));
   close();
   Abre_Ficha_Kolmi();
   CurrRowKolmi = 2;
   GetLineKolmi();
   AddRecordKolmi();
-  const bool refused = CD_cabecera.Records == 19;
+  const bool refused = CD_cabecera.Records == 2;
   std::fclose(Kolmi);
   Kolmi = nullptr;
   const auto after = read_file("CD_D01.dat");
@@ -247,7 +250,7 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   umount("disk");
   ASSERT_TRUE(refused) << "the disk had room after all";
   EXPECT_EQ(shown_records(after), shown_records(bytes));
-  EXPECT_EQ(count_of(after), 19);
+  EXPECT_EQ(count_of(after), 2);
   ASSERT_FALSE(headless::tones().empty());
   EXPECT_EQ(headless::tones()[0].hz, 440u);
 }

@@ -47,6 +47,14 @@ std::string pixels_of(const screen_rect& r) {
   return pixels;
 }
 
+// Which pixels of a rectangle are in the text colour.
+std::string text_mask(const screen_rect& r) {
+  std::string mask;
+  for (int y = r.top; y <= r.bottom; ++y)
+    for (int x = r.left; x <= r.right; ++x) mask += getpixel(x, y) == static_cast<unsigned>(TEXT) ? '#' : '.';
+  return mask;
+}
+
 // What `text` looks like drawn alone at the origin of `r` in normal colours.
 std::string pixels_of_text(const screen_rect& r, const char* text) {
   setfillstyle(SOLID_FILL, BACKGROUND);
@@ -113,7 +121,7 @@ TEST_F(RecordList, TheCursorSwapsTheColoursOfEachOfTheEightPlaces) {
       ASSERT_EQ(static_cast<uint8_t>(inverse[i]) == BACKGROUND,
                 static_cast<uint8_t>(normal[i]) == TEXT) << column;
     EditCursorKolmi(1);
-    EXPECT_EQ(pixels_of(r), normal) << column;
+    EXPECT_TRUE(pixels_of(r) == normal) << column;
   }
 }
 
@@ -136,9 +144,9 @@ TEST_F(RecordList, CellsShowTheInstallMethodByPriorityAndTheFlagsAsSiNo) {
     PrintLineKolmi();
     const std::string method = pixels_of(place_rect(4, 1)), exe = pixels_of(place_rect(5, 1)),
                       img = pixels_of(place_rect(6, 1));
-    EXPECT_EQ(method, pixels_of_text(place_rect(4, 5), c.method)) << int{c.alt_install};
-    EXPECT_EQ(exe, pixels_of_text(place_rect(5, 5), c.exe)) << int{c.typo};
-    EXPECT_EQ(img, pixels_of_text(place_rect(6, 5), c.img)) << int{c.typo};
+    EXPECT_TRUE(method == pixels_of_text(place_rect(4, 5), c.method)) << int{c.alt_install};
+    EXPECT_TRUE(exe == pixels_of_text(place_rect(5, 5), c.exe)) << int{c.typo};
+    EXPECT_TRUE(img == pixels_of_text(place_rect(6, 5), c.img)) << int{c.typo};
   }
 }
 
@@ -147,8 +155,10 @@ TEST_F(RecordList, AFieldWithoutTerminatorIsDrawnOnlyUpToItsWidth) {
   std::memset(Kolmi1.N_Img, 'W', sizeof Kolmi1.N_Img);
   std::memset(Kolmi1.Dir_P, 'M', sizeof Kolmi1.Dir_P);  // what follows N_Img in memory
   PrintLineKolmi2();
-  const std::string shown = pixels_of({123, 358, 300, 372});
-  EXPECT_EQ(shown, pixels_of_text({123, 358, 300, 372}, "WWWWWWWWW"));
+  const screen_rect beyond_the_field = {123, 358, 400, 372};
+  const std::string shown = text_mask(beyond_the_field);
+  pixels_of_text(beyond_the_field, "WWWWWWWWW");
+  EXPECT_TRUE(shown == text_mask(beyond_the_field));
 }
 
 TEST_F(RecordList, ClearCodesFillTheirRectanglesAndNothingElse) {
@@ -205,7 +215,7 @@ TEST_F(RecordList, AFullRedrawClearsTheWholeListAndLeavesTheLastRecordDrawnInThe
   }
   EXPECT_EQ(getpixel(172, 200), static_cast<unsigned>(OUTSIDE));  // between the columns
   // The fields below show the last record drawn.
-  EXPECT_EQ(pixels_of(DIRECTORY_FIELD), pixels_of_text({123, 400, 377, 414}, numbered_record(2).Dir_P));
+  EXPECT_TRUE(pixels_of(DIRECTORY_FIELD) == pixels_of_text({123, 400, 377, 414}, numbered_record(2).Dir_P));
 }
 
 TEST_F(RecordList, DownScrollsAtRow19AndBeepsAfterTheLastRecord) {

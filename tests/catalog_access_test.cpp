@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "editor/catalog_storage.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
+#include "tests/catalog_fixture.h"
+
+using namespace catalog_fixture;
+
+namespace {
+
+class RecordAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless::reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    Items_for = 1;
+    Item_select = 1;
+    bytes = catalog_bytes(40);
+    write_file("CD_D01.dat", bytes);
+    Abre_Ficha_Kolmi();
+  }
+  void TearDown() override {
+    if (Kolmi) std::fclose(Kolmi);
+    Kolmi = nullptr;
+    catalog_writes_fail_after(-1);
+  }
+  std::vector<uint8_t> file() {
+    std::fflush(Kolmi);
+    return read_file("CD_D01.dat");
+  }
+  scratch_folder folder;
+  std::vector<uint8_t> bytes;
+};
+
+TEST_F(RecordAccess, TheCursorAddressesRecordTopLinePlusRowMinusOne) {
+  CurrTopLineKolmi = 12;
+  CurrRowKolmi = 3;
+  EXPECT_EQ(current_record_number(), 14);
+  EXPECT_EQ(slot_offset(current_record_number() - 1), 16514);
+  GetLineKolmi();
+  EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(bytes, 13));
+
+  Kolmi1 = numbered_record(777);
+  PutLineKolmi();
+  auto expected = bytes;
+  const auto record = bytes_of(numbered_record(777));
+  std::copy(record.begin(), record.end(), expected.begin() + 16514);
+  EXPECT_EQ(file(), expected);
+  EXPECT_TRUE(headless::tones().empty());
+}
+
+TEST_F(RecordAccess, AFailedWriteShowsItsPanelAndLeavesTheFileAsItWas) {
+  CurrTopLineKolmi = 1;
+  CurrRowKolmi = 5;
+  ASSERT_TRUE(headless::load_script("key enter\n"));
+  Kolmi1 = numbered_record(555);
+  catalog_writes_fail_after(0);
+  PutLineKolmi();
+  EXPECT_EQ(file(), bytes);
+  ASSERT_EQ(headless::tones().size(), 2u);
+  EXPECT_EQ(headless::tones()[0].hz, 440u);
+  EXPECT_EQ(headless::steps_left(), 0u) << "the panel waited for the key";
+  EXPECT_FALSE(kbhit()) << "the key that removed the panel reached the editor";
+}
+
+TEST_F(RecordAccess, AFailedReadShowsItsPanelAndKeepsTheBuffer) {
+  // Another program cut the file short behind the editor's back.
+  std::filesystem::resize_file("CD_D01.dat", static_cast<uintmax_t>(slot_offset(10)));
+  CurrTopLineKolmi = 1;
+  CurrRowKolmi = 15;
+  Kolmi1 = numbered_record(3);
+  GetLineKolmi();
+  EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(3)));
+  ASSERT_EQ(headless::tones().size(), 2u);
+  EXPECT_EQ(headless::tones()[0].hz, 440u);
+}
+
+}  // namespace
