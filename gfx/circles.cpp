@@ -18,59 +18,109 @@
 
 namespace {
 
-constexpr double degrees_per_radian = 57.29577951308232;
-constexpr double angle_tolerance_degrees = 1e-9;
+constexpr double radians_per_degree = 0.017453292519943295;
+
+// A direction on the screen as x right, y up, exact for the multiples of 90 degrees.
+struct direction {
+  double x, y;
+  static direction of(int degrees) {
+    switch (degrees) {
+      case 0: return {1, 0};
+      case 90: return {0, 1};
+      case 180: return {-1, 0};
+      case 270: return {0, -1};
+      default: return {std::cos(degrees * radians_per_degree), std::sin(degrees * radians_per_degree)};
+    }
+  }
+};
+
+// How far v lies counter-clockwise of u (the sign of their cross product), with a margin that
+// keeps a pixel exactly on a limit inside the range.
+double turn(direction u, direction v) { return u.x * v.y - u.y * v.x; }
+constexpr double on_limit_margin = 1e-9;
 
 struct angle_range {
   bool whole_turn;
   int start;  // 0..359
   int end;    // 0..359
+  direction from, to;
+  bool wide;  // more than half a turn
 
   static angle_range of(int stangle, int endangle) {
-    const bool whole = std::abs(endangle - stangle) >= 360;
-    return {whole, ((stangle % 360) + 360) % 360, ((endangle % 360) + 360) % 360};
+    angle_range r{};
+    r.whole_turn = std::abs(endangle - stangle) >= 360;
+    r.start = ((stangle % 360) + 360) % 360;
+    r.end = ((endangle % 360) + 360) % 360;
+    r.from = direction::of(r.start);
+    r.to = direction::of(r.end);
+    r.wide = ((r.end - r.start + 360) % 360) > 180;
+    return r;
   }
 
   bool holds(int dx, int dy) const {
     if (whole_turn || (dx == 0 && dy == 0)) return true;
-    double angle = std::atan2(-static_cast<double>(dy), static_cast<double>(dx)) * degrees_per_radian;
-    if (angle < 0) angle += 360.0;
-    const auto at_least = [](double a, int limit) { return a >= limit - angle_tolerance_degrees; };
-    const auto at_most = [](double a, int limit) {
-      // 360 and 0 are the same direction, so a limit of 0 also holds angles just below 360.
-      return a <= limit + angle_tolerance_degrees || (limit == 0 && a >= 360.0 - angle_tolerance_degrees);
-    };
-    if (start <= end) return at_least(angle, start) && at_most(angle, end);
-    return at_least(angle, start) || at_most(angle, end);
+    const direction p{static_cast<double>(dx), -static_cast<double>(dy)};
+    const double margin = on_limit_margin * (std::abs(p.x) + std::abs(p.y));
+    if (!wide) return turn(from, p) >= -margin && turn(p, to) >= -margin;
+    // More than half a turn: everything but the pixels strictly inside the rest of the turn.
+    return !(turn(to, p) > margin && turn(p, from) > margin);
   }
 };
 
 long long squared(long long v) { return v * v; }
 
-bool on_circle(int dx, int dy, int radius) {
-  const long long four_d2 = 4 * (squared(dx) + squared(dy));
-  return four_d2 >= squared(2LL * radius - 1) && four_d2 < squared(2LL * radius + 1);
+// The largest d >= 0 with d * d <= v, or -1 for a negative v.
+int integer_sqrt(long long v) {
+  if (v < 0) return -1;
+  auto d = static_cast<long long>(std::sqrt(static_cast<double>(v)));
+  while (d * d > v) --d;
+  while ((d + 1) * (d + 1) <= v) ++d;
+  return static_cast<int>(d);
 }
 
-bool in_disc(int dx, int dy, int radius) {
-  return 4 * (squared(dx) + squared(dy)) < squared(2LL * radius + 1);
+// Row dy of the disc of `radius` spans dx in [-reach, reach]: 4(dx^2 + dy^2) < (2r + 1)^2.
+int disc_reach(int dy, int radius) {
+  const long long limit = squared(2LL * radius + 1) - 1 - 4 * squared(dy);  // 4 dx^2 <= limit
+  return limit < 0 ? -1 : integer_sqrt(limit / 4);
 }
 
-template <typename Keep>
-void plot_each(int x, int y, int radius, uint8_t color, Keep keep) {
-  for (int dy = -radius; dy <= radius; ++dy)
-    for (int dx = -radius; dx <= radius; ++dx)
-      if (keep(dx, dy)) plot_clipped(x + dx, y + dy, color);
+// The circle's row dy spans |dx| in [inner, outer]: outside the disc of radius - 1, inside the
+// disc of radius.
+template <typename Plot>
+void for_each_circle_pixel(int radius, Plot plot) {
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int outer = disc_reach(dy, radius);
+    const int inner = disc_reach(dy, radius - 1) + 1;
+    for (int dx = inner; dx <= outer; ++dx) {
+      plot(dx, dy);
+      if (dx != 0) plot(-dx, dy);
+    }
+  }
 }
 
-void draw_arc(int x, int y, angle_range range, int radius) {
+void draw_arc(int x, int y, const angle_range& range, int radius) {
   if (radius < 0) return;
+  const uint8_t color = current_drawing_state().color;
   if (radius == 0) {
-    plot_clipped(x, y, current_drawing_state().color);
+    plot_clipped(x, y, color);
     return;
   }
-  plot_each(x, y, radius, current_drawing_state().color,
-            [&](int dx, int dy) { return on_circle(dx, dy, radius) && range.holds(dx, dy); });
+  for_each_circle_pixel(radius, [&](int dx, int dy) {
+    if (range.holds(dx, dy)) plot_clipped(x + dx, y + dy, color);
+  });
+}
+
+void fill_sector(int x, int y, const angle_range& range, int radius) {
+  const uint8_t color = fill_paint_color();
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int reach = disc_reach(dy, radius);
+    if (range.whole_turn) {
+      fill_row_clipped(y + dy, x - reach, x + reach, color);
+      continue;
+    }
+    for (int dx = -reach; dx <= reach; ++dx)
+      if (range.holds(dx, dy)) plot_clipped(x + dx, y + dy, color);
+  }
 }
 
 }  // namespace
@@ -86,12 +136,11 @@ void arc(int x, int y, int stangle, int endangle, int radius) {
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
   if (radius < 0) return;
   const angle_range range = angle_range::of(stangle, endangle);
-  plot_each(x, y, radius, fill_paint_color(),
-            [&](int dx, int dy) { return in_disc(dx, dy, radius) && range.holds(dx, dy); });
+  fill_sector(x, y, range, radius);
   draw_arc(x, y, range, radius);
   if (range.whole_turn) return;
   for (const int angle : {range.start, range.end}) {
-    const double radians = angle / degrees_per_radian;
+    const double radians = angle * radians_per_degree;
     line(x, y, x + static_cast<int>(std::lround(radius * std::cos(radians))),
          y - static_cast<int>(std::lround(radius * std::sin(radians))));
   }
