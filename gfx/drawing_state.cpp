@@ -25,11 +25,21 @@ void setfillstyle(int pattern, int color) {
 }
 
 // Lines are always drawn solid and one pixel wide, which is all the program asks for; the
-// values are kept so that the state reads back as it was set.
+// values are kept so that getlinesettings reads them back as they were set.
 void setlinestyle(int linestyle, unsigned upattern, int thickness) {
   state.line_style = linestyle;
   state.line_pattern = upattern;
   state.line_thickness = thickness;
+}
+
+void getlinesettings(linesettingstype* settings) {
+  if (settings == nullptr) return;
+  *settings = {state.line_style, state.line_pattern, state.line_thickness};
+}
+
+void getfillsettings(fillsettingstype* settings) {
+  if (settings == nullptr) return;
+  *settings = {state.fill_pattern, state.fill_color};
 }
 
 uint8_t fill_paint_color() { return state.fill_pattern == EMPTY_FILL ? 0 : state.fill_color; }

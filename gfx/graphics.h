@@ -57,6 +57,18 @@ void setcolor(int color);
 int getcolor();
 void setfillstyle(int pattern, int color);
 void setlinestyle(int linestyle, unsigned upattern, int thickness);
+// The styles as they were last set, for code that must leave them as it found them.
+struct linesettingstype {
+  int linestyle;
+  unsigned upattern;
+  int thickness;
+};
+struct fillsettingstype {
+  int pattern;
+  int color;
+};
+void getlinesettings(linesettingstype* settings);
+void getfillsettings(fillsettingstype* settings);
 
 void settextstyle(int font, int direction, int charsize);
 void outtextxy(int x, int y, const char* textstring);

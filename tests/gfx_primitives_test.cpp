@@ -177,7 +177,22 @@ TEST_F(Primitives, FullPiesliceIsAFilledDiscWithItsOutline) {
   EXPECT_EQ(getpixel(cx + 5, cy), 9u);
 }
 
-TEST_F(Primitives, FillStyleOtherThanEmptyOrSolidIsRefused) {
+TEST_F(Primitives, StylesReadBackAsSetAndAnUnknownFillPatternIsRefused) {
+  fillsettingstype fill{};
+  getfillsettings(&fill);
+  EXPECT_EQ(fill.pattern, SOLID_FILL);  // as initgraph leaves it: solid in the highest colour
+  EXPECT_EQ(fill.color, 255);
+  EXPECT_EQ(getcolor(), 255);
+  setfillstyle(EMPTY_FILL, 253);
+  setlinestyle(SOLID_LINE, 1, NORM_WIDTH);
+  getfillsettings(&fill);
+  linesettingstype line_style{};
+  getlinesettings(&line_style);
+  EXPECT_EQ(fill.pattern, EMPTY_FILL);
+  EXPECT_EQ(fill.color, 253);
+  EXPECT_EQ(line_style.linestyle, SOLID_LINE);
+  EXPECT_EQ(line_style.upattern, 1u);
+  EXPECT_EQ(line_style.thickness, NORM_WIDTH);
   setfillstyle(SOLID_FILL, 7);
   setfillstyle(5, 9);
   EXPECT_EQ(graphresult(), grError);
