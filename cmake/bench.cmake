@@ -1,0 +1,17 @@
+# Every bench/*_bench.cpp is its own Google Benchmark program, built into build/bench/.
+# They are not tests: `cmake --build build --target benchmarks` builds them and
+# scripts/bench.sh runs them.
+if(KOLMI_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB KOLMI_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
+  add_custom_target(benchmarks)
+  foreach(source ${KOLMI_BENCH_SOURCES})
+    get_filename_component(name ${source} NAME_WE)
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE kolmi_core benchmark::benchmark)
+    target_compile_definitions(${name} PRIVATE
+      KOLMI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOLMI_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
+    add_dependencies(benchmarks ${name})
+  endforeach()
+endif()

@@ -1,0 +1,72 @@
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "gfx/backend.h"
+#include "gfx/headless/headless.h"
+#include "gfx/sdl/sdl_backend.h"
+
+namespace {
+
+// The back end's own settings are wrong, not the program: a distinct exit code, before anything
+// of the program has run.
+constexpr int BAD_SETTINGS_EXIT_CODE = 2;
+
+[[noreturn]] void refuse(const std::string& message) {
+  std::fprintf(stderr, "kolmi: %s\n", message.c_str());
+  std::exit(BAD_SETTINGS_EXIT_CODE);
+}
+
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+void load_script_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) refuse("cannot read the script " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << file.rdbuf();
+  std::string error;
+  if (!headless::load_script(text.str(), &error)) refuse("script " + path + ": " + error);
+}
+
+// KOLMI_HEADLESS_FAIL=font,display: the failures of the graphics start that tests reach.
+void apply_failure_switches(std::string_view failures) {
+  while (!failures.empty()) {
+    const std::size_t comma = failures.find(',');
+    const std::string_view failure = failures.substr(0, comma);
+    if (failure == "font")
+      headless::fail_font_registration(true);
+    else if (failure == "display")
+      headless::fail_display(true);
+    else if (!failure.empty())
+      refuse("KOLMI_HEADLESS_FAIL knows font and display, not " + std::string(failure));
+    failures = comma == std::string_view::npos ? std::string_view() : failures.substr(comma + 1);
+  }
+}
+
+void use_headless() {
+  headless::reset();
+  const std::string_view script = environment("KOLMI_SCRIPT");
+  if (!script.empty()) load_script_file(std::string(script));
+  apply_failure_switches(environment("KOLMI_HEADLESS_FAIL"));
+}
+
+}  // namespace
+
+void choose_backend_from_environment() {
+  install_quit_signal_handlers();
+  const std::string_view chosen = environment("KOLMI_BACKEND");
+  if (chosen.empty() || chosen == "sdl")
+    use_backend(sdl_back_end());
+  else if (chosen == "headless")
+    use_headless();
+  else
+    refuse("KOLMI_BACKEND knows sdl and headless, not " + std::string(chosen));
+}

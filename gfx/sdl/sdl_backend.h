@@ -1,0 +1,39 @@
+// The back end for people: an SDL2 window showing the screen through the DAC, the desktop's
+// keyboard and mouse, and the speaker as a square wave on the sound card.
+#pragma once
+
+#include <SDL.h>
+
+#include "gfx/backend.h"
+#include "gfx/keys.h"
+
+const backend& sdl_back_end();
+
+// --- The window (sdl_window.cpp) ---------------------------------------------------------------
+bool sdl_window_open();
+void sdl_window_close();
+bool sdl_window_is_open();
+void sdl_window_present(const uint8_t* pixels, const uint8_t* dac);
+// Shows the last presented frame again, after the desktop uncovered or resized the window.
+void sdl_window_redraw();
+void sdl_window_toggle_fullscreen();
+// One refresh of the display the window is on, in milliseconds.
+double sdl_refresh_period_ms();
+// The renderer that draws the window ("opengl", "software", ...).
+const char* sdl_renderer_name();
+
+// --- Desktop events (sdl_events.cpp) -------------------------------------------------------------
+void sdl_pump_events(int timeout_ms);
+// One event, as the window would get it; for the tests of the translation.
+void sdl_handle_event(const SDL_Event& event);
+// The key meant by a key event: the layout's letter or digit when it has one, else the key's place.
+desktop_key sdl_desktop_key(const SDL_Keysym& keysym);
+uint8_t sdl_desktop_modifiers(uint16_t sdl_modifiers);
+
+// --- The speaker (sdl_audio.cpp) -----------------------------------------------------------------
+void sdl_tone(unsigned hz);
+void sdl_audio_close();
+
+// --- Quit signals (quit_signals.cpp) -------------------------------------------------------------
+// SIGINT and SIGTERM become quit requests, so the program ends in order.
+void install_quit_signal_handlers();

@@ -1,0 +1,184 @@
+#include <algorithm>
+
+#include "gfx/graphics.h"
+#include "gfx/keyboard.h"
+#include "gfx/mouse_device.h"
+#include "gfx/sdl/sdl_backend.h"
+
+namespace {
+
+// The key the editor never uses, for going in and out of fullscreen.
+constexpr SDL_Keycode FULLSCREEN_TOGGLE_KEY = SDLK_F11;
+
+struct named_key {
+  SDL_Keycode keycode;
+  desktop_key key;
+};
+
+// Keys that mean the same on every layout.
+constexpr named_key named_keys[] = {
+    {SDLK_ESCAPE, desktop_key::escape},       {SDLK_TAB, desktop_key::tab},
+    {SDLK_BACKSPACE, desktop_key::backspace}, {SDLK_RETURN, desktop_key::enter},
+    {SDLK_SPACE, desktop_key::space},         {SDLK_UP, desktop_key::up},
+    {SDLK_DOWN, desktop_key::down},           {SDLK_LEFT, desktop_key::left},
+    {SDLK_RIGHT, desktop_key::right},         {SDLK_HOME, desktop_key::home},
+    {SDLK_END, desktop_key::end},             {SDLK_PAGEUP, desktop_key::page_up},
+    {SDLK_PAGEDOWN, desktop_key::page_down},  {SDLK_INSERT, desktop_key::insert},
+    {SDLK_DELETE, desktop_key::delete_key},   {SDLK_F1, desktop_key::f1},
+    {SDLK_F2, desktop_key::f2},               {SDLK_F3, desktop_key::f3},
+    {SDLK_F4, desktop_key::f4},               {SDLK_F5, desktop_key::f5},
+    {SDLK_F6, desktop_key::f6},               {SDLK_F7, desktop_key::f7},
+    {SDLK_F8, desktop_key::f8},               {SDLK_F9, desktop_key::f9},
+    {SDLK_F10, desktop_key::f10},             {SDLK_F11, desktop_key::f11},
+    {SDLK_F12, desktop_key::f12},             {SDLK_KP_0, desktop_key::keypad_0},
+    {SDLK_KP_1, desktop_key::keypad_1},       {SDLK_KP_2, desktop_key::keypad_2},
+    {SDLK_KP_3, desktop_key::keypad_3},       {SDLK_KP_4, desktop_key::keypad_4},
+    {SDLK_KP_5, desktop_key::keypad_5},       {SDLK_KP_6, desktop_key::keypad_6},
+    {SDLK_KP_7, desktop_key::keypad_7},       {SDLK_KP_8, desktop_key::keypad_8},
+    {SDLK_KP_9, desktop_key::keypad_9},       {SDLK_KP_PERIOD, desktop_key::keypad_period},
+    {SDLK_KP_ENTER, desktop_key::keypad_enter},
+};
+
+desktop_key letter(int offset) {
+  return static_cast<desktop_key>(static_cast<int>(desktop_key::a) + offset);
+}
+desktop_key digit(int value) {
+  return static_cast<desktop_key>(static_cast<int>(desktop_key::digit_0) + value);
+}
+
+// The key's place, for a layout whose key there shows no Latin letter or digit (Cyrillic, Greek,
+// the digit row of AZERTY): Alt+S and Alt+1 still answer there.
+desktop_key key_at_place(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter(place - SDL_SCANCODE_A);
+  if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9) return digit(place - SDL_SCANCODE_1 + 1);
+  if (place == SDL_SCANCODE_0) return desktop_key::digit_0;
+  return desktop_key::other;
+}
+
+// Mouse buttons held, as the driver's bits.
+int buttons_down = 0;
+// The key that went down last answered with a code of its own (Alt+letter, Ctrl+letter): the
+// text the desktop sends along with it is not typed.
+bool drop_text_of_last_key = false;
+bool redraw_wanted = false;
+
+int driver_button_bit(Uint8 sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 1;
+    case SDL_BUTTON_RIGHT: return 2;
+    case SDL_BUTTON_MIDDLE: return 4;
+    default: return 0;
+  }
+}
+
+// The renderer has already turned window coordinates into screen pixels through the logical
+// size; the letterbox around the picture is held to the nearest edge.
+void pointer_at(Sint32 x, Sint32 y) {
+  mouse_device_motion(std::clamp(x, 0, SCREEN_WIDTH - 1), std::clamp(y, 0, SCREEN_HEIGHT - 1));
+}
+
+void report_buttons() {
+  mouse_device_buttons(buttons_down & 1, buttons_down & 2, buttons_down & 4);
+}
+
+void handle_key_down(const SDL_KeyboardEvent& key) {
+  if (key.keysym.sym == FULLSCREEN_TOGGLE_KEY) {
+    if (key.repeat == 0) sdl_window_toggle_fullscreen();
+    drop_text_of_last_key = true;
+    return;
+  }
+  const uint8_t modifiers = sdl_desktop_modifiers(key.keysym.mod);
+  drop_text_of_last_key = (modifiers & (mod_alt | mod_ctrl)) != 0;
+  keyboard_key_down(sdl_desktop_key(key.keysym), modifiers);
+}
+
+void handle_window_event(const SDL_WindowEvent& window) {
+  switch (window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keyboard_focus_lost();
+      buttons_down = 0;
+      report_buttons();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+      redraw_wanted = true;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+desktop_key sdl_desktop_key(const SDL_Keysym& keysym) {
+  for (const named_key& named : named_keys)
+    if (named.keycode == keysym.sym) return named.key;
+  if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return letter(keysym.sym - SDLK_a);
+  if (keysym.sym >= SDLK_0 && keysym.sym <= SDLK_9) return digit(keysym.sym - SDLK_0);
+  return key_at_place(keysym.scancode);
+}
+
+// Only the left Alt is Alt: AltGr (right Alt, or the mode switch) types characters, and some
+// desktops report it as Ctrl+Alt.
+uint8_t sdl_desktop_modifiers(uint16_t sdl_modifiers) {
+  const bool altgr = (sdl_modifiers & (KMOD_RALT | KMOD_MODE)) != 0;
+  uint8_t modifiers = 0;
+  if (sdl_modifiers & KMOD_SHIFT) modifiers |= mod_shift;
+  if ((sdl_modifiers & KMOD_CTRL) && !altgr) modifiers |= mod_ctrl;
+  if ((sdl_modifiers & KMOD_LALT) && !altgr) modifiers |= mod_alt;
+  if (sdl_modifiers & KMOD_NUM) modifiers |= mod_num_lock;
+  return modifiers;
+}
+
+void sdl_handle_event(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      request_quit();
+      break;
+    case SDL_KEYDOWN:
+      handle_key_down(event.key);
+      break;
+    case SDL_KEYUP:
+      drop_text_of_last_key = false;
+      break;
+    case SDL_TEXTINPUT:
+      if (!drop_text_of_last_key) keyboard_text_input(event.text.text);
+      break;
+    case SDL_MOUSEMOTION:
+      pointer_at(event.motion.x, event.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      pointer_at(event.button.x, event.button.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        buttons_down |= driver_button_bit(event.button.button);
+      else
+        buttons_down &= ~driver_button_bit(event.button.button);
+      report_buttons();
+      break;
+    case SDL_WINDOWEVENT:
+      handle_window_event(event.window);
+      break;
+    default:
+      break;
+  }
+}
+
+// Blocks on the desktop's events (no spinning) until one comes or the time-out ends, then takes
+// every event that waits.
+void sdl_pump_events(int timeout_ms) {
+  if (!sdl_window_is_open()) {
+    pump_text_mode_keyboard(timeout_ms);
+    return;
+  }
+  SDL_Event event;
+  bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&event, timeout_ms) == 1
+                            : SDL_PollEvent(&event) == 1;
+  while (got) {
+    sdl_handle_event(event);
+    got = SDL_PollEvent(&event) == 1;
+  }
+  if (redraw_wanted) sdl_window_redraw();
+  redraw_wanted = false;
+}

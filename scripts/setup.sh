@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing kolmi need, and only the
+# ones that are missing, so that a second run costs a fraction of a second.
+# As root it installs them with apt-get; otherwise it prints the line to run and fails.
+set -euo pipefail
+
+# Every package the build, the program, the tools and the tests need: one a line, with why.
+packages=(
+  build-essential       # the C++20 compiler and make
+  cmake                 # the build
+  ninja-build           # the build tool CMake drives
+  pkg-config            # finds SDL2
+  libsdl2-dev           # the window, keyboard, mouse and sound back end
+  libpng-dev            # screen snapshots of the headless back end
+  googletest            # the test framework
+  libgtest-dev
+  libgmock-dev
+  libbenchmark-dev      # bench/
+  hershey-fonts-data    # the stroked font, converted at build time
+  xvfb                  # a display for the real-window smoke test
+  xdotool               # X input and window requests for that test
+  xauth
+  libx11-dev            # the smoke test sends its window-close request with Xlib
+  netpbm                # picture conversions of the tools
+  nlohmann-json3-dev
+  libcli11-dev          # command lines of the tools
+  libcsv-dev
+  clang                 # the fuzz targets (libFuzzer)
+  libclang-rt-14-dev    # libFuzzer and the sanitizer run-times for clang
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+  [[ "$status" == installed ]] || missing+=("$package")
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if ((EUID == 0)); then
+  echo "setup: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+else
+  echo "setup: these packages are missing; install them with:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
