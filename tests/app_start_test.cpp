@@ -1,0 +1,108 @@
+// Start-up and shut-down: the order, the console texts with their own line ends, the exit codes,
+// and the failures of the graphics start, in-process and through the built program.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include "app/PRUEBA_B.h"
+#include "app/SUPERVGA.h"
+#include "gfx/headless/headless.h"
+#include "gfx/screen.h"
+#include "tests/app_program_runner.h"
+
+namespace {
+
+using program_runner::run_headless;
+
+const std::string farewell =
+    "Gracias por utilizar mi Software\n\r"
+    "                                  Ardovin\n\r"
+    "\n\r";
+
+TEST(StartUp, DetectionAlwaysAnswersTheSuperVgaMode) { EXPECT_EQ(DetectVGA256(), 2); }
+
+TEST(StartUp, ANormalRunFadesInThenOutAndSaysFarewell) {
+  headless::reset();
+  ASSERT_TRUE(headless::load_script("key a\nkey enter\n"));
+
+  EXPECT_EQ(kolmi_main(), 0);
+
+  EXPECT_EQ(headless::console_bytes(), farewell);
+  EXPECT_FALSE(graphics_mode_on()) << "text mode is back before the farewell";
+  const auto& shown = headless::retrace_dacs();
+  ASSERT_EQ(shown.size(), 64u + 63u) << "a 64-frame fade-in and a 63-frame fade-out";
+  // Nothing shows before the fade-in: the whole DAC is black when its first frame is loaded.
+  for (uint8_t component : shown.front()) ASSERT_EQ(component, 0);
+  // The fade-out starts from the palette the fade-in ended on.
+  const std::array<uint8_t, 768> palette = [] {
+    std::array<uint8_t, 768> p{};
+    std::copy_n(dac, 768, p.begin());
+    return p;
+  }();
+  EXPECT_EQ(shown[64], palette);
+  EXPECT_EQ(headless::steps_left(), 0u);
+}
+
+struct program_case {
+  const char* name;
+  const char* failures;  // KOLMI_HEADLESS_FAIL
+  int exit_code;
+  const char* standard_output;  // a regular expression over the whole output
+};
+
+class ProgramEnd : public ::testing::TestWithParam<program_case> {};
+
+TEST_P(ProgramEnd, ExitCodeAndTextsOfTheWholeProgram) {
+  const program_case& c = GetParam();
+  const auto result =
+      run_headless("key x\n", c.failures ? std::vector<std::string>{std::string("KOLMI_HEADLESS_FAIL=") + c.failures}
+                                        : std::vector<std::string>{});
+  EXPECT_EQ(result.exit_code, c.exit_code) << result.standard_error;
+  EXPECT_TRUE(std::regex_match(result.standard_output, std::regex(c.standard_output)))
+      << "standard output was: [" << result.standard_output << "]";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProgramEnd,
+    ::testing::Values(
+        program_case{"normal_run", nullptr, 0,
+                     "Gracias por utilizar mi Software\n\r {34}Ardovin\n\r\n\r"},
+        // Still in text mode: the library's own English prompt.
+        program_case{"font_not_registered", "font", 1,
+                     "Graphics error: [^\n]+\nPress any key to halt:"},
+        program_case{"no_display", "display", 1,
+                     "Graphics error: [^\n]+\nPresione una tecla para finalizar:"},
+        // The font is registered before the display is opened, so its failure comes first.
+        program_case{"font_before_display", "display,font", 1,
+                     "Graphics error: [^\n]+\nPress any key to halt:"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramSettings, WrongSettingsOfTheBackEndStopBeforeTheProgramRuns) {
+  struct settings_case {
+    std::vector<std::string> environment;
+    std::string complaint;
+  };
+  const settings_case cases[] = {
+      {{"KOLMI_BACKEND=window"}, "KOLMI_BACKEND"},
+      {{"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=/nonexistent/script.txt"}, "cannot read the script"},
+      {{"KOLMI_BACKEND=headless", "KOLMI_HEADLESS_FAIL=memory"}, "KOLMI_HEADLESS_FAIL"},
+  };
+  for (const auto& c : cases) {
+    program_runner::scratch_folder folder;
+    program_runner::running_program program(folder.path, c.environment);
+    const auto result = program.wait();
+    EXPECT_EQ(result.exit_code, 2) << c.complaint;
+    EXPECT_NE(result.standard_error.find(c.complaint), std::string::npos) << result.standard_error;
+    EXPECT_EQ(result.standard_output, "") << c.complaint;
+  }
+}
+
+TEST(ProgramSettings, AScriptLineTheBackEndCannotReadIsNamed) {
+  const auto result = run_headless("key a\nfly to the moon\n");
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("script"), std::string::npos) << result.standard_error;
+  EXPECT_EQ(result.standard_output, "");
+}
+
+}  // namespace
