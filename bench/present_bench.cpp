@@ -80,8 +80,8 @@ void present_full_frame(benchmark::State& state, const std::string& renderer) {
   state.counters["ratio_to_memcpy"] = per_frame_ms / memcpy_of_a_frame_ms();
 }
 
-void first_presented_frame(benchmark::State& state) {
-  choose_renderer("");
+void first_presented_frame(benchmark::State& state, const std::string& renderer_wanted) {
+  choose_renderer(renderer_wanted);
   const backend& sdl = sdl_back_end();
   frame shown;
   std::string renderer = "none";
@@ -111,6 +111,9 @@ BENCHMARK_CAPTURE(present_full_frame, chosen, std::string())->Unit(benchmark::kM
 BENCHMARK_CAPTURE(present_full_frame, software, std::string("software"))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(present_full_frame, opengl, std::string("opengl"))->Unit(benchmark::kMillisecond);
-BENCHMARK(first_presented_frame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_presented_frame, chosen, std::string())
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_presented_frame, software, std::string("software"))
+    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

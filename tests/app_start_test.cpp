@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The font is registered before the display is opened, so its failure comes first.
         program_case{"font_before_display", "display,font", 1,
                      "Graphics error: [^\n]+\nPress any key to halt:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<program_case>& each) { return std::string(each.param.name); });
 
 TEST(ProgramSettings, WrongSettingsOfTheBackEndStopBeforeTheProgramRuns) {
   struct settings_case {

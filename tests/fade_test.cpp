@@ -20,14 +20,10 @@ dac_frame current_dac() {
   return frame;
 }
 
-// Each retrace wait records the DAC the display showed at that refresh, which is what the
-// previous frame loaded; the last frame's palette is what the DAC holds afterwards.
+// The DAC the display showed at each refresh waited for since `records_before`: one a frame.
 std::vector<dac_frame> frames_loaded(std::size_t records_before) {
   const auto& shown = headless::retrace_dacs();
-  std::vector<dac_frame> frames(shown.begin() + static_cast<std::ptrdiff_t>(records_before) + 1,
-                                shown.end());
-  frames.push_back(current_dac());
-  return frames;
+  return {shown.begin() + static_cast<std::ptrdiff_t>(records_before), shown.end()};
 }
 
 dac_frame lowered(const dac_frame& palette, int subtrahend) {

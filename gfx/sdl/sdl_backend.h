@@ -13,6 +13,7 @@ const backend& sdl_back_end();
 bool sdl_window_open();
 void sdl_window_close();
 bool sdl_window_is_open();
+SDL_Window* sdl_window_handle();
 void sdl_window_present(const uint8_t* pixels, const uint8_t* dac);
 // Shows the last presented frame again, after the desktop uncovered or resized the window.
 void sdl_window_redraw();

@@ -57,9 +57,6 @@ desktop_key key_at_place(SDL_Scancode place) {
 
 // Mouse buttons held, as the driver's bits.
 int buttons_down = 0;
-// The key that went down last answered with a code of its own (Alt+letter, Ctrl+letter): the
-// text the desktop sends along with it is not typed.
-bool drop_text_of_last_key = false;
 bool redraw_wanted = false;
 
 int driver_button_bit(Uint8 sdl_button) {
@@ -84,12 +81,10 @@ void report_buttons() {
 void handle_key_down(const SDL_KeyboardEvent& key) {
   if (key.keysym.sym == FULLSCREEN_TOGGLE_KEY) {
     if (key.repeat == 0) sdl_window_toggle_fullscreen();
-    drop_text_of_last_key = true;
     return;
   }
-  const uint8_t modifiers = sdl_desktop_modifiers(key.keysym.mod);
-  drop_text_of_last_key = (modifiers & (mod_alt | mod_ctrl)) != 0;
-  keyboard_key_down(sdl_desktop_key(key.keysym), modifiers);
+  // The keyboard drops the text that comes along with a key that already gave its code.
+  keyboard_key_down(sdl_desktop_key(key.keysym), sdl_desktop_modifiers(key.keysym.mod));
 }
 
 void handle_window_event(const SDL_WindowEvent& window) {
@@ -139,11 +134,8 @@ void sdl_handle_event(const SDL_Event& event) {
     case SDL_KEYDOWN:
       handle_key_down(event.key);
       break;
-    case SDL_KEYUP:
-      drop_text_of_last_key = false;
-      break;
     case SDL_TEXTINPUT:
-      if (!drop_text_of_last_key) keyboard_text_input(event.text.text);
+      keyboard_text_input(event.text.text);
       break;
     case SDL_MOUSEMOTION:
       pointer_at(event.motion.x, event.motion.y);

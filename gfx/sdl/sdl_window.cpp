@@ -2,6 +2,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
 #include "gfx/graphics.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
@@ -50,16 +53,39 @@ bool draws_with_software_opengl(SDL_Renderer* renderer) {
   return false;
 }
 
+// An X server without the direct-rendering extensions (Xvfb, a remote display) can only offer
+// an OpenGL that rasterises on the CPU; asking it costs no OpenGL start-up (tens of milliseconds).
+bool x_server_renders_without_gpu(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  // SDL has the X library loaded already; it is looked up, not loaded again.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  using query_extension_function = int (*)(Display*, const char*, int*, int*, int*);
+  const auto query_extension =
+      reinterpret_cast<query_extension_function>(dlsym(xlib, "XQueryExtension"));
+  bool without_gpu = false;
+  if (query_extension != nullptr) {
+    int opcode = 0, first_event = 0, first_error = 0;
+    without_gpu =
+        !query_extension(wm.info.x11.display, "DRI3", &opcode, &first_event, &first_error) &&
+        !query_extension(wm.info.x11.display, "DRI2", &opcode, &first_event, &first_error);
+  }
+  dlclose(xlib);
+  return without_gpu;
+}
+
 // The GPU when there is one worth the name, else the software renderer. A renderer named in
 // SDL_RENDER_DRIVER is taken as it is.
 SDL_Renderer* create_renderer(SDL_Window* window) {
-  if (std::getenv("SDL_RENDER_DRIVER") == nullptr) {
+  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return SDL_CreateRenderer(window, -1, 0);
+  if (!x_server_renders_without_gpu(window)) {
     SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (accelerated != nullptr && !draws_with_software_opengl(accelerated)) return accelerated;
     if (accelerated != nullptr) SDL_DestroyRenderer(accelerated);
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
   }
-  return SDL_CreateRenderer(window, -1, 0);
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 // The texture takes the window's own pixel format when that is a plain 32-bit one, so that
@@ -142,6 +168,7 @@ void sdl_window_close() {
 }
 
 bool sdl_window_is_open() { return shown.window != nullptr; }
+SDL_Window* sdl_window_handle() { return shown.window; }
 
 void sdl_window_present(const uint8_t* pixels, const uint8_t* dac) {
   if (!sdl_window_is_open()) return;
