@@ -1,13 +1,13 @@
 # Every bench/*_bench.cpp is its own Google Benchmark program, built into build/bench/.
-# They are not tests: `cmake --build build --target benchmarks` builds them and
-# scripts/bench.sh runs them.
+# They are not tests, and not part of the default build: `cmake --build build --target benchmarks`
+# builds them and scripts/bench.sh builds and runs them.
 if(KOLMI_BENCH)
   find_package(benchmark REQUIRED)
   file(GLOB KOLMI_BENCH_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*_bench.cpp)
   add_custom_target(benchmarks)
   foreach(source ${KOLMI_BENCH_SOURCES})
     get_filename_component(name ${source} NAME_WE)
-    add_executable(${name} ${source})
+    add_executable(${name} EXCLUDE_FROM_ALL ${source})
     target_link_libraries(${name} PRIVATE kolmi_core benchmark::benchmark)
     target_compile_definitions(${name} PRIVATE
       KOLMI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOLMI_BINARY_DIR="${PROJECT_BINARY_DIR}")
