@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -14,18 +14,46 @@ namespace fs = std::filesystem;
 
 const char* const folders_above_the_line[] = {"app", "editor", "icons", "layout", "LIBS"};
 
-// Headers of SDL and of the operating system, by the names their includes use.
-const std::regex platform_include(
-    R"(^\s*#\s*include\s*[<"](SDL[^>"]*|unistd\.h|fcntl\.h|signal\.h|csignal|termios\.h|)"
-    R"(poll\.h|dlfcn\.h|pthread\.h|windows\.h|io\.h|conio\.h|dos\.h|sys/[^>"]*|linux/[^>"]*|)"
-    R"(X11/[^>"]*|GL/[^>"]*)[>"])");
+// Headers of SDL and of the operating system: exact names, and folders (and SDL's prefix).
+const std::string_view platform_headers[] = {"unistd.h", "fcntl.h", "signal.h", "csignal",
+                                             "termios.h", "poll.h", "dlfcn.h", "pthread.h",
+                                             "windows.h", "io.h", "conio.h", "dos.h"};
+const std::string_view platform_prefixes[] = {"SDL", "sys/", "linux/", "X11/", "GL/"};
+
+// The header an #include line names, or nothing for any other line.
+std::string_view included_header(std::string_view line) {
+  const auto skip_blanks = [&] {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+  };
+  skip_blanks();
+  if (line.empty() || line.front() != '#') return {};
+  line.remove_prefix(1);
+  skip_blanks();
+  if (line.substr(0, 7) != "include") return {};
+  line.remove_prefix(7);
+  skip_blanks();
+  if (line.empty() || (line.front() != '<' && line.front() != '"')) return {};
+  const char closing = line.front() == '<' ? '>' : '"';
+  line.remove_prefix(1);
+  return line.substr(0, line.find(closing));
+}
+
+bool is_platform_include(std::string_view line) {
+  const std::string_view header = included_header(line);
+  if (header.empty()) return false;
+  for (const std::string_view name : platform_headers)
+    if (header == name) return true;
+  for (const std::string_view prefix : platform_prefixes)
+    if (header.substr(0, prefix.size()) == prefix) return true;
+  return false;
+}
 
 std::vector<std::string> platform_includes_in(const fs::path& file) {
   std::vector<std::string> found;
   std::ifstream in(file);
   std::string line;
   for (int number = 1; std::getline(in, line); ++number)
-    if (std::regex_search(line, platform_include))
+    if (is_platform_include(line))
       found.push_back(file.string() + ":" + std::to_string(number) + ": " + line);
   return found;
 }
@@ -56,8 +84,9 @@ TEST(PlatformLine, NothingAboveGfxIncludesSdlOrAnOperatingSystemHeader) {
 TEST(PlatformLine, TheCheckRecognisesPlatformIncludes) {
   for (const char* line : {"#include <SDL.h>", "#include \"SDL2/SDL_video.h\"", "#include <unistd.h>",
                            "  #  include <sys/stat.h>", "#include <csignal>", "#include <windows.h>"})
-    EXPECT_TRUE(std::regex_search(std::string(line), platform_include)) << line;
+    EXPECT_TRUE(is_platform_include(line)) << line;
   for (const char* line : {"#include <cstdio>", "#include \"gfx/keyboard.h\"", "#include <string>",
-                           "// mentions unistd.h in a comment"})
-    EXPECT_FALSE(std::regex_search(std::string(line), platform_include)) << line;
+                           "// mentions unistd.h in a comment",
+                           "#include \"gfx/sdl_free.h\""})
+    EXPECT_FALSE(is_platform_include(line)) << line;
 }

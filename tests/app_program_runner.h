@@ -145,6 +145,15 @@ class running_program {
   finished result_;
 };
 
+// The text of a failed graphics start on standard output: the library's message for its code on
+// one line, then the prompt of the wait for a key, with no line end after it.
+inline bool is_graphics_failure(const std::string& output, const std::string& prompt) {
+  const std::string head = "Graphics error: ";
+  const std::size_t line_end = output.find('\n');
+  return output.rfind(head, 0) == 0 && line_end != std::string::npos && line_end > head.size() &&
+         output.substr(line_end + 1) == prompt;
+}
+
 // Runs the program headless with `script` as its user, to its end.
 inline finished run_headless(const std::string& script, std::vector<std::string> environment = {}) {
   scratch_folder folder;

@@ -2,7 +2,6 @@
 // and the failures of the graphics start, in-process and through the built program.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "app/PRUEBA_B.h"
@@ -48,7 +47,7 @@ struct program_case {
   const char* name;
   const char* failures;  // KOLMI_HEADLESS_FAIL
   int exit_code;
-  const char* standard_output;  // a regular expression over the whole output
+  const char* prompt;  // after the failure's message; none: the farewell of a normal run
 };
 
 class ProgramEnd : public ::testing::TestWithParam<program_case> {};
@@ -59,23 +58,25 @@ TEST_P(ProgramEnd, ExitCodeAndTextsOfTheWholeProgram) {
       run_headless("key x\n", c.failures ? std::vector<std::string>{std::string("KOLMI_HEADLESS_FAIL=") + c.failures}
                                         : std::vector<std::string>{});
   EXPECT_EQ(result.exit_code, c.exit_code) << result.standard_error;
-  EXPECT_TRUE(std::regex_match(result.standard_output, std::regex(c.standard_output)))
-      << "standard output was: [" << result.standard_output << "]";
+  if (c.prompt == nullptr)
+    EXPECT_EQ(result.standard_output, farewell);
+  else
+    EXPECT_TRUE(program_runner::is_graphics_failure(result.standard_output, c.prompt))
+        << "standard output was: [" << result.standard_output << "]";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEnd,
     ::testing::Values(
-        program_case{"normal_run", nullptr, 0,
-                     "Gracias por utilizar mi Software\n\r {34}Ardovin\n\r\n\r"},
+        program_case{"normal_run", nullptr, 0, nullptr},
         // Still in text mode: the library's own English prompt.
         program_case{"font_not_registered", "font", 1,
-                     "Graphics error: [^\n]+\nPress any key to halt:"},
+                     "Press any key to halt:"},
         program_case{"no_display", "display", 1,
-                     "Graphics error: [^\n]+\nPresione una tecla para finalizar:"},
+                     "Presione una tecla para finalizar:"},
         // The font is registered before the display is opened, so its failure comes first.
         program_case{"font_before_display", "display,font", 1,
-                     "Graphics error: [^\n]+\nPress any key to halt:"}),
+                     "Press any key to halt:"}),
     [](const ::testing::TestParamInfo<program_case>& each) { return std::string(each.param.name); });
 
 TEST(ProgramSettings, WrongSettingsOfTheBackEndStopBeforeTheProgramRuns) {

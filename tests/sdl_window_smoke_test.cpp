@@ -6,7 +6,6 @@
 #include <dlfcn.h>
 
 #include <optional>
-#include <regex>
 #include <string>
 
 #include "tests/app_program_runner.h"
@@ -161,8 +160,8 @@ TEST(NoWindow, WithoutADisplayTheGraphicsStartFailsWithItsPrompt) {
   running_program kolmi(folder.path, {"DISPLAY=:1999", "SDL_VIDEODRIVER=x11", "KOLMI_BACKEND"});
   const auto result = kolmi.wait();
   EXPECT_EQ(result.exit_code, 1) << result.standard_error;
-  EXPECT_TRUE(std::regex_match(result.standard_output,
-                               std::regex("Graphics error: [^\n]+\nPresione una tecla para finalizar:")))
+  EXPECT_TRUE(program_runner::is_graphics_failure(result.standard_output,
+                                                  "Presione una tecla para finalizar:"))
       << result.standard_output;
 }
 
