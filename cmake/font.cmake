@@ -26,3 +26,8 @@ add_custom_command(
   COMMENT "Converting the Hershey font data into the small font"
   VERBATIM)
 target_sources(kolmi_core PRIVATE ${KOLMI_FONT_TABLE})
+
+# The test sheet of every character in every size and direction, kept as docs/font-sheet.png:
+#   cmake --build build --target font_sheet && build/font_sheet docs/font-sheet.png
+add_executable(font_sheet tools/font_sheet/main.cpp)
+target_link_libraries(font_sheet PRIVATE kolmi_core)

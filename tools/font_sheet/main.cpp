@@ -1,0 +1,138 @@
+// Draws the test sheet of the small font: every character from 32 to 254 in sizes 4, 5 and 6,
+// horizontal and turned, each grid headed by the codes of its rows, and writes it as a PNG.
+//
+//   font_sheet OUTPUT.png
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+
+namespace {
+
+// Palette indices of the sheet and their colours.
+enum sheet_color : uint8_t { paper = 0, grid = 1, label = 2, glyph_ink = 3 };
+constexpr uint8_t sheet_rgb[][3] = {{248, 246, 238}, {214, 210, 196}, {40, 90, 170}, {20, 20, 28}};
+
+constexpr int first_code = 32;
+constexpr int last_code = 254;
+constexpr int columns = 16;
+constexpr int rows = (last_code - first_code + columns) / columns;
+
+// The sheet is three screens wide, one a size, and two high: horizontal text above, turned
+// text below.
+constexpr int sheet_width = 3 * SCREEN_WIDTH;
+constexpr int sheet_height = 2 * SCREEN_HEIGHT;
+
+struct canvas {
+  std::vector<uint8_t> index = std::vector<uint8_t>(sheet_width * sheet_height, paper);
+
+  void copy_screen(int at_x, int at_y) {
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x)
+        index[(at_y + y) * sheet_width + at_x + x] = static_cast<uint8_t>(getpixel(x, y));
+  }
+};
+
+void label_text(int x, int y, const std::string& text) {
+  setcolor(label);
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  outtextxy(x, y, text.c_str());
+}
+
+// One grid: 16 characters a row, each in a cell wide and high enough for the largest glyph.
+// Returns the height it took.
+int draw_grid(int left, int top, int size, int direction) {
+  settextstyle(SMALL_FONT, direction, size);
+  const int row_height = textheight("M");
+  int widest = 0;
+  for (int code = first_code; code <= last_code; ++code) {
+    const char text[2] = {static_cast<char>(code), '\0'};
+    if (textwidth(text) > widest) widest = textwidth(text);
+  }
+  const bool turned = direction == VERT_DIR;
+  const int cell_w = (turned ? row_height : widest) + 6;
+  const int cell_h = (turned ? widest : row_height) + 4;
+  const int grid_left = left + 26;
+  const int grid_top = top + 28;
+  label_text(left, top, "Size " + std::to_string(size) + (turned ? ", turned a quarter turn" : ", horizontal"));
+  for (int column = 0; column < columns; ++column) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%X", column);
+    label_text(grid_left + column * cell_w + 2, top + 14, hex);
+  }
+  setcolor(grid);
+  for (int r = 0; r <= rows; ++r) line(grid_left, grid_top + r * cell_h, grid_left + columns * cell_w, grid_top + r * cell_h);
+  for (int c = 0; c <= columns; ++c) line(grid_left + c * cell_w, grid_top, grid_left + c * cell_w, grid_top + rows * cell_h);
+  for (int r = 0; r < rows; ++r) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%Xx", (first_code / columns) + r);
+    label_text(left, grid_top + r * cell_h + (cell_h - 11) / 2, hex);
+  }
+  setcolor(glyph_ink);
+  settextstyle(SMALL_FONT, direction, size);
+  for (int code = first_code; code <= last_code; ++code) {
+    const int r = (code - first_code) / columns;
+    const int c = code % columns;
+    const char text[2] = {static_cast<char>(code), '\0'};
+    outtextxy(grid_left + c * cell_w + 3, grid_top + r * cell_h + 2, text);
+  }
+  return 28 + rows * cell_h;
+}
+
+bool write_png(const std::string& path, const canvas& sheet) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, sheet_width, sheet_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[std::size(sheet_rgb)];
+  for (std::size_t i = 0; i < std::size(sheet_rgb); ++i) palette[i] = {sheet_rgb[i][0], sheet_rgb[i][1], sheet_rgb[i][2]};
+  png_set_PLTE(png, info, palette, static_cast<int>(std::size(sheet_rgb)));
+  png_write_info(png, info);
+  for (int y = 0; y < sheet_height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&sheet.index[static_cast<std::size_t>(y) * sheet_width]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return std::fclose(file) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: font_sheet OUTPUT.png\n");
+    return 2;
+  }
+  headless::reset();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  if (graphresult() != grOk) {
+    std::fprintf(stderr, "font_sheet: the headless screen did not start\n");
+    return 1;
+  }
+  canvas sheet;
+  const int sizes[] = {4, 5, 6};
+  for (int row = 0; row < 2; ++row)
+    for (int i = 0; i < 3; ++i) {
+      cleardevice();
+      draw_grid(8, 8, sizes[i], row == 0 ? HORIZ_DIR : VERT_DIR);
+      sheet.copy_screen(i * SCREEN_WIDTH, row * SCREEN_HEIGHT);
+    }
+  if (!write_png(argv[1], sheet)) {
+    std::fprintf(stderr, "font_sheet: cannot write %s\n", argv[1]);
+    return 1;
+  }
+  closegraph();
+  return 0;
+}
