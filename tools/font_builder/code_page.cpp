@@ -86,10 +86,10 @@ class composer {
 
   // A small letter raised over a bar, as the ordinal signs are written.
   glyph ordinal(char base) const {
-    glyph g = moved(scaled(latin(base), 0.65, 0.65, {0, baseline}), 0, -11);
+    glyph g = moved(scaled(latin(base), 0.8, 0.7, {0, baseline}), 0, -12);
     const double lo = g.ink_left();
     const double hi = g.ink_right();
-    g.strokes.push_back({{lo, 1}, {hi, 1}});
+    g.strokes.push_back({{lo, 1.5}, {hi, 1.5}});
     return g;
   }
 
@@ -142,8 +142,8 @@ glyph chevrons(bool pointing_left) {
   const double back = -tip;
   std::vector<stroke> strokes;
   for (double offset : {-3.0, 3.0})
-    strokes.push_back({{offset + back, -2}, {offset + tip, 2}, {offset + back, 6}});
-  return from_strokes(-8, 8, strokes);
+    strokes.push_back({{offset + back * 1.5, -4}, {offset + tip * 1.5, 2}, {offset + back * 1.5, 8}});
+  return from_strokes(-9, 9, strokes);
 }
 
 struct recipe {
@@ -250,7 +250,7 @@ const recipe recipes[] = {
     {233, [](const composer& c) { return c.greek('H'); }},  // Θ
     {234, [](const composer& c) { return c.greek('X'); }},  // Ω
     {235, [](const composer& c) { return c.greek('d'); }},  // δ
-    {236, [](const composer& c) { return c.math('_'); }},   // ∞
+    {236, [](const composer& c) { return scaled(c.math('_'), 1, 1.6, {0, 1}); }},  // ∞, opened up
     {237, [](const composer& c) { return c.greek('u'); }},  // φ
     {238, [](const composer& c) { return c.greek('e'); }},  // ε
     {239, [](const composer& c) { return c.math('g'); }},   // ∩
@@ -269,7 +269,7 @@ const recipe recipes[] = {
     {246, [](const composer& c) { return c.math('x'); }},  // ÷
     {247, [](const composer& c) {  // ≈
        const glyph tilde = c.latin('~');
-       return merged(moved(tilde, 0, -3), moved(tilde, 0, 3));
+       return merged(moved(tilde, 0, -4.5), moved(tilde, 0, 3.5));
      }},
     {248, [](const composer& c) { return c.math('`'); }},  // °
     {249, [](const composer&) {  // ∙, a bullet a little heavier than the middle dot
@@ -299,7 +299,26 @@ glyph fitted_to_row(const glyph& g) {
 
 }  // namespace
 
-code_page_glyphs compose_code_page(const hershey_sources& sources) {
+// A few Latin glyphs are redrawn, because at the editor's size a letter is 4 pixels wide: the
+// Hershey a (a bowl and a stem) reads as o there, so the a is two-storeyed; and the comma's tail
+// grows so that it does not read as a full stop.
+hershey_sources with_legible_latin(hershey_sources sources) {
+  auto& latin = sources.latin;
+  const auto at = [&](char c) -> glyph& { return latin.at(static_cast<std::size_t>(c - 32)); };
+  at('a') = from_strokes(at('a').left, at('a').right,
+                         {{{-5, -3}, {-3, -5}, {3, -5}, {5, -3}, {5, 9}},
+                          {{5, 1}, {-3, 1}, {-5, 3}, {-5, 7}, {-3, 9}, {3, 9}, {5, 7}}});
+  const stroke comma_tail{{0.5, 7}, {0.5, 10.5}, {-1.5, 13.5}};
+  at(',').strokes = {comma_tail};
+  glyph semicolon = at(';');
+  semicolon.strokes.resize(1);  // keeps the upper dot, the first stroke of the Hershey sign
+  semicolon.strokes.push_back(comma_tail);
+  at(';') = semicolon;
+  return sources;
+}
+
+code_page_glyphs compose_code_page(const hershey_sources& original) {
+  const hershey_sources sources = with_legible_latin(original);
   const composer c(sources);
   code_page_glyphs glyphs;
   for (int code = 32; code < 127; ++code) glyphs[code] = c.latin(static_cast<char>(code));

@@ -4,6 +4,7 @@
 //   font_sheet OUTPUT.png
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -21,21 +22,63 @@ constexpr int first_code = 32;
 constexpr int last_code = 254;
 constexpr int columns = 16;
 constexpr int rows = (last_code - first_code + columns) / columns;
+constexpr int sizes[] = {4, 5, 6};
 
-// The sheet is three screens wide, one a size, and two high: horizontal text above, turned
-// text below.
-constexpr int sheet_width = 3 * SCREEN_WIDTH;
-constexpr int sheet_height = 2 * SCREEN_HEIGHT;
+// The sheet is three tiles wide, one a size, and two high: horizontal text above, turned text
+// below. Each tile is drawn on the screen and copied off it, as high as its grid.
+struct tile {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> index;  // `width` a row
+};
+
+struct extent {
+  int width;
+  int height;
+};
 
 struct canvas {
-  std::vector<uint8_t> index = std::vector<uint8_t>(sheet_width * sheet_height, paper);
-
-  void copy_screen(int at_x, int at_y) {
-    for (int y = 0; y < SCREEN_HEIGHT; ++y)
-      for (int x = 0; x < SCREEN_WIDTH; ++x)
-        index[(at_y + y) * sheet_width + at_x + x] = static_cast<uint8_t>(getpixel(x, y));
-  }
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> index;
 };
+
+tile copied_screen(extent e) {
+  tile t;
+  t.width = std::min(e.width, SCREEN_WIDTH);
+  t.height = std::min(e.height, SCREEN_HEIGHT);
+  t.index.reserve(static_cast<std::size_t>(t.width * t.height));
+  for (int y = 0; y < t.height; ++y)
+    for (int x = 0; x < t.width; ++x) t.index.push_back(static_cast<uint8_t>(getpixel(x, y)));
+  return t;
+}
+
+canvas sheet_of(const tile (&tiles)[2][3]) {
+  canvas sheet;
+  int row_heights[2] = {0, 0};
+  int column_widths[3] = {0, 0, 0};
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
+      row_heights[r] = std::max(row_heights[r], tiles[r][c].height);
+      column_widths[c] = std::max(column_widths[c], tiles[r][c].width);
+    }
+  sheet.width = column_widths[0] + column_widths[1] + column_widths[2];
+  sheet.height = row_heights[0] + row_heights[1];
+  sheet.index.assign(static_cast<std::size_t>(sheet.width * sheet.height), paper);
+  int top = 0;
+  for (int r = 0; r < 2; ++r) {
+    int left = 0;
+    for (int c = 0; c < 3; ++c) {
+      const tile& t = tiles[r][c];
+      for (int y = 0; y < t.height; ++y)
+        std::copy_n(&t.index[static_cast<std::size_t>(y * t.width)], t.width,
+                    &sheet.index[static_cast<std::size_t>((top + y) * sheet.width + left)]);
+      left += column_widths[c];
+    }
+    top += row_heights[r];
+  }
+  return sheet;
+}
 
 void label_text(int x, int y, const std::string& text) {
   setcolor(label);
@@ -44,14 +87,14 @@ void label_text(int x, int y, const std::string& text) {
 }
 
 // One grid: 16 characters a row, each in a cell wide and high enough for the largest glyph.
-// Returns the height it took.
-int draw_grid(int left, int top, int size, int direction) {
+// Returns the room it took from the screen's top-left corner.
+extent draw_grid(int left, int top, int size, int direction) {
   settextstyle(SMALL_FONT, direction, size);
   const int row_height = textheight("M");
   int widest = 0;
   for (int code = first_code; code <= last_code; ++code) {
     const char text[2] = {static_cast<char>(code), '\0'};
-    if (textwidth(text) > widest) widest = textwidth(text);
+    widest = std::max(widest, textwidth(text));
   }
   const bool turned = direction == VERT_DIR;
   const int cell_w = (turned ? row_height : widest) + 6;
@@ -65,8 +108,10 @@ int draw_grid(int left, int top, int size, int direction) {
     label_text(grid_left + column * cell_w + 2, top + 14, hex);
   }
   setcolor(grid);
-  for (int r = 0; r <= rows; ++r) line(grid_left, grid_top + r * cell_h, grid_left + columns * cell_w, grid_top + r * cell_h);
-  for (int c = 0; c <= columns; ++c) line(grid_left + c * cell_w, grid_top, grid_left + c * cell_w, grid_top + rows * cell_h);
+  for (int r = 0; r <= rows; ++r)
+    line(grid_left, grid_top + r * cell_h, grid_left + columns * cell_w, grid_top + r * cell_h);
+  for (int c = 0; c <= columns; ++c)
+    line(grid_left + c * cell_w, grid_top, grid_left + c * cell_w, grid_top + rows * cell_h);
   for (int r = 0; r < rows; ++r) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%Xx", (first_code / columns) + r);
@@ -80,7 +125,7 @@ int draw_grid(int left, int top, int size, int direction) {
     const char text[2] = {static_cast<char>(code), '\0'};
     outtextxy(grid_left + c * cell_w + 3, grid_top + r * cell_h + 2, text);
   }
-  return 28 + rows * cell_h;
+  return {grid_left + columns * cell_w + 16, grid_top + rows * cell_h + 12};
 }
 
 bool write_png(const std::string& path, const canvas& sheet) {
@@ -94,14 +139,14 @@ bool write_png(const std::string& path, const canvas& sheet) {
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, sheet_width, sheet_height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(sheet.width), static_cast<png_uint_32>(sheet.height), 8,
+               PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[std::size(sheet_rgb)];
   for (std::size_t i = 0; i < std::size(sheet_rgb); ++i) palette[i] = {sheet_rgb[i][0], sheet_rgb[i][1], sheet_rgb[i][2]};
   png_set_PLTE(png, info, palette, static_cast<int>(std::size(sheet_rgb)));
   png_write_info(png, info);
-  for (int y = 0; y < sheet_height; ++y)
-    png_write_row(png, const_cast<png_bytep>(&sheet.index[static_cast<std::size_t>(y) * sheet_width]));
+  for (int y = 0; y < sheet.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&sheet.index[static_cast<std::size_t>(y * sheet.width)]));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return std::fclose(file) == 0;
@@ -121,18 +166,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "font_sheet: the headless screen did not start\n");
     return 1;
   }
-  canvas sheet;
-  const int sizes[] = {4, 5, 6};
-  for (int row = 0; row < 2; ++row)
-    for (int i = 0; i < 3; ++i) {
+  tile tiles[2][3];
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 3; ++c) {
       cleardevice();
-      draw_grid(8, 8, sizes[i], row == 0 ? HORIZ_DIR : VERT_DIR);
-      sheet.copy_screen(i * SCREEN_WIDTH, row * SCREEN_HEIGHT);
+      tiles[r][c] = copied_screen(draw_grid(8, 8, sizes[c], r == 0 ? HORIZ_DIR : VERT_DIR));
     }
-  if (!write_png(argv[1], sheet)) {
+  closegraph();
+  if (!write_png(argv[1], sheet_of(tiles))) {
     std::fprintf(stderr, "font_sheet: cannot write %s\n", argv[1]);
     return 1;
   }
-  closegraph();
   return 0;
 }
