@@ -9,3 +9,8 @@ add_executable(kolmi-layout ${PROJECT_SOURCE_DIR}/tools/kolmi_layout/main.cpp)
 target_link_libraries(kolmi-layout PRIVATE kolmi_layout_commands)
 
 list(APPEND KOLMI_TEST_LIBRARIES kolmi_layout_commands)
+
+# The benchmark of the definition files writes its files with the tool's export.
+if(TARGET layout_files_bench)
+  target_link_libraries(layout_files_bench PRIVATE kolmi_layout_commands)
+endif()
