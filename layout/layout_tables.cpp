@@ -117,6 +117,8 @@ constexpr std::array<layout_step, 54> captions_and_frames = {{
     text(11, 355, 5, 255, "Nombre Imagen"),
     text(12, 356, 5, 240, "Nombre Imagen"),
     panel(355, 120, 375, 178, 240, 255, 254, 2, 2),
+    // The turned labels fall where the font places turned text from these points: both stand
+    // left of the installation panel.
     vertical_text(200, 390, 4, 255, installation_label_1),
     vertical_text(201, 391, 4, 240, installation_label_1),
     vertical_text(210, 375, 4, 255, installation_label_2),

@@ -3,6 +3,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
 #include "gfx/memory.h"
 #include "toolkit_support.h"
 
@@ -94,6 +95,23 @@ TEST_F(Sequences, ButtonsOutsideTheSequenceDrawNothing) {
   Imprime_Secuencia(2);
   const screen_copy before = copy_screen();
   for (int boton : {0, -1, 4, 100}) Imprime_Bordes(2, boton, HIGHLIGHT);
+  EXPECT_EQ(compare_screens(before, copy_screen()).count, 0);
+}
+
+TEST_F(Sequences, SequenceNumbersOutsideTheTablesAreEmptySequences) {
+  const screen_copy before = copy_screen();
+  for (int sec : {0, -1, 4, 1000}) {
+    Imprime_Secuencia(sec);
+    Imprime_Bordes(sec, 1, HIGHLIGHT);
+    EXPECT_EQ(buttons_in_sequence(sec), 0) << sec;
+  }
+  EXPECT_EQ(P_Sec(1000), 6);
+  EXPECT_EQ(compare_screens(before, copy_screen()).count, 0);
+  ASSERT_TRUE(headless::load_script("text a\n"));
+  EXPECT_EQ(Comprueba_Secuencia(7), -2);
+  Libera_Memoria();
+  EXPECT_EQ(buttons_in_sequence(1), 0) << "no tables";
+  Imprime_Secuencia(1);
   EXPECT_EQ(compare_screens(before, copy_screen()).count, 0);
 }
 

@@ -46,6 +46,8 @@ extern int16_t* n_Botones_Secuencia;
 extern unsigned char memoria_asignada;
 
 int P_Sec(int numero);
+// The count of a sequence; 0 for a number outside 1..Secuencias or before the tables exist.
+int buttons_in_sequence(int Sec_num);
 void Imprime_Secuencia(int Sec_num);
 void Imprime_Bordes(int Sec_num, int Boton, int Color);
 // 1..n: button chosen; 0: a click on no button; -1: an unclaimed extended key, its scan code

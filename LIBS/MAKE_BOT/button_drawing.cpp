@@ -112,6 +112,8 @@ void release_saved_face() {
 
 }  // namespace
 
+// A rectangle too small for its bevels is drawn as its polygons fall; the drawing calls keep
+// every write on the screen, so nothing worse than an odd picture can come of it.
 void Imprime_Boton(int D_Bord, Make_Boton Bot_Imp) {
   const Make_Boton& b = Bot_Imp;
   if (b.Down < 0) {

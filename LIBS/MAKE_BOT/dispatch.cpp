@@ -43,7 +43,7 @@ void hold_for_hot_key() { delay(HOT_KEY_HOLD_MS); }
 int Comprueba_Secuencia(int Sec_num) {
   int key2 = 0;
   const int psec = P_Sec(Sec_num - 1);
-  const int n = n_Botones_Secuencia[Sec_num - 1];
+  const int n = buttons_in_sequence(Sec_num);
   if (Espera_Tecla_o_Raton() == 0) {
     const int key = getch();
     if (key == KEY_EXTENDED) key2 = getch();

@@ -8,20 +8,29 @@ int16_t Secuencias = 0;
 int16_t* n_Botones_Secuencia = nullptr;
 unsigned char memoria_asignada = 0;
 
+// A sequence number outside the tables (or tables not built) is taken as an empty sequence, so
+// that no call reads beyond them.
+int buttons_in_sequence(int Sec_num) {
+  if (Botones == nullptr || n_Botones_Secuencia == nullptr) return 0;
+  if (Sec_num < 1 || Sec_num > Secuencias) return 0;
+  return n_Botones_Secuencia[Sec_num - 1];
+}
+
 int P_Sec(int numero) {
   int first = 0;
-  for (int k = 0; k < numero; ++k) first += n_Botones_Secuencia[k];
+  if (n_Botones_Secuencia == nullptr) return first;
+  for (int k = 0; k < numero && k < Secuencias; ++k) first += n_Botones_Secuencia[k];
   return first;
 }
 
 void Imprime_Secuencia(int Sec_num) {
   const int psec = P_Sec(Sec_num - 1);
-  for (int i = 0; i < n_Botones_Secuencia[Sec_num - 1]; ++i) Imprime_Boton(1, Botones[psec + i]);
+  for (int i = 0; i < buttons_in_sequence(Sec_num); ++i) Imprime_Boton(1, Botones[psec + i]);
 }
 
 void Imprime_Bordes(int Sec_num, int Boton, int Color) {
   const int psec = P_Sec(Sec_num - 1);
-  if (Boton < 1 || Boton > n_Botones_Secuencia[Sec_num - 1]) return;
+  if (Boton < 1 || Boton > buttons_in_sequence(Sec_num)) return;
   const Make_Boton b = Botones[psec + Boton - 1];
   if (Color < 0) {
     Imprime_Boton(0, b);
