@@ -2,15 +2,23 @@
 
 #include <cstdlib>
 
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/SUPERVGA.h"
+#include "editor/CD_EDIT.h"
 #include "gfx/console.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
+#include "icons/CD_ICONS.h"
+#include "layout/KOLMI2.h"
 
 namespace {
 
 constexpr int SUPERVGA_640x480x256 = 2;
+constexpr char ANIMATED_POINTER = 'd';
+constexpr int BUTTON_TABLE_FAILURE_EXIT_CODE = 112;
+// The range the pointer may move over: its 22 x 22 box stays almost whole on the screen.
+constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
 
 // The font is registered while the screen is still in text mode, so its message is readable;
 // the prompt is the library's own, in English.
@@ -28,16 +36,26 @@ constexpr int SUPERVGA_640x480x256 = 2;
   std::exit(1);
 }
 
+// The panel is drawn while every colour is still black, so the screen stays dark until a key;
+// the mouse is not started yet, so only a key ends the wait.
+[[noreturn]] void button_table_failed() {
+  Fichero_kolmi2(PANEL_BUTTONS_NOT_LOADED);
+  Espera_Tecla_o_Raton();
+  closegraph();
+  cputs("\n\rError en la CARGA DE BOTONES");
+  std::exit(BUTTON_TABLE_FAILURE_EXIT_CODE);
+}
+
+[[noreturn]] void pointer_images_failed() {
+  closegraph();
+  cputs("Memoria_Insuficiente para el RATON\n\r");
+  std::exit(1);
+}
+
 // Every colour black before anything is drawn: the screen is built unseen and then faded in.
 void black_out_palette() {
   for (unsigned char& component : dac) component = 0;
   video_bios_set_dac_block(0, 256, dac);
-}
-
-// Stands where the editor's main loop runs until the user leaves: a window close or a signal
-// is the only way out for now.
-void wait_for_quit_request() {
-  while (!quit_requested()) getch();
 }
 
 void say_farewell() {
@@ -65,17 +83,27 @@ void InicializaSVGA() {
 int kolmi_main() {
   InicializaSVGA();
   black_out_palette();
-  // The button table (layout mode 0) is built here; failure C ends the program.
-  // The static frames and title (mode 1), sequence 1 and the captions and frames (mode 2).
-  // The mouse starts here with the animated pointer; failure D ends the program.
-  // The icon file is loaded here and the platform and category icons placed.
+
+  if (Fichero_kolmi2(LAYOUT_BUTTON_TABLE) != 1) button_table_failed();
+  Fichero_kolmi2(LAYOUT_STATIC_FRAMES);
+  Imprime_Secuencia(1);
+  Fichero_kolmi2(LAYOUT_CAPTIONS);
+
+  PunteroRaton = ANIMATED_POINTER;
+  inicializa_raton_grafico(0, 0, POINTER_RIGHT, POINTER_BOTTOM);
+  if (PunteroRaton != ANIMATED_POINTER) pointer_images_failed();
+
+  Inicializa_Iconos();
+  Coloca_Iconos_Dos_Windows();
+  Coloca_Iconos(1);
+
   ENCIENDE_PANTALLA(dac);
-  // True_Push is set and the editor's main loop runs here.
-  wait_for_quit_request();
+  True_Push = 1;
+  Menu_de_Edicion();
 
   APAGA_PANTALLA(dac);
   closegraph();
-  // The animated pointer's images are released here.
+  Libera_Raton_Animado();
   say_farewell();
   return 0;
 }

@@ -23,12 +23,15 @@ namespace fs = std::filesystem;
 
 inline fs::path kolmi_binary() { return fs::path(KOLMI_BINARY_DIR) / "kolmi"; }
 
-// A fresh working folder, removed with the object.
+// A fresh working folder with the icon file the build made, as the run command prepares it;
+// removed with the object.
 struct scratch_folder {
   fs::path path;
   scratch_folder() {
     std::string name = (fs::temp_directory_path() / "kolmi-test-XXXXXX").string();
     path = ::mkdtemp(name.data()) ? fs::path(name) : fs::path();
+    std::error_code ignored;
+    fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", path / "Kolmi2.IMG", ignored);
   }
   ~scratch_folder() {
     std::error_code ignored;

@@ -2,6 +2,7 @@
 // and the failures of the graphics start, in-process and through the built program.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/PRUEBA_B.h"
@@ -22,6 +23,9 @@ const std::string farewell =
 TEST(StartUp, DetectionAlwaysAnswersTheSuperVgaMode) { EXPECT_EQ(DetectVGA256(), 2); }
 
 TEST(StartUp, ANormalRunFadesInThenOutAndSaysFarewell) {
+  program_runner::scratch_folder folder;
+  const auto build_folder = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path);
   headless::reset();
   ASSERT_TRUE(headless::load_script("key a\nkey enter\n"));
 
@@ -41,13 +45,17 @@ TEST(StartUp, ANormalRunFadesInThenOutAndSaysFarewell) {
   }();
   EXPECT_EQ(shown[64], palette);
   EXPECT_EQ(headless::steps_left(), 0u);
+  EXPECT_TRUE(std::filesystem::exists("CD_D01.dat")) << "the editor ran on the DOS catalog of category 1";
+  std::filesystem::current_path(build_folder);
 }
 
 struct program_case {
   const char* name;
+  const char* script;
   const char* failures;  // KOLMI_HEADLESS_FAIL
   int exit_code;
-  const char* prompt;  // after the failure's message; none: the farewell of a normal run
+  const char* prompt;    // after the graphics failure's message
+  const char* console;   // the whole console text, when no prompt is given
 };
 
 class ProgramEnd : public ::testing::TestWithParam<program_case> {};
@@ -55,11 +63,11 @@ class ProgramEnd : public ::testing::TestWithParam<program_case> {};
 TEST_P(ProgramEnd, ExitCodeAndTextsOfTheWholeProgram) {
   const program_case& c = GetParam();
   const auto result =
-      run_headless("key x\n", c.failures ? std::vector<std::string>{std::string("KOLMI_HEADLESS_FAIL=") + c.failures}
+      run_headless(c.script, c.failures ? std::vector<std::string>{std::string("KOLMI_HEADLESS_FAIL=") + c.failures}
                                         : std::vector<std::string>{});
   EXPECT_EQ(result.exit_code, c.exit_code) << result.standard_error;
   if (c.prompt == nullptr)
-    EXPECT_EQ(result.standard_output, farewell);
+    EXPECT_EQ(result.standard_output, c.console);
   else
     EXPECT_TRUE(program_runner::is_graphics_failure(result.standard_output, c.prompt))
         << "standard output was: [" << result.standard_output << "]";
@@ -68,15 +76,20 @@ TEST_P(ProgramEnd, ExitCodeAndTextsOfTheWholeProgram) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProgramEnd,
     ::testing::Values(
-        program_case{"normal_run", nullptr, 0, nullptr},
+        program_case{"normal_run", "key x\n", nullptr, 0, nullptr, farewell.c_str()},
         // Still in text mode: the library's own English prompt.
-        program_case{"font_not_registered", "font", 1,
-                     "Press any key to halt:"},
-        program_case{"no_display", "display", 1,
-                     "Presione una tecla para finalizar:"},
+        program_case{"font_not_registered", "key x\n", "font", 1, "Press any key to halt:", nullptr},
+        program_case{"no_display", "key x\n", "display", 1, "Presione una tecla para finalizar:",
+                     nullptr},
         // The font is registered before the display is opened, so its failure comes first.
-        program_case{"font_before_display", "display,font", 1,
-                     "Press any key to halt:"}),
+        program_case{"font_before_display", "key x\n", "display,font", 1, "Press any key to halt:",
+                     nullptr},
+        // No memory for the button table: the panel waits for a key on a black screen.
+        program_case{"button_table_not_built", "key x\n", "memory_after=0", 112, nullptr,
+                     "\n\rError en la CARGA DE BOTONES"},
+        // The button table takes three requests; the animated pointer's images come next.
+        program_case{"no_memory_for_the_pointer", "mouse 10 10\nkey x\n", "memory_after=3", 1,
+                     nullptr, "Memoria_Insuficiente para el RATON\n\r"}),
     [](const ::testing::TestParamInfo<program_case>& each) { return std::string(each.param.name); });
 
 TEST(ProgramSettings, WrongSettingsOfTheBackEndStopBeforeTheProgramRuns) {

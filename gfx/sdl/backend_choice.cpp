@@ -9,6 +9,7 @@
 
 #include "gfx/backend.h"
 #include "gfx/headless/headless.h"
+#include "gfx/memory.h"
 #include "gfx/sdl/sdl_backend.h"
 
 namespace {
@@ -36,7 +37,19 @@ void load_script_file(const std::string& path) {
   if (!headless::load_script(text.str(), &error)) refuse("script " + path + ": " + error);
 }
 
-// KOLMI_HEADLESS_FAIL=font,display: the failures of the graphics start that tests reach.
+// Memory requests after the first N fail, N given in decimal.
+void fail_memory_after(std::string_view count) {
+  int successes = 0;
+  for (const char digit : count) {
+    if (digit < '0' || digit > '9' || successes > 100000)
+      refuse("KOLMI_HEADLESS_FAIL=memory_after= takes a count, not " + std::string(count));
+    successes = successes * 10 + (digit - '0');
+  }
+  if (count.empty()) refuse("KOLMI_HEADLESS_FAIL=memory_after= takes a count");
+  memory_fail_after(successes);
+}
+
+// KOLMI_HEADLESS_FAIL=font,display,memory_after=N: the failures of the start that tests reach.
 void apply_failure_switches(std::string_view failures) {
   while (!failures.empty()) {
     const std::size_t comma = failures.find(',');
@@ -45,8 +58,11 @@ void apply_failure_switches(std::string_view failures) {
       headless::fail_font_registration(true);
     else if (failure == "display")
       headless::fail_display(true);
+    else if (failure.substr(0, 13) == "memory_after=")
+      fail_memory_after(failure.substr(13));
     else if (!failure.empty())
-      refuse("KOLMI_HEADLESS_FAIL knows font and display, not " + std::string(failure));
+      refuse("KOLMI_HEADLESS_FAIL knows font, display and memory_after=N, not " +
+             std::string(failure));
     failures = comma == std::string_view::npos ? std::string_view() : failures.substr(comma + 1);
   }
 }
