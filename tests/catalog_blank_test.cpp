@@ -30,7 +30,7 @@ TEST_F(BlankRecord, HeaderGetsTheCreationTextsAndKeepsItsCount) {
   EXPECT_EQ(bytes[140], 1);
   EXPECT_EQ(bytes[141], 0);
   EXPECT_EQ(bytes[142], 1);
-  EXPECT_EQ(CD_cabecera.Records, 41);
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 41);
 }
 
 TEST_F(BlankRecord, TypoCarriesThePlatformAndCategoryOfTheOpenCatalog) {

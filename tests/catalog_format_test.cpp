@@ -23,7 +23,7 @@ TEST(CatalogFormat, RecordsIsSignedLittleEndianAtOffset143) {
     header.Records = c.records;
     const header_bytes bytes = encode_header(header);
     EXPECT_EQ(bytes_of(bytes.data() + 143, 4), std::string(c.bytes, 4)) << c.records;
-    EXPECT_EQ(decode_header(bytes).Records, c.records);
+    EXPECT_EQ(int32_t{decode_header(bytes).Records}, c.records);
   }
 }
 

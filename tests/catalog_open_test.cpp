@@ -72,7 +72,7 @@ TEST_F(CatalogOpen, AFirstOpenCreatesA1406ByteCatalogWithOneBlankRecord) {
     for (int line = 0; line < 32; ++line)
       EXPECT_EQ(std::string(file.begin() + 147 + 28 + 36 * line, file.begin() + 147 + 28 + 36 * line + 35),
                 std::string(34, ' ') + '\0');
-    EXPECT_EQ(CD_cabecera.Records, 0);
+    EXPECT_EQ(int32_t{CD_cabecera.Records}, 0);
     EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(file, 0));
   }
 }
@@ -83,7 +83,7 @@ TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
   Items_for = 2;
   Item_select = 7;
   reopen();
-  EXPECT_EQ(CD_cabecera.Records, 2);
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 2);
   EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(0)));
   std::fclose(Kolmi);
   Kolmi = nullptr;
@@ -113,7 +113,7 @@ TEST_F(CatalogOpen, TheScreenUnderTheLoadingPanelComesBackExactly) {
   memory_fail_after(0);
   reopen();
   memory_fail_after(-1);
-  EXPECT_EQ(CD_cabecera.Records, 0);
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 0);
   const auto unchanged = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
   EXPECT_EQ(unchanged, before);
 }

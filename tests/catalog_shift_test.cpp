@@ -102,7 +102,7 @@ TEST_F(RecordShift, InsertionGivesTheRecordByRecordFileAndMovesTheCursorOntoTheB
       const int32_t current = current_record_number();
       AddRecordKolmi();
       EXPECT_EQ(file(), inserted_by_single_slots(bytes, current)) << c.records << " block " << block;
-      EXPECT_EQ(CD_cabecera.Records, c.records);
+      EXPECT_EQ(int32_t{CD_cabecera.Records}, c.records);
       EXPECT_EQ(CurrTopLineKolmi, c.after.top);
       EXPECT_EQ(CurrRowKolmi, c.after.row);
       EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(file(), current));
@@ -149,7 +149,7 @@ TEST_F(RecordShift, DeletionGivesTheRecordByRecordFileAndKeepsTheFileLength) {
       const auto after = file();
       EXPECT_EQ(after, deleted_by_single_slots(bytes, current)) << c.records << " block " << block;
       EXPECT_EQ(after.size(), bytes.size());
-      EXPECT_EQ(CD_cabecera.Records, c.records - 2);
+      EXPECT_EQ(int32_t{CD_cabecera.Records}, c.records - 2);
       EXPECT_EQ(CurrTopLineKolmi, c.after.top) << c.records;
       EXPECT_EQ(CurrRowKolmi, c.after.row) << c.records;
       EXPECT_EQ(bytes_of(Kolmi1), slot_bytes(after, current_record_number() - 1));
@@ -182,7 +182,7 @@ TEST_F(RecordShift, ACatalogOf32767RecordsRefusesAnInsertion) {
   CD_cabecera.Records = 32766;
   AddRecordKolmi();
   EXPECT_EQ(file(), bytes);
-  EXPECT_EQ(CD_cabecera.Records, 32766);
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 32766);
   EXPECT_EQ(headless::tones().size(), 2u);
 }
 
@@ -213,7 +213,7 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     insert ? AddRecordKolmi() : DeleteRecordKolmi();
     catalog_writes_fail_after(-1);
     EXPECT_EQ(file(), bytes) << insert;
-    EXPECT_EQ(CD_cabecera.Records, 5);
+    EXPECT_EQ(int32_t{CD_cabecera.Records}, 5);
     EXPECT_EQ(current_record_number(), 3);
     EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(2)));
     EXPECT_FALSE(kbhit()) << "the key that removed the panel is left for the editor";
