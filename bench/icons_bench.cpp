@@ -40,10 +40,8 @@ void no_screen(int, int, int) {}
 
 void load(const bytes& file) {
   static std::vector<unsigned char> icons(ICON_STORE_BYTES), frames(4 * 400), dac(768);
-  icon_file_targets targets{icons.data(),
-                            {&frames[0], &frames[400], &frames[800], &frames[1200]},
-                            no_screen,
-                            dac.data()};
+  icon_file_targets targets{
+      icons.data(), {&frames[0], &frames[400], &frames[800], &frames[1200]}, no_screen, dac.data()};
   icon_byte_stream stream{std::span<const uint8_t>(file)};
   decode_icon_file(stream, targets);
   benchmark::DoNotOptimize(icons.data());
@@ -52,7 +50,9 @@ void load(const bytes& file) {
 double nanoseconds_per_load(const bytes& file, int loads) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < loads; ++i) load(file);
-  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count() / loads;
+  return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+             .count() /
+         loads;
 }
 
 void measure_against_own_file(benchmark::State& state, const bytes& file) {
@@ -66,7 +66,8 @@ void measure_against_own_file(benchmark::State& state, const bytes& file) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     load(file);
-    spent_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    spent_ns +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     ++loads;
   }
   state.counters["own_file_ns"] = own_ns;

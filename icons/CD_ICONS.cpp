@@ -56,16 +56,20 @@ struct colour_name {
   const char* name;
 };
 constexpr colour_name COLOUR_NAMES[] = {
-    {NEGRO, "NEGRO"}, {UNKNOW, "UNKNOW"}, {AZUL, "AZUL"}, {GRIS_CLARO, "GRIS_CLARO"}, {BLANCO, "BLANCO"},
+    {NEGRO, "NEGRO"},           {UNKNOW, "UNKNOW"}, {AZUL, "AZUL"},
+    {GRIS_CLARO, "GRIS_CLARO"}, {BLANCO, "BLANCO"},
 };
 
-void put_button_image_pixel(int x, int y, int colour) { putpixel(x, y, colour); }
+void put_button_image_pixel(int x, int y, int colour) {
+  putpixel(x, y, colour);
+}
 
 void draw_icon(int icon, int left) {
   if (Icono == nullptr) return;  // nothing is loaded yet
   const unsigned char* pixels = Icono + icon * ICON_BYTES;
   for (int r = 0; r < ICON_DRAWN_SIDE; ++r)
-    for (int q = 0; q < ICON_DRAWN_SIDE; ++q) putpixel(left + q, ICON_TOP + r, pixels[r * ICON_SIDE + q]);
+    for (int q = 0; q < ICON_DRAWN_SIDE; ++q)
+      putpixel(left + q, ICON_TOP + r, pixels[r * ICON_SIDE + q]);
 }
 
 }  // namespace
@@ -99,8 +103,9 @@ void Coloca_Iconos(int Start_Icon) {
 
 void Mete(FILE* P_R, int Color) {
   char statement[40];
-  const colour_name* named = std::find_if(std::begin(COLOUR_NAMES), std::end(COLOUR_NAMES),
-                                          [Color](const colour_name& c) { return c.colour == Color; });
+  const colour_name* named =
+      std::find_if(std::begin(COLOUR_NAMES), std::end(COLOUR_NAMES),
+                   [Color](const colour_name& c) { return c.colour == Color; });
   if (named != std::end(COLOUR_NAMES))
     std::snprintf(statement, sizeof statement, "*P_Ratonx++ = %s", named->name);
   else

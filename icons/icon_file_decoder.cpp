@@ -19,9 +19,13 @@ bool icon_byte_stream::refill() {
   return got != 0;
 }
 
-uint8_t icon_byte_stream::next() { return refill() ? bytes_[at_++] : uint8_t{255}; }
+uint8_t icon_byte_stream::next() {
+  return refill() ? bytes_[at_++] : uint8_t{255};
+}
 
-bool icon_byte_stream::exhausted() { return !refill(); }
+bool icon_byte_stream::exhausted() {
+  return !refill();
+}
 
 namespace {
 
@@ -136,9 +140,8 @@ void place_rest_as_white(pixel_placer& placer, int width, int alto, int ancho) {
 void decode_pixels(icon_byte_stream& file, pixel_placer& placer, int width, int height) {
   if (width < 1) return;  // rows without pixels read nothing
   for (int alto = height; alto >= 1; --alto) {
-    const row_areas row = alto <= HIGHEST_USED_ALTO && alto >= LOWEST_USED_ALTO
-                              ? areas_of_row(alto)
-                              : row_areas{};
+    const row_areas row =
+        alto <= HIGHEST_USED_ALTO && alto >= LOWEST_USED_ALTO ? areas_of_row(alto) : row_areas{};
     for (int ancho = width; ancho >= 1;) {
       if (file.exhausted()) {
         place_rest_as_white(placer, width, alto, ancho);

@@ -28,19 +28,23 @@ const fs::path ASSETS = fs::path(KOLMI_SOURCE_DIR) / "assets";
 class IconBuilder : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("icons_builder_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() /
+        ("icons_builder_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
   void TearDown() override { fs::remove_all(folder_); }
 
   fs::path file(const std::string& name) const { return folder_ / name; }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(file(name)) << text;
+  }
   void write(const std::string& name, const bytes& content) const {
     std::ofstream(file(name), std::ios::binary)
-        .write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
+        .write(reinterpret_cast<const char*>(content.data()),
+               static_cast<std::streamsize>(content.size()));
   }
 
   fs::path folder_;
@@ -65,7 +69,8 @@ rgb_picture read_ppm(const fs::path& path) {
   in >> magic >> picture.width >> picture.height >> maximum;
   in.get();
   picture.rgb.resize(static_cast<std::size_t>(picture.width * picture.height * 3));
-  in.read(reinterpret_cast<char*>(picture.rgb.data()), static_cast<std::streamsize>(picture.rgb.size()));
+  in.read(reinterpret_cast<char*>(picture.rgb.data()),
+          static_cast<std::streamsize>(picture.rgb.size()));
   EXPECT_EQ(magic, "P6");
   EXPECT_EQ(maximum, 255);
   return picture;
@@ -77,7 +82,9 @@ void write_ppm(const fs::path& path, int width, int height, const bytes& rgb) {
   out.write(reinterpret_cast<const char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
 }
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+  return std::system(command.c_str());
+}
 
 struct loaded {
   bytes icons = bytes(ICON_STORE_BYTES, 0);
@@ -88,15 +95,18 @@ struct loaded {
 };
 
 std::map<std::pair<int, int>, int>* screen_being_written = nullptr;
-void record_screen_pixel(int x, int y, int colour) { (*screen_being_written)[{x, y}] = colour; }
+void record_screen_pixel(int x, int y, int colour) {
+  (*screen_being_written)[{x, y}] = colour;
+}
 
 loaded load(const bytes& file) {
   loaded out;
   screen_being_written = &out.screen;
-  icon_file_targets targets{out.icons.data(),
-                            {out.frames[0].data(), out.frames[1].data(), out.frames[2].data(), out.frames[3].data()},
-                            record_screen_pixel,
-                            out.dac.data()};
+  icon_file_targets targets{
+      out.icons.data(),
+      {out.frames[0].data(), out.frames[1].data(), out.frames[2].data(), out.frames[3].data()},
+      record_screen_pixel,
+      out.dac.data()};
   icon_byte_stream stream{std::span<const uint8_t>(file)};
   EXPECT_EQ(decode_icon_file(stream, targets), icon_file_result::loaded);
   return out;
@@ -125,18 +135,21 @@ TEST_F(IconBuilder, EncodedPictureReadsBackThroughNetpbm) {
   EXPECT_EQ(pcx[1], 5);
   EXPECT_EQ(pcx[2], 1);
   EXPECT_EQ(pcx[3], 8);
-  EXPECT_EQ(pcx[65], 1);                  // one plane
+  EXPECT_EQ(pcx[65], 1);                   // one plane
   EXPECT_EQ(pcx[66] | pcx[67] << 8, 132);  // bytes per line, even
   ASSERT_EQ(pcx[pcx.size() - 769], 12);
 
-  ASSERT_EQ(run("pcxtoppm " + file("picture.pcx").string() + " > " + file("picture.ppm").string() + " 2>/dev/null"), 0);
+  ASSERT_EQ(run("pcxtoppm " + file("picture.pcx").string() + " > " + file("picture.ppm").string() +
+                " 2>/dev/null"),
+            0);
   const rgb_picture decoded = read_ppm(file("picture.ppm"));
   ASSERT_EQ(decoded.width, width);
   ASSERT_EQ(decoded.height, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
       for (int c = 0; c < 3; ++c)
-        ASSERT_EQ(decoded.rgb[(y * width + x) * 3 + c], palette[picture.at(x, y) * 3 + c]) << x << "," << y;
+        ASSERT_EQ(decoded.rgb[(y * width + x) * 3 + c], palette[picture.at(x, y) * 3 + c])
+            << x << "," << y;
 }
 
 TEST_F(IconBuilder, FaultsInTheArtNameTheFileAndLine) {
@@ -164,15 +177,17 @@ TEST_F(IconBuilder, FaultsInTheArtNameTheFileAndLine) {
       EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
     }
   }
-  for (const char* bad_palette : {"239 Q 0 0 0\n", "250 K 0 0 0\n251 K 1 1 1\n", "250 K 0 300 0\n", "250 K\n"}) {
+  for (const char* bad_palette :
+       {"239 Q 0 0 0\n", "250 K 0 0 0\n251 K 1 1 1\n", "250 K 0 300 0\n", "250 K\n"}) {
     write("bad.txt", bad_palette);
-    EXPECT_THROW(icon_builder::read_palette_file(file("bad.txt")), icon_builder::art_error) << bad_palette;
+    EXPECT_THROW(icon_builder::read_palette_file(file("bad.txt")), icon_builder::art_error)
+        << bad_palette;
   }
 }
 
 indexed_picture art(const std::string& name, int width, int height) {
-  return icon_builder::read_pixel_grid(ASSETS / name, icon_builder::read_palette_file(ASSETS / "palette.txt"), width,
-                                       height);
+  return icon_builder::read_pixel_grid(
+      ASSETS / name, icon_builder::read_palette_file(ASSETS / "palette.txt"), width, height);
 }
 
 // The icon file of the build, read the way the program reads it, holds each picture of the
@@ -181,12 +196,14 @@ TEST(BuiltIconFile, HoldsTheArtWhereTheLoaderTakesIt) {
   const loaded result = load(read_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG"));
 
   std::vector<fs::path> icon_files;
-  for (const auto& entry : fs::directory_iterator(ASSETS / "icons")) icon_files.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(ASSETS / "icons"))
+    icon_files.push_back(entry.path());
   std::sort(icon_files.begin(), icon_files.end());
   ASSERT_EQ(icon_files.size(), 18u);
   for (int icon = 0; icon < ICON_COUNT; ++icon) {
     const indexed_picture grid = art("icons/" + icon_files[icon].filename().string(), 47, 47);
-    EXPECT_TRUE(std::equal(grid.pixels.begin(), grid.pixels.end(), result.icons.begin() + icon * ICON_BYTES))
+    EXPECT_TRUE(std::equal(grid.pixels.begin(), grid.pixels.end(),
+                           result.icons.begin() + icon * ICON_BYTES))
         << icon_files[icon];
   }
   for (int frame = 0; frame < 4; ++frame) {
@@ -198,19 +215,23 @@ TEST(BuiltIconFile, HoldsTheArtWhereTheLoaderTakesIt) {
   const indexed_picture previous = art("buttons/previous.txt", 43, 19);
   const indexed_picture next = art("buttons/next.txt", 43, 18);
   for (int y = 0; y < 19; ++y)
-    for (int x = 0; x < 43; ++x) ASSERT_EQ(result.screen.at({394 + x, 35 + y}), previous.at(x, y)) << x << "," << y;
+    for (int x = 0; x < 43; ++x)
+      ASSERT_EQ(result.screen.at({394 + x, 35 + y}), previous.at(x, y)) << x << "," << y;
   for (int y = 0; y < 18; ++y)
-    for (int x = 0; x < 43; ++x) ASSERT_EQ(result.screen.at({396 + x, 67 + y}), next.at(x, y)) << x << "," << y;
+    for (int x = 0; x < 43; ++x)
+      ASSERT_EQ(result.screen.at({396 + x, 67 + y}), next.at(x, y)) << x << "," << y;
   EXPECT_EQ(result.screen.size(), 43u * 19u + 43u * 18u);
 
   const auto palette = icon_builder::read_palette_file(ASSETS / "palette.txt");
-  for (int i = 240 * 3; i < 768; ++i) EXPECT_EQ(result.dac[i], palette.rgb[i] >> 2) << "dac byte " << i;
+  for (int i = 240 * 3; i < 768; ++i)
+    EXPECT_EQ(result.dac[i], palette.rgb[i] >> 2) << "dac byte " << i;
 }
 
 TEST(BuiltIconFile, KeepsTheInterfaceColours) {
   const auto palette = icon_builder::read_palette_file(ASSETS / "palette.txt");
   auto colour = [&](int index) {
-    return std::array<int, 3>{palette.rgb[index * 3], palette.rgb[index * 3 + 1], palette.rgb[index * 3 + 2]};
+    return std::array<int, 3>{palette.rgb[index * 3], palette.rgb[index * 3 + 1],
+                              palette.rgb[index * 3 + 2]};
   };
   EXPECT_EQ(colour(240), (std::array<int, 3>{0, 0, 0}));        // NEGRO
   EXPECT_EQ(colour(255), (std::array<int, 3>{255, 255, 255}));  // BLANCO
@@ -218,7 +239,8 @@ TEST(BuiltIconFile, KeepsTheInterfaceColours) {
   EXPECT_GT(colour(250)[2], 2 * colour(250)[0]);                // AZUL is a blue
   EXPECT_LT(colour(254)[0], colour(253)[0]);                    // the bevel shadow is darker
   for (int index = 240; index < 256; ++index)
-    for (int other = index + 1; other < 256; ++other) EXPECT_NE(colour(index), colour(other)) << index << " " << other;
+    for (int other = index + 1; other < 256; ++other)
+      EXPECT_NE(colour(index), colour(other)) << index << " " << other;
 }
 
 // The art laid into a PPM and encoded by netpbm's ppmtopcx, with the art's palette in the same

@@ -1,8 +1,6 @@
 // The icon file decoder against a plain byte-by-byte reading of the file, and the cases where the
 // reading rule is easy to get wrong: runs, 0xC0, spills past a row, the palette's place, files
 // that end early and headers that claim huge pictures.
-#include "icons/icon_file_decoder.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "icons/CD_ICONS.h"
+#include "icons/icon_file_decoder.h"
 
 namespace {
 
@@ -57,12 +56,13 @@ loaded reference_decode(const bytes& file, bool frames_exist) {
   for (int row = 0; row < 3; ++row)
     for (int column = 0; column < 6; ++column)
       icons.push_back({272 - 48 * column, 318 - 48 * column, 152 - 48 * row, 198 - 48 * row});
-  const reference_area frames[4] = {{180, 199, 12, 31}, {201, 220, 12, 31}, {180, 199, 33, 52},
-                                    {201, 220, 33, 52}};
+  const reference_area frames[4] = {
+      {180, 199, 12, 31}, {201, 220, 12, 31}, {180, 199, 33, 52}, {201, 220, 33, 52}};
   const reference_area previous{274, 316, 11, 29}, next{276, 318, 35, 52};
   int icon_count[18] = {}, frame_count[4] = {};
   auto inside = [](const reference_area& a, int ancho, int alto) {
-    return ancho >= a.ancho_low && ancho <= a.ancho_high && alto >= a.alto_low && alto <= a.alto_high;
+    return ancho >= a.ancho_low && ancho <= a.ancho_high && alto >= a.alto_low &&
+           alto <= a.alto_high;
   };
   auto place = [&](int ancho, int alto, uint8_t colour) {
     for (int k = 0; k < 18; ++k)
@@ -93,7 +93,9 @@ loaded reference_decode(const bytes& file, bool frames_exist) {
 }
 
 screen_pixels* screen_being_written = nullptr;
-void record_screen_pixel(int x, int y, int colour) { (*screen_being_written)[{x, y}] = colour; }
+void record_screen_pixel(int x, int y, int colour) {
+  (*screen_being_written)[{x, y}] = colour;
+}
 
 loaded decode(const bytes& file, bool frames_exist = true) {
   loaded out;
@@ -134,7 +136,9 @@ bytes concat(bytes a, const bytes& b) {
 }
 
 // A 320-pixel row of colour 0 written as five runs of 63 and one of 5.
-bytes blank_row() { return {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0}; }
+bytes blank_row() {
+  return {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xC5, 0};
+}
 
 bytes first_row_of_icon_0(const loaded& result) {
   return bytes(result.icons.begin(), result.icons.begin() + 6);
@@ -152,16 +156,20 @@ TEST(IconFileDecoder, RunsLiteralsAndSpillsAsTheByteRuleReadsThem) {
       {"0xC1 is a run of one pixel", {0xC2, 0, 0xC1, 5, 9}, {5, 9, 255, 255, 255, 255}},
       {"0xC0 is a pixel of colour 192", {0xC2, 0, 0xC0, 0xC0, 3}, {192, 192, 3, 255, 255, 255}},
       {"a run covers the following pixels", {0xC2, 0, 0xC4, 6, 1}, {6, 6, 6, 6, 1, 255}},
-      {"colours up to 192 are literal", {7, 8, 0xC0, 0x3F, 0xBF, 0}, {0xC0, 0x3F, 0xBF, 0, 255, 255}},
+      {"colours up to 192 are literal",
+       {7, 8, 0xC0, 0x3F, 0xBF, 0},
+       {0xC0, 0x3F, 0xBF, 0, 255, 255}},
   };
   for (const decoding_case& c : cases) {
-    const bytes file = pcx_file(0, 0, 319, 199, concat(concat(blank_row(), blank_row()), c.third_row_start));
+    const bytes file =
+        pcx_file(0, 0, 319, 199, concat(concat(blank_row(), blank_row()), c.third_row_start));
     EXPECT_EQ(first_row_of_icon_0(decode(file)), c.icon_0_first_pixels) << c.name;
   }
 
   // A run that reaches past the end of a row is cut there; the next row starts at its left end.
   bytes spilling_row = {0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0};  // 378 pixels
-  const bytes file = pcx_file(0, 0, 319, 199, concat(concat(spilling_row, blank_row()), {0xC2, 0, 0xC1, 5}));
+  const bytes file =
+      pcx_file(0, 0, 319, 199, concat(concat(spilling_row, blank_row()), {0xC2, 0, 0xC1, 5}));
   EXPECT_EQ(first_row_of_icon_0(decode(file)), (bytes{5, 255, 255, 255, 255, 255}));
 }
 
@@ -226,7 +234,9 @@ TEST(IconFileDecoder, MissingFramesDropOnlyTheirPixels) {
 // the header, before or after the palette), with and without frames.
 TEST(IconFileDecoder, AgreesWithTheByteByByteRuleOnShortAndOddFiles) {
   std::mt19937 random(1995);
-  auto between = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+  auto between = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
   for (int trial = 0; trial < 200; ++trial) {
     const int x1 = between(-3, 3), y1 = between(-3, 3);
     const int width = trial % 4 == 0 ? between(-2, 40) : between(300, 340);

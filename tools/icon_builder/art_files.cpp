@@ -39,7 +39,8 @@ palette_file read_palette_file(const std::filesystem::path& path) {
     char letter = 0;
     int red = -1, green = -1, blue = -1;
     fields >> index >> letter >> red >> green >> blue;
-    if (!fields) throw art_error(where(path, line_number) + "expected: index letter red green blue");
+    if (!fields)
+      throw art_error(where(path, line_number) + "expected: index letter red green blue");
     if (index < FIRST_ART_INDEX || index > 255)
       throw art_error(where(path, line_number) + "the art may only use entries 240 to 255");
     for (int component : {red, green, blue})
@@ -74,8 +75,8 @@ indexed_picture read_pixel_grid(const std::filesystem::path& path, const palette
     for (std::size_t column = 0; column < line.size(); ++column) {
       const uint8_t index = palette.index_of_letter[static_cast<uint8_t>(line[column])];
       if (index == 0)
-        throw art_error(where(path, line_number) + "column " + std::to_string(column + 1) +
-                        ": '" + line[column] + "' is no letter of the palette");
+        throw art_error(where(path, line_number) + "column " + std::to_string(column + 1) + ": '" +
+                        line[column] + "' is no letter of the palette");
       grid.pixels.push_back(index);
     }
   }

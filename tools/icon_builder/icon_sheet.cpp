@@ -10,8 +10,12 @@ constexpr uint8_t SHEET_BACKGROUND = 254;
 
 // Icons lie in a grid of six columns and three rows, numbered left to right, then top to bottom.
 constexpr int ICON_SIDE = 47;
-constexpr int icon_left(int icon) { return 2 + 48 * (icon % 6); }
-constexpr int icon_top(int icon) { return 2 + 48 * (icon / 6); }
+constexpr int icon_left(int icon) {
+  return 2 + 48 * (icon % 6);
+}
+constexpr int icon_top(int icon) {
+  return 2 + 48 * (icon / 6);
+}
 constexpr sheet_area icon_area(const char* art, int icon) {
   return {art, icon_left(icon), icon_top(icon), ICON_SIDE, ICON_SIDE, false};
 }
@@ -45,13 +49,16 @@ constexpr std::array areas = {
 
 }  // namespace
 
-std::span<const sheet_area> sheet_areas() { return areas; }
+std::span<const sheet_area> sheet_areas() {
+  return areas;
+}
 
 indexed_picture assemble_sheet(const std::filesystem::path& assets, const palette_file& palette) {
   indexed_picture sheet{SHEET_WIDTH, SHEET_HEIGHT,
                         std::vector<uint8_t>(SHEET_WIDTH * SHEET_HEIGHT, SHEET_BACKGROUND)};
   for (const sheet_area& area : areas) {
-    const indexed_picture art = read_pixel_grid(assets / area.art, palette, area.width, area.height);
+    const indexed_picture art =
+        read_pixel_grid(assets / area.art, palette, area.width, area.height);
     for (int y = 0; y < area.height; ++y)
       for (int x = 0; x < area.width; ++x) {
         const int from_x = area.half_turn ? area.width - 1 - x : x;

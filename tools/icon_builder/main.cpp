@@ -16,7 +16,8 @@ bool write_whole(const std::filesystem::path& path, const std::vector<uint8_t>& 
   partial += ".partial";
   {
     std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
       std::fprintf(stderr, "icon_builder: cannot write %s\n", partial.c_str());

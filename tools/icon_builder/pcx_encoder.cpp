@@ -19,7 +19,7 @@ std::vector<uint8_t> header(int width, int height, int bytes_per_line) {
   out[0] = PCX_MANUFACTURER;
   out[1] = PCX_VERSION_WITH_PALETTE;
   out[2] = PCX_RUN_LENGTH_ENCODING;
-  out[3] = 8;  // bits per pixel
+  out[3] = 8;           // bits per pixel
   put_word(out, 4, 0);  // Xmin
   put_word(out, 6, 0);  // Ymin
   put_word(out, 8, width - 1);
