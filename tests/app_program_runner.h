@@ -25,13 +25,15 @@ inline fs::path kolmi_binary() { return fs::path(KOLMI_BINARY_DIR) / "kolmi"; }
 
 // A fresh working folder with the icon file the build made, as the run command prepares it;
 // removed with the object.
+// A test of the icon file's absence asks for a folder without it.
 struct scratch_folder {
   fs::path path;
-  scratch_folder() {
+  explicit scratch_folder(bool with_icon_file = true) {
     std::string name = (fs::temp_directory_path() / "kolmi-test-XXXXXX").string();
     path = ::mkdtemp(name.data()) ? fs::path(name) : fs::path();
     std::error_code ignored;
-    fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", path / "Kolmi2.IMG", ignored);
+    if (with_icon_file && !path.empty())
+      fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", path / "Kolmi2.IMG", ignored);
   }
   ~scratch_folder() {
     std::error_code ignored;

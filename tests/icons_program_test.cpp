@@ -1,0 +1,95 @@
+// The icon file in the whole program: the screen after the fade-in shows the icons and the
+// category-button images in the colours of the icon file, and a missing icon file ends the
+// program with its text and exit code 1.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/app_program_runner.h"
+#include "tools/icon_builder/art_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using icon_builder::indexed_picture;
+using program_runner::running_program;
+using program_runner::scratch_folder;
+
+const fs::path ASSETS = fs::path(KOLMI_SOURCE_DIR) / "assets";
+
+const icon_builder::palette_file& palette() {
+  static const auto file = icon_builder::read_palette_file(ASSETS / "palette.txt");
+  return file;
+}
+
+indexed_picture art(const std::string& name, int width, int height) {
+  return icon_builder::read_pixel_grid(ASSETS / name, palette(), width, height);
+}
+
+// A palette entry as the display shows it: the file's 8 bits cut to the DAC's 6, then widened.
+std::array<int, 3> shown_colour(int index) {
+  std::array<int, 3> rgb{};
+  for (int c = 0; c < 3; ++c) rgb[c] = ((palette().rgb[index * 3 + c] >> 2) * 255 + 31) / 63;
+  return rgb;
+}
+
+struct screenshot {
+  std::vector<uint8_t> rgb;
+  std::array<int, 3> at(int x, int y) const {
+    const std::size_t i = static_cast<std::size_t>((y * 640 + x) * 3);
+    return {rgb[i], rgb[i + 1], rgb[i + 2]};
+  }
+};
+
+screenshot read_png(const fs::path& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  screenshot shot;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
+  image.format = PNG_FORMAT_RGB;
+  shot.rgb.resize(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) shot.rgb.clear();
+  EXPECT_EQ(image.width, 640u);
+  EXPECT_EQ(image.height, 480u);
+  return shot;
+}
+
+void expect_picture(const screenshot& shot, const indexed_picture& picture, int left, int top,
+                    int width, int height, const std::string& what) {
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      ASSERT_EQ(shot.at(left + x, top + y), shown_colour(picture.at(x, y)))
+          << what << " at " << x << "," << y;
+}
+
+TEST(IconsInTheProgram, StartScreenShowsTheIconsInTheIconFilesColours) {
+  scratch_folder shots(false);
+  const fs::path shot_file = shots.path / "start.png";
+  const auto result = program_runner::run_headless("snapshot " + shot_file.string() + "\n");
+  ASSERT_EQ(result.exit_code, 0) << result.standard_output << result.standard_error;
+
+  const screenshot shot = read_png(shot_file);
+  ASSERT_FALSE(shot.rgb.empty());
+  expect_picture(shot, art("icons/11_dos.txt", 47, 47), 524, 37, 46, 46, "DOS icon");
+  expect_picture(shot, art("icons/17_windows.txt", 47, 47), 584, 37, 46, 46, "Windows icon");
+  expect_picture(shot, art("icons/00_games.txt", 47, 47), 454, 37, 46, 46, "category 1 icon");
+  expect_picture(shot, art("buttons/previous.txt", 43, 19), 394, 35, 43, 19, "previous button");
+  expect_picture(shot, art("buttons/next.txt", 43, 18), 396, 67, 43, 18, "next button");
+}
+
+TEST(IconsInTheProgram, MissingIconFileEndsTheProgramWithItsText) {
+  scratch_folder folder(false);
+  std::ofstream(folder.path / "script.txt") << "key enter\n";
+  running_program program(folder.path, {"KOLMI_BACKEND=headless",
+                                        "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()});
+  const auto result = program.wait();
+  EXPECT_EQ(result.exit_code, 1);
+  EXPECT_NE(result.standard_output.find("No se encontró el archivo de iconos"), std::string::npos)
+      << result.standard_output;
+}
+
+}  // namespace
