@@ -212,6 +212,11 @@ TEST_F(SmallFont, LongestTextsFitTheirFields) {
       {4, CP437("Colección de juegos de mesa y cartas 2"), 231 + 20},  // 38: the comment editor's limit is 35
       {4, CP437("Juegos de estrategia por turnos en grupo"), 255},  // directory field, 40
       {4, CP437("Utilidades de compresión y copia de disco"), 255},
+      {4, "INSTALAR", 53},  // installer and executable cells, 8 characters
+      {4, "VCpy", 25},      // the install method texts in their 25-pixel cell
+      {4, "Xcpy", 25},
+      {4, "NO I", 25},
+      {4, "NO", 25},        // the picture flag's cell, the narrower of the two flag cells
       {5, std::string(CP437("  Utilidad de introdución de datos para ZEFRAL")) + "        Kolmi 2026", 635 - 11},
   };
   for (const auto& f : fits) {
