@@ -13,7 +13,7 @@ namespace {
 
 // Size n draws at n/3 of the font's own grid, as the old library scaled its stroked fonts
 // (size 3 being the font as designed), and the grid is four Hershey units to the pixel down
-// the row. Size 4, the editor's text, is so a third of a pixel per unit: 7-row capitals, 5-row
+// the row. Size 4, the editor's text, is so a third of a pixel per unit: 8-row capitals, 6-row
 // small letters and 2-row descenders in an 11-row line. Across, the grid is 8% wider than down,
 // which keeps the bowls of the small letters open at 4 pixels.
 constexpr double vertical_pixels_per_unit_at_size_3 = 0.25;

@@ -318,6 +318,10 @@ hershey_sources with_legible_latin(hershey_sources sources) {
 }
 
 code_page_glyphs compose_code_page(const hershey_sources& original) {
+  constexpr std::size_t ascii_glyphs = 127 - 32;
+  if (original.latin.size() < ascii_glyphs)
+    throw std::runtime_error("the latin set has " + std::to_string(original.latin.size()) +
+                             " glyphs, one for each of the 95 ASCII characters expected");
   const hershey_sources sources = with_legible_latin(original);
   const composer c(sources);
   code_page_glyphs glyphs;
