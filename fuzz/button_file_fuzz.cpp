@@ -7,6 +7,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 
+// Where the buttons read are summed, so that the reads cannot be left out.
+static volatile unsigned button_checksum;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   FILE* file = std::tmpfile();
   if (file == nullptr) return 0;
@@ -24,8 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         checksum += static_cast<unsigned>(b.Up + b.Left + b.Down + b.Right) + b.Cdf + b.Sc;
       }
     }
-    static volatile unsigned sink;
-    sink = checksum;
+    button_checksum = checksum;
   }
   Libera_Memoria();
   return 0;
