@@ -12,7 +12,8 @@ struct rgb8 {
   uint8_t red, green, blue;
 };
 
-// Entries 240 to 255 of the icon file, in 8-bit values.
+// Entries 240 to 255 of the icon file, in 8-bit values: the colour scheme of docs/palette.md,
+// kept equal to the built icon file by a test.
 constexpr rgb8 interface_colours[16] = {
     {0, 0, 0},        // 240 NEGRO: outlines, the title bar, the wells
     {224, 36, 36},    // 241 hot-key marks
