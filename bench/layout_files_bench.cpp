@@ -54,7 +54,8 @@ double nanoseconds_per_call(Work work, int calls) {
 
 void BM_button_file_against_layout_mode_0(benchmark::State& state) {
   exported_files files;
-  const double built_in_ns = nanoseconds_per_call([] { Fichero_kolmi2(LAYOUT_BUTTON_TABLE); }, 2000);
+  const double built_in_ns =
+      nanoseconds_per_call([] { Fichero_kolmi2(LAYOUT_BUTTON_TABLE); }, 2000);
   double file_ns = 0;
   int loads = 0;
   for (auto _ : state) {

@@ -16,9 +16,10 @@ namespace {
 
 std::string& file_name() {
   // One file per fuzzing process, so that parallel jobs do not write over each other.
-  static std::string name = (std::filesystem::temp_directory_path() /
-                             ("kolmi_static_file_fuzz_" + std::to_string(std::random_device{}()) + ".txt"))
-                                .string();
+  static std::string name =
+      (std::filesystem::temp_directory_path() /
+       ("kolmi_static_file_fuzz_" + std::to_string(std::random_device{}()) + ".txt"))
+          .string();
   return name;
 }
 

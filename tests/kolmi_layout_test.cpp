@@ -1,5 +1,7 @@
 // The kolmi-layout tool: its command line, the listing and the drawing of definition files, and
 // the export of the editor's own layout, read back by the readers and compared with the layout.
+#include "tools/kolmi_layout/kolmi_layout.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -21,7 +23,6 @@
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
 #include "tools/kolmi_layout/interface_palette.h"
-#include "tools/kolmi_layout/kolmi_layout.h"
 #include "tools/kolmi_layout/layout_export.h"
 
 namespace {
@@ -31,8 +32,8 @@ namespace fs = std::filesystem;
 class scratch_folder {
  public:
   scratch_folder() {
-    path_ = fs::temp_directory_path() /
-            ("kolmi_layout_test_" + std::to_string(std::random_device{}()));
+    path_ =
+        fs::temp_directory_path() / ("kolmi_layout_test_" + std::to_string(std::random_device{}()));
     fs::create_directories(path_);
   }
   ~scratch_folder() { fs::remove_all(path_); }
@@ -87,12 +88,15 @@ rgb png_pixel(const std::string& path, int x, int y) {
   std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
   png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr);
   if (static_cast<int>(image.width) != SCREEN_WIDTH) return {-2, -2, -2};
-  const std::size_t at = (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
   return {buffer[at], buffer[at + 1], buffer[at + 2]};
 }
 
 // How the display shows a 6-bit DAC value.
-int shown(int six_bits) { return (six_bits * 255 + 31) / 63; }
+int shown(int six_bits) {
+  return (six_bits * 255 + 31) / 63;
+}
 
 rgb shown_entry(const dac_table& dac, int index) {
   const auto at = static_cast<std::size_t>(index * 3);
@@ -103,7 +107,7 @@ rgb shown_entry(const dac_table& dac, int index) {
 std::string tiny_icon_file() {
   std::string file(128, '\0');
   file[0] = 10;
-  file[8] = 1;  // Xmax 1, so two pixels a row; Ymax 0, one row
+  file[8] = 1;         // Xmax 1, so two pixels a row; Ymax 0, one row
   file += "\xC2\x05";  // a run of two pixels
   file += '\x0C';
   std::string palette(768, '\0');
@@ -137,9 +141,9 @@ std::size_t differing_pixels(const screen_pixels& a, const screen_pixels& b) {
 TEST(KolmiLayoutCommandLine, HelpDescribesEveryCommand) {
   const run_result r = run({"--help"});
   EXPECT_EQ(r.status, 0);
-  for (const char* part : {"Usage: kolmi-layout", "dump BUTTONS.txt",
-                           "draw [--palette ICONFILE] STATIC.txt GROUP OUT.png", "export DIR",
-                           "Exit status"})
+  for (const char* part :
+       {"Usage: kolmi-layout", "dump BUTTONS.txt",
+        "draw [--palette ICONFILE] STATIC.txt GROUP OUT.png", "export DIR", "Exit status"})
     EXPECT_NE(r.out.find(part), std::string::npos) << part;
   EXPECT_EQ(r.err, "");
 }
@@ -168,7 +172,8 @@ TEST(KolmiLayoutCommandLine, ACommandLineItCannotFollowIsAUsageError) {
 
 TEST(KolmiLayoutDump, ListsTheButtonsOrReportsTheReadersRefusal) {
   const scratch_folder folder;
-  const std::string good = folder.write("good.txt", "#1\n!1,1\n$575,30,635,90,253,255,254,5,1,0,17\n");
+  const std::string good =
+      folder.write("good.txt", "#1\n!1,1\n$575,30,635,90,253,255,254,5,1,0,17\n");
   const run_result listed = run({"dump", good});
   EXPECT_EQ(listed.status, 0);
   EXPECT_EQ(listed.out, "!0,00 U/L/R/D: 30-575-635-90, C: 253-255-254 Ab/Pb 5-1, Isc-Sc 000017\n");
@@ -178,7 +183,8 @@ TEST(KolmiLayoutDump, ListsTheButtonsOrReportsTheReadersRefusal) {
   const run_result refused = run({"dump", bad});
   EXPECT_EQ(refused.status, LAYOUT_FILE_INVALID);
   EXPECT_EQ(refused.out, "");
-  EXPECT_NE(refused.err.find(bad + ":5: a '!' record for sequence 2, outside 1..1"), std::string::npos)
+  EXPECT_NE(refused.err.find(bad + ":5: a '!' record for sequence 2, outside 1..1"),
+            std::string::npos)
       << refused.err;
 
   const run_result missing = run({"dump", folder.path("missing.txt")});
@@ -188,9 +194,11 @@ TEST(KolmiLayoutDump, ListsTheButtonsOrReportsTheReadersRefusal) {
 
 TEST(KolmiLayoutDraw, WritesTheGroupWithTheChosenPalette) {
   const scratch_folder folder;
-  const std::string statics =
-      folder.write("static.txt", "\xAD" "1\n&100,100,200,150,253,255,254,2,1\n"
-                                 "\xAD" "2\n&300,300,400,350,250,255,254,2,1\n");
+  const std::string statics = folder.write("static.txt",
+                                           "\xAD"
+                                           "1\n&100,100,200,150,253,255,254,2,1\n"
+                                           "\xAD"
+                                           "2\n&300,300,400,350,250,255,254,2,1\n");
   const std::string icons = folder.write("Kolmi2.IMG", tiny_icon_file());
   const dac_table built_in = built_in_interface_palette();
 
@@ -208,7 +216,9 @@ TEST(KolmiLayoutDraw, WritesTheGroupWithTheChosenPalette) {
 
 TEST(KolmiLayoutDraw, ReportsWhatItCannotReadOrWrite) {
   const scratch_folder folder;
-  const std::string statics = folder.write("static.txt", "\xAD" "1\n&1,1,20,20,253,255,254,2,1\n");
+  const std::string statics = folder.write("static.txt",
+                                           "\xAD"
+                                           "1\n&1,1,20,20,253,255,254,2,1\n");
   const std::string not_icons = folder.write("notes.txt", "hello");
   struct failure_case {
     std::vector<std::string> args;
@@ -218,9 +228,11 @@ TEST(KolmiLayoutDraw, ReportsWhatItCannotReadOrWrite) {
   const failure_case cases[] = {
       {{"draw", folder.path("missing.txt"), "1", folder.path("a.png")}, 6, "cannot be opened"},
       {{"draw", statics, "1", folder.path("no/such/folder/a.png")}, 1, "cannot be written"},
-      {{"draw", "--palette", folder.path("none.IMG"), statics, "1", folder.path("a.png")}, 1,
+      {{"draw", "--palette", folder.path("none.IMG"), statics, "1", folder.path("a.png")},
+       1,
        "cannot open the icon file"},
-      {{"draw", "--palette", not_icons, statics, "1", folder.path("a.png")}, 1,
+      {{"draw", "--palette", not_icons, statics, "1", folder.path("a.png")},
+       1,
        "is not an icon file"},
   };
   for (const failure_case& c : cases) {
@@ -323,8 +335,10 @@ TEST_F(KolmiLayoutExport, TheDumpOfTheExportListsTheTenButtons) {
   const run_result r = run({"dump", buttons});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 10);
-  EXPECT_TRUE(r.out.starts_with("!0,00 U/L/R/D: 30-575-635-90, C: 253-255-254 Ab/Pb 5-1, Isc-Sc 000017\n"));
-  EXPECT_TRUE(r.out.ends_with("!0,09 U/L/R/D: 30-445-505-90, C: 253-255-254 Ab/Pb 5-1, Isc-Sc 000120\n"))
+  EXPECT_TRUE(
+      r.out.starts_with("!0,00 U/L/R/D: 30-575-635-90, C: 253-255-254 Ab/Pb 5-1, Isc-Sc 000017\n"));
+  EXPECT_TRUE(
+      r.out.ends_with("!0,09 U/L/R/D: 30-445-505-90, C: 253-255-254 Ab/Pb 5-1, Isc-Sc 000120\n"))
       << r.out;
 }
 
@@ -348,8 +362,9 @@ TEST(KolmiLayoutProgram, TheBuiltToolAnswersWithItsExitStatus) {
   const std::string help = folder.path("help.txt");
   EXPECT_EQ(std::system((tool + " --help > " + help).c_str()), 0);
   EXPECT_NE(read_file(help).find("Usage: kolmi-layout"), std::string::npos);
-  EXPECT_NE(std::system((tool + " dump " + folder.path("missing.txt") + " 2> " +
-                         folder.path("err.txt")).c_str()),
-            0);
+  EXPECT_NE(
+      std::system(
+          (tool + " dump " + folder.path("missing.txt") + " 2> " + folder.path("err.txt")).c_str()),
+      0);
   EXPECT_NE(read_file(folder.path("err.txt")).find("cannot be opened"), std::string::npos);
 }

@@ -1,6 +1,8 @@
 // The layout definition files: the character rules of the scanner, the button definition file
 // loaded into the tables, its refusals, the listing, and the static definition file drawn by
 // group.
+#include "LIBS/MAKE_BOT/layout_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "LIBS/MAKE_BOT/layout_files.h"
 #include "LIBS/MAKE_BOT/layout_scan.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
@@ -71,10 +72,10 @@ int load(const std::string& bytes) {
 
 Make_Boton descriptor(int up, int left, int down, int right, int cdf, int cb1, int cb2, int ab,
                       int pb, int isc, int sc) {
+  auto word = [](int v) { return static_cast<int16_t>(v); };
   auto byte = [](int v) { return static_cast<unsigned char>(v); };
-  return Make_Boton{static_cast<int16_t>(up), static_cast<int16_t>(left),
-                    static_cast<int16_t>(down), static_cast<int16_t>(right), byte(cdf),
-                    byte(cb1), byte(cb2), byte(ab), byte(pb), byte(isc), byte(sc)};
+  return {word(up),  word(left), word(down), word(right), byte(cdf), byte(cb1),
+          byte(cb2), byte(ab),   byte(pb),   byte(isc),   byte(sc)};
 }
 
 void expect_same_button(const Make_Boton& got, const Make_Boton& want, const std::string& where) {
@@ -169,8 +170,8 @@ TEST(LayoutScanner, CountsLinesAcrossBothKindsOfLineEnd) {
   layout_scanner scanner(in.file);
   std::vector<std::pair<int, int>> seen;
   for (int c = scanner.next(); c != EOF; c = scanner.next()) seen.push_back({c, scanner.line()});
-  const std::vector<std::pair<int, int>> want = {{'a', 1}, {'\n', 1}, {'b', 2},
-                                                 {'\n', 2}, {'c', 3}, {'\n', 3}};
+  const std::vector<std::pair<int, int>> want = {{'a', 1},  {'\n', 1}, {'b', 2},
+                                                 {'\n', 2}, {'c', 3},  {'\n', 3}};
   EXPECT_EQ(seen, want);
   EXPECT_TRUE(scanner.ended());
   EXPECT_EQ(scanner.next(), EOF);
@@ -263,9 +264,16 @@ TEST_F(ButtonFile, AFileThatBreaksItsRulesIsRefusedAtTheOffendingRecord) {
   const refusal_case cases[] = {
       {"'!' before '#'", "* no count\n!1,1\n#1\n", 2, {}, false},
       {"'!' for sequence 0", "#2\n!0,1\n", 2, {0, 0}, false},
-      {"'!' beyond the last sequence", "#2\n!1,1\n$1,2,3,4,5,6,7,8,9,10,11\n!3,4\n", 4, {1, 0}, true},
+      {"'!' beyond the last sequence",
+       "#2\n!1,1\n$1,2,3,4,5,6,7,8,9,10,11\n!3,4\n",
+       4,
+       {1, 0},
+       true},
       {"'$' beyond the room made",
-       "#1\n!1,1\n$1,2,3,4,5,6,7,8,9,10,11\n$1,2,3,4,5,6,7,8,9,10,11\n", 4, {1}, true},
+       "#1\n!1,1\n$1,2,3,4,5,6,7,8,9,10,11\n$1,2,3,4,5,6,7,8,9,10,11\n",
+       4,
+       {1},
+       true},
       {"'$' before any room", "#1\n$1,2,3,4,5,6,7,8,9,10,11\n!1,1\n", 2, {0}, false},
       {"'$' with no '#' at all", "$1,2,3,4,5,6,7,8,9,10,11\n", 1, {}, false},
       {"a second '#'", "#1\n!1,1\n#2\n", 3, {1}, false},
@@ -297,10 +305,10 @@ TEST_F(ButtonFile, RunningOutOfMemoryKeepsWhatWasReadForTheExitHandler) {
     bool prints_notice;
   };
   const memory_case cases[] = {
-      {0, 0, 0, {}, false},       // the first descriptor
-      {1, 1, 0, {}, true},        // the counts of the '#' record
-      {2, 1, 1, {0}, false},      // the room of sequence 1
-      {3, 1, 2, {1, 0}, false},   // the room of sequence 2
+      {0, 0, 0, {}, false},      // the first descriptor
+      {1, 1, 0, {}, true},       // the counts of the '#' record
+      {2, 1, 1, {0}, false},     // the room of sequence 1
+      {3, 1, 2, {1, 0}, false},  // the room of sequence 2
   };
   for (const memory_case& c : cases) {
     SCOPED_TRACE("requests granted: " + std::to_string(c.requests_granted));
@@ -325,7 +333,8 @@ TEST_F(ButtonFile, RunningOutOfMemoryKeepsWhatWasReadForTheExitHandler) {
 TEST_F(ButtonFile, LoadingByNameReplacesTheTableOrSaysTheFileCannotBeRead) {
   const scratch_folder folder;
   std::string first = folder.write("first.txt", "#1\n!1,2\n$1,2,3,4,5,6,7,8,9,10,11\n");
-  std::string second = folder.write("second.txt", "#1\n!1,1\n$575,30,635,90,253,255,254,5,1,0,17\n");
+  std::string second =
+      folder.write("second.txt", "#1\n!1,1\n$575,30,635,90,253,255,254,5,1,0,17\n");
   ASSERT_EQ(carga_botones(first.data()), LAYOUT_FILE_DONE);
   EXPECT_EQ(loaded_counts(), std::vector<int>{2});
   ASSERT_EQ(carga_botones(second.data()), LAYOUT_FILE_DONE);
@@ -424,10 +433,12 @@ TEST(StaticFile, DrawsTheRecordsOfTheChosenGroupOnly) {
   std::string file = folder.write("static.txt",
                                   "* before any group marker the group is -1\n"
                                   "&10,10,50,50,250,255,254,2,1\n"
-                                  "\xAD" "1\n"
+                                  "\xAD"
+                                  "1\n"
                                   "&100,100,200,150,253,255,254,2,1\n"
                                   "|110,110,2,4,0,240, Hola\n"
-                                  "\xAD" "2\n"
+                                  "\xAD"
+                                  "2\n"
                                   "&300,300,400,350,250,255,254,3,2\n"
                                   "|200,100,2,6,1,241, Vertical\n");
   struct group_case {
@@ -471,32 +482,50 @@ TEST(StaticFile, ScansRecordsAsTheCharacterRulesSay) {
   };
   const scan_case cases[] = {
       {"a group marker inside the text of a group not drawn starts a group",
-       "\xAD" "1\n|10,10,2,4,0,255, x\xAD" "2,\n&100,100,200,150,253,255,254,2,1\n", 2,
-       [] { Imprime_Boton(1, panel_a); }},
+       "\xAD"
+       "1\n|10,10,2,4,0,255, x\xAD"
+       "2,\n&100,100,200,150,253,255,254,2,1\n",
+       2, [] { Imprime_Boton(1, panel_a); }},
       {"the same text in the group drawn is only text",
-       "\xAD" "1\n|10,10,2,4,0,255, x\xAD" "2,\n&100,100,200,150,253,255,254,2,1\n", 1,
+       "\xAD"
+       "1\n|10,10,2,4,0,255, x\xAD"
+       "2,\n&100,100,200,150,253,255,254,2,1\n",
+       1,
        [] {
-         text_at(10, 10, SMALL_FONT, 4, HORIZ_DIR, 255, "x\xAD" "2");
+         text_at(10, 10, SMALL_FONT, 4, HORIZ_DIR, 255,
+                 "x\xAD"
+                 "2");
          Imprime_Boton(1, panel_a);
        }},
-      {"one space and a word: the word alone", "\xAD" "1\n|10,10,2,5,0,255, Hola\n", 1,
-       [] { text_at(10, 10, SMALL_FONT, 5, HORIZ_DIR, 255, "Hola"); }},
+      {"one space and a word: the word alone",
+       "\xAD"
+       "1\n|10,10,2,5,0,255, Hola\n",
+       1, [] { text_at(10, 10, SMALL_FONT, 5, HORIZ_DIR, 255, "Hola"); }},
       {"a '-' in the bevel field leaves the face as it was",
-       "\xAD" "1\n&100,100,200,150,253,255,254,-2,1\n", 1, [] { Imprime_Boton(0, panel_a); }},
-      {"a '-' in Down draws a circle", "\xAD" "1\n&320,240,40,-,250,255,254,3,0\n", 1,
-       [] { Imprime_Boton(1, descriptor(240, 320, -1, 40, 250, 255, 254, 3, 0, 0, 0)); }},
+       "\xAD"
+       "1\n&100,100,200,150,253,255,254,-2,1\n",
+       1, [] { Imprime_Boton(0, panel_a); }},
+      {"a '-' in Down draws a circle",
+       "\xAD"
+       "1\n&320,240,40,-,250,255,254,3,0\n",
+       1, [] { Imprime_Boton(1, descriptor(240, 320, -1, 40, 250, 255, 254, 3, 0, 0, 0)); }},
       {"a record spread over lines, DOS line ends, noise around the markers",
-       "panels:\r\n\xAD" "1\r\nhere &100,100\r\n200,150,253,255,254,2,1\r\n\r\n", 1,
-       [] { Imprime_Boton(1, panel_a); }},
+       "panels:\r\n\xAD"
+       "1\r\nhere &100,100\r\n200,150,253,255,254,2,1\r\n\r\n",
+       1, [] { Imprime_Boton(1, panel_a); }},
       {"a text cut at 150 characters leaves the rest of its line to the scanner",
-       "\xAD" "1\n|0,200,2,4,0,255, " + long_text + "&100,100,200,150,253,255,254,2,1\n", 1,
+       "\xAD"
+       "1\n|0,200,2,4,0,255, " +
+           long_text + "&100,100,200,150,253,255,254,2,1\n",
+       1,
        [] {
          text_at(0, 200, SMALL_FONT, 4, HORIZ_DIR, 255, std::string(150, 'I').c_str());
          Imprime_Boton(1, panel_a);
        }},
       {"a comment hides the records on its line",
-       "\xAD" "1\n* &300,300,400,350,250,255,254,3,2\n&100,100,200,150,253,255,254,2,1\n", 1,
-       [] { Imprime_Boton(1, panel_a); }},
+       "\xAD"
+       "1\n* &300,300,400,350,250,255,254,3,2\n&100,100,200,150,253,255,254,2,1\n",
+       1, [] { Imprime_Boton(1, panel_a); }},
   };
   for (const scan_case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -509,7 +538,9 @@ TEST(StaticFile, ScansRecordsAsTheCharacterRulesSay) {
   }
   // The unfilled face really is left alone: a face drawn first survives.
   const scratch_folder folder;
-  std::string file = folder.write("frame.txt", "\xAD" "1\n&100,100,200,150,253,255,254,-2,1\n");
+  std::string file = folder.write("frame.txt",
+                                  "\xAD"
+                                  "1\n&100,100,200,150,253,255,254,-2,1\n");
   start_screen();
   setfillstyle(SOLID_FILL, 7);
   bar(0, 0, 639, 479);

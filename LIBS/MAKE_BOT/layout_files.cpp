@@ -62,7 +62,7 @@ int read_sequence(layout_scanner& in, button_file_progress& progress) {
   if (!progress.counts_made) return refuse("a '!' record before the '#' record");
   if (sequence < 1 || sequence > Secuencias)
     return refuse("a '!' record for sequence " + std::to_string(sequence) + ", outside 1.." +
-                          std::to_string(Secuencias));
+                  std::to_string(Secuencias));
   if (buttons < 0 || progress.room + buttons > MOST_DESCRIPTORS)
     return refuse("a '!' record that makes room for more than 32767 buttons");
   const int room = progress.room + buttons;
@@ -82,7 +82,9 @@ int read_sequence(layout_scanner& in, button_file_progress& progress) {
   return LAYOUT_FILE_DONE;
 }
 
-unsigned char low_byte(int16_t value) { return static_cast<unsigned char>(value); }
+unsigned char low_byte(int16_t value) {
+  return static_cast<unsigned char>(value);
+}
 
 // A '-' in the Down field marks a circular button, whatever digits stand beside it.
 int16_t down_value(const numeric_field& down) {
@@ -105,14 +107,16 @@ int read_button(layout_scanner& in, button_file_progress& progress) {
   button.Sc = low_byte(read_numeric_field(in).value);
   if (progress.filled >= progress.room)
     return refuse("a '$' record beyond the " + std::to_string(progress.room) +
-                          " buttons the '!' records made room for");
+                  " buttons the '!' records made room for");
   Botones[progress.filled++] = button;
   return LAYOUT_FILE_DONE;
 }
 
 }  // namespace
 
-const layout_file_fault& last_layout_file_fault() { return fault; }
+const layout_file_fault& last_layout_file_fault() {
+  return fault;
+}
 
 int lee_objeto(FILE* fichero) {
   Libera_Memoria();

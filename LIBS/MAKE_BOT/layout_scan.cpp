@@ -19,7 +19,9 @@ int layout_scanner::next() {
   return c;
 }
 
-static bool is_digit(int c) { return c >= '0' && c <= '9'; }
+static bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 numeric_field read_numeric_field(layout_scanner& in, bool comma_ends) {
   numeric_field field{0, false, field_end::end_of_file};

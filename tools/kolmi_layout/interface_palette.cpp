@@ -33,7 +33,9 @@ constexpr rgb8 interface_colours[16] = {
     {255, 255, 255},  // 255 BLANCO: texts and bevel lights
 };
 
-uint8_t to_dac(int eight_bits) { return static_cast<uint8_t>(eight_bits >> 2); }
+uint8_t to_dac(int eight_bits) {
+  return static_cast<uint8_t>(eight_bits >> 2);
+}
 
 // The next byte of the icon file; past its end the program reads 255.
 uint8_t next_byte(FILE* file) {

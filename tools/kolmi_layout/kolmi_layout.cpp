@@ -62,8 +62,8 @@ int reader_failure(int result, const std::string& path) {
       std::fprintf(stderr, "kolmi-layout: %s: cannot be closed\n", path.c_str());
       break;
     case LAYOUT_FILE_INVALID:
-      std::fprintf(stderr, "kolmi-layout: %s:%d: %s\n", path.c_str(),
-                   last_layout_file_fault().line, last_layout_file_fault().reason.c_str());
+      std::fprintf(stderr, "kolmi-layout: %s:%d: %s\n", path.c_str(), last_layout_file_fault().line,
+                   last_layout_file_fault().reason.c_str());
       break;
     default:
       std::fprintf(stderr, "kolmi-layout: %s: refused with result %d\n", path.c_str(), result);
@@ -104,7 +104,8 @@ int draw(std::vector<std::string> args) {
     palette_path = args[1];
     args.erase(args.begin(), args.begin() + 2);
   }
-  if (args.size() != 3) return usage_error("draw takes: draw [--palette ICONFILE] STATIC.txt GROUP OUT.png");
+  if (args.size() != 3)
+    return usage_error("draw takes: draw [--palette ICONFILE] STATIC.txt GROUP OUT.png");
   int group = 0;
   if (!parse_group(args[1], &group))
     return usage_error("GROUP must be a whole number from -32768 to 32767, not '" + args[1] + "'");

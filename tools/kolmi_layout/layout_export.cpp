@@ -127,7 +127,9 @@ std::string static_file(definition_writer& w) {
 
 }  // namespace
 
-std::span<const int> exported_groups() { return groups; }
+std::span<const int> exported_groups() {
+  return groups;
+}
 
 std::optional<exported_layout> export_layout(std::string* error) {
   definition_writer buttons, statics;
