@@ -331,6 +331,23 @@ TEST_F(KolmiLayoutExport, EveryGroupDrawsThePixelsOfItsLayoutMode) {
   }
 }
 
+TEST_F(KolmiLayoutExport, TheFilesRebuildTheWholeEditorScreen) {
+  // As start-up draws it: the frames, the buttons of sequence 1, then the captions on top.
+  start_screen();
+  ASSERT_EQ(Fichero_kolmi2(LAYOUT_BUTTON_TABLE), 1);
+  Fichero_kolmi2(LAYOUT_STATIC_FRAMES);
+  Imprime_Secuencia(1);
+  Fichero_kolmi2(LAYOUT_CAPTIONS);
+  const screen_pixels from_layout = pixels();
+
+  start_screen();
+  ASSERT_EQ(carga_botones(buttons.data()), LAYOUT_FILE_DONE);
+  Imprime_Estaticos(LAYOUT_STATIC_FRAMES, statics.data());
+  Imprime_Secuencia(1);
+  Imprime_Estaticos(LAYOUT_CAPTIONS, statics.data());
+  EXPECT_EQ(differing_pixels(pixels(), from_layout), 0u);
+}
+
 TEST_F(KolmiLayoutExport, TheDumpOfTheExportListsTheTenButtons) {
   const run_result r = run({"dump", buttons});
   ASSERT_EQ(r.status, 0) << r.err;
