@@ -299,20 +299,60 @@ glyph fitted_to_row(const glyph& g) {
 
 }  // namespace
 
+// A dot of punctuation: a small filled square standing on `bottom`, two pixels across at the
+// editor's size, where the Hershey dot (a ring one unit round) rounds to a stray pixel or two.
+std::vector<stroke> square_dot(double centre_x, double bottom) {
+  constexpr double half_width = 1.4;
+  constexpr double height = 2.5;
+  return {{{centre_x - half_width, bottom - height}, {centre_x + half_width, bottom - height}},
+          {{centre_x - half_width, bottom}, {centre_x + half_width, bottom}}};
+}
+
+// The strokes of a glyph with its dots (strokes no bigger than 2 x 2 units) made square, those
+// of the lower half standing on the baseline.
+glyph with_square_dots(glyph g) {
+  std::vector<stroke> out;
+  for (const auto& s : g.strokes) {
+    double lo_x = s[0].x, hi_x = s[0].x, lo_y = s[0].y, hi_y = s[0].y;
+    for (const auto& p : s) {
+      lo_x = std::min(lo_x, p.x);
+      hi_x = std::max(hi_x, p.x);
+      lo_y = std::min(lo_y, p.y);
+      hi_y = std::max(hi_y, p.y);
+    }
+    if (hi_x - lo_x > 2 || hi_y - lo_y > 2) {
+      out.push_back(s);
+      continue;
+    }
+    // The Hershey full stop and the colon's lower dot float above the baseline; they sit on it.
+    const auto dot = square_dot((lo_x + hi_x) / 2, hi_y > 0 ? baseline : hi_y);
+    out.insert(out.end(), dot.begin(), dot.end());
+  }
+  g.strokes = out;
+  return g;
+}
+
 // A few Latin glyphs are redrawn, because at the editor's size a letter is 4 pixels wide: the
-// Hershey a (a bowl and a stem) reads as o there, so the a is two-storeyed; and the comma's tail
-// grows so that it does not read as a full stop.
+// Hershey a (a bowl and a stem) reads as o there, so the a is two-storeyed; the dots of the
+// punctuation are made square, and the comma is such a dot with a tail, so that it does not
+// read as a full stop.
 hershey_sources with_legible_latin(hershey_sources sources) {
   auto& latin = sources.latin;
   const auto at = [&](char c) -> glyph& { return latin.at(static_cast<std::size_t>(c - 32)); };
   at('a') = from_strokes(at('a').left, at('a').right,
                          {{{-5, -3}, {-3, -5}, {3, -5}, {5, -3}, {5, 9}},
                           {{5, 1}, {-3, 1}, {-5, 3}, {-5, 7}, {-3, 9}, {3, 9}, {5, 7}}});
-  const stroke comma_tail{{0.5, 7}, {0.5, 10.5}, {-1.5, 13.5}};
-  at(',').strokes = {comma_tail};
-  glyph semicolon = at(';');
-  semicolon.strokes.resize(1);  // keeps the upper dot, the first stroke of the Hershey sign
-  semicolon.strokes.push_back(comma_tail);
+  for (char c : {'.', ':', '!', '?'}) at(c) = with_square_dots(at(c));
+  auto comma = [](double centre_x) {
+    auto strokes = square_dot(centre_x, baseline);
+    strokes.push_back({{centre_x + 1.4, baseline}, {centre_x - 1.4, baseline + 4}});
+    return strokes;
+  };
+  at(',').strokes = comma(0);
+  glyph semicolon = with_square_dots(at(';'));
+  semicolon.strokes.resize(2);  // the upper dot, the first stroke of the Hershey sign
+  const auto tail = comma(0);
+  semicolon.strokes.insert(semicolon.strokes.end(), tail.begin(), tail.end());
   at(';') = semicolon;
   return sources;
 }
