@@ -4,7 +4,6 @@
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 #include "gfx/memory.h"
-#include "gfx/mouse.h"
 #include "layout/KOLMI2.h"
 
 namespace {
@@ -15,9 +14,7 @@ void take_the_answer() {
     if (getch() == 0) getch();
     return;
   }
-  int buttons = 0, x = 0, y = 0;
-  do mouse_query(&buttons, &x, &y);
-  while ((buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0 && !quit_requested());
+  Anclar_Raton();  // until the button is let go
 }
 
 // Without memory for the copy of the screen under it the panel could not be removed again, so

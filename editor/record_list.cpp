@@ -1,4 +1,3 @@
-#include <cstring>
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
