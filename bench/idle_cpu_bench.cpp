@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,17 +74,35 @@ void program_waiting_for_input(benchmark::State& state) {
     return;
   }
   const std::string program = std::string(KOLMI_BINARY_DIR) + "/kolmi";
+  // The editor runs in a folder of its own, with the icon file, as the run command prepares it.
+  namespace fs = std::filesystem;
+  std::string folder_name = (fs::temp_directory_path() / "kolmi-idle-XXXXXX").string();
+  if (::mkdtemp(folder_name.data()) == nullptr) {
+    state.SkipWithError("cannot make a working folder");
+    return;
+  }
+  const fs::path folder = folder_name;
+  std::error_code ignored;
+  fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", folder / "Kolmi2.IMG", ignored);
   double idle_share = 0;
+  bool ran_to_the_end = false;
   for (auto _ : state) {
     const pid_t pid = ::fork();
     if (pid == 0) {
+      if (::chdir(folder.c_str()) != 0) ::_exit(126);
       std::freopen("/dev/null", "w", stdout);
       ::unsetenv("KOLMI_BACKEND");
       ::execl(program.c_str(), "kolmi", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     idle_share = share_of_core_while_running(pid);
+    ran_to_the_end = ::waitpid(pid, nullptr, WNOHANG) == 0;
     end(pid);
+  }
+  fs::remove_all(folder, ignored);
+  if (!ran_to_the_end) {
+    state.SkipWithError("the program ended before the measurement did");
+    return;
   }
   const double busy_share = busy_poll_share();
   state.counters["idle_share_of_core"] = idle_share;

@@ -8,7 +8,8 @@ if(KOLMI_BENCH)
   foreach(source ${KOLMI_BENCH_SOURCES})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} EXCLUDE_FROM_ALL ${source})
-    target_link_libraries(${name} PRIVATE kolmi_core benchmark::benchmark)
+    # A benchmark without a main of its own gets the library's.
+    target_link_libraries(${name} PRIVATE kolmi_core benchmark::benchmark benchmark::benchmark_main)
     target_compile_definitions(${name} PRIVATE
       KOLMI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOLMI_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
