@@ -148,6 +148,20 @@ TEST_F(SdlWindow, EveryKeyPressGivesExactlyOneCode) {
   }
 }
 
+TEST_F(SdlWindow, F11SwitchesToDesktopFullscreenAndBack) {
+  const auto fullscreen = [] {
+    return (SDL_GetWindowFlags(sdl_window_handle()) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  };
+  ASSERT_FALSE(fullscreen());
+  press(keysym(SDLK_F11, SDL_SCANCODE_F11));
+  EXPECT_TRUE(fullscreen());
+  key_down(keysym(SDLK_F11, SDL_SCANCODE_F11));
+  key_down(keysym(SDLK_F11, SDL_SCANCODE_F11), true);  // held: one switch, not one a repeat
+  key_up(keysym(SDLK_F11, SDL_SCANCODE_F11));
+  EXPECT_FALSE(fullscreen());
+}
+
 TEST_F(SdlWindow, KeyRepeatRepeats) {
   key_down(keysym(SDLK_LEFT, SDL_SCANCODE_LEFT));
   key_down(keysym(SDLK_LEFT, SDL_SCANCODE_LEFT), true);

@@ -142,6 +142,24 @@ TEST_F(RealWindow, ClosingTheWindowEndsTheProgramInOrder) {
   EXPECT_EQ(result.standard_output, farewell);
 }
 
+TEST_F(RealWindow, TheExitButtonsHotKeyTypedThroughXEndsTheProgram) {
+  running_program kolmi(folder_.path, window_environment());
+  const unsigned long window = wait_for_window();
+  ASSERT_NE(window, 0u) << "no window named kolmi appeared";
+  // Real key events from the X server (XTEST), to the window that has the keyboard.
+  const std::string id = std::to_string(window);
+  running_program focus(folder_.path, {"DISPLAY=" + display_->name()},
+                        {xdotool_.string(), "windowfocus", "--sync", id});
+  ASSERT_EQ(focus.wait().exit_code, 0);
+  running_program typing(folder_.path, {"DISPLAY=" + display_->name()},
+                         {xdotool_.string(), "key", "--delay", "50", "alt+s"});
+  ASSERT_EQ(typing.wait().exit_code, 0);
+
+  const auto result = kolmi.wait();
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_output, farewell);
+}
+
 TEST_F(RealWindow, TerminateAndInterruptSignalsEndTheProgramInOrder) {
   for (const int signal_number : {SIGTERM, SIGINT}) {
     running_program kolmi(folder_.path, window_environment());
