@@ -1,6 +1,7 @@
 #include "editor/edit_support.h"
 
 #include "editor/CD_EDIT.h"
+#include "editor/catalog_storage.h"
 #include "gfx/keyboard.h"
 
 void discard_waiting_keys() {
@@ -11,5 +12,6 @@ void discard_waiting_keys() {
 
 void store_current_record() {
   PutLineKolmi();
+  catalog_make_durable();
   GetLineKolmi();
 }

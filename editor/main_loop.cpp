@@ -91,7 +91,7 @@ void page_up() {
 // 16-bit top line round to a negative number.
 void page_down() {
   const int32_t top = CurrTopLineKolmi + PAGE_RECORDS;
-  const int32_t last = CD_cabecera.Records + 1;
+  const int32_t last = editable_record_count();
   if (top + CurrRowKolmi - 1 > last) {
     CurrTopLineKolmi = static_cast<int16_t>(last);
     CurrRowKolmi = 1;

@@ -36,9 +36,8 @@ void Muestra_Informacion() {
   std::snprintf(line, sizeof line, "Modulo:%s%s", category_name(Item_select), platform_suffix());
   outtextxy(15, 390, line);
 
-  const int16_t current_record = static_cast<int16_t>(CurrTopLineKolmi + CurrRowKolmi - 1);
-  std::snprintf(line, sizeof line, "Linea %02d.  Reg %d / %ld", CurrRowKolmi, current_record,
-                static_cast<long>(CD_cabecera.Records) + 1);
+  std::snprintf(line, sizeof line, "Linea %02d.  Reg %ld / %ld", CurrRowKolmi,
+                static_cast<long>(current_record_number()), static_cast<long>(CD_cabecera.Records) + 1);
   outtextxy(15, 400, line);
 }
 

@@ -1,0 +1,225 @@
+// The editor main loop driven with scripted keys and clicks: the cell cursor, paging, the
+// buttons, the platform mark and leaving.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "editor/CD_EDIT.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
+#include "tests/support/editor_session.h"
+
+using namespace editor_test;
+
+namespace {
+
+std::string repeat(const std::string& key, int times) {
+  std::string line;
+  for (int i = 0; i < times; ++i) line += "key " + key + "\n";
+  return line;
+}
+
+class MainLoop : public ::testing::Test {
+ protected:
+  working_folder folder;
+  void SetUp() override { start_editor_screen(); }
+};
+
+struct paging_case {
+  const char* name;
+  int records;
+  std::string keys;
+  int16_t top, row;
+};
+
+class Paging : public MainLoop, public ::testing::WithParamInterface<paging_case> {};
+
+TEST_P(Paging, MovesTheTopLineByElevenAndClampsAtBothEnds) {
+  const paging_case& c = GetParam();
+  write_catalog("CD_D01.dat", numbered_records(c.records));
+  run_editor(c.keys);
+  EXPECT_EQ(CurrTopLineKolmi, c.top);
+  EXPECT_EQ(CurrRowKolmi, c.row);
+  const int current = c.top + c.row - 1;
+  char line2[40];
+  std::snprintf(line2, sizeof line2, "Linea %02d.  Reg %d / %d", c.row, current, c.records);
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", line2));
+  EXPECT_STREQ(Kolmi1.Nombre, ("Programa " + std::to_string(current)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Paging,
+    ::testing::Values(
+        paging_case{"DownOnePage", 30, repeat("down", 4) + "key page_down\n", 12, 5},
+        paging_case{"DownTwoPages", 30, repeat("down", 4) + repeat("page_down", 2), 23, 5},
+        paging_case{"DownPastTheEnd", 30, repeat("down", 4) + repeat("page_down", 3), 30, 1},
+        paging_case{"DownInAShortCatalog", 3, "key down page_down\n", 3, 1},
+        paging_case{"UpFromTop20Row5", 40, repeat("down", 37) + repeat("up", 14) + "key page_up\n", 1, 1},
+        paging_case{"UpFromTop20Row10", 40, repeat("down", 37) + repeat("up", 9) + "key page_up\n", 9, 10},
+        paging_case{"UpFromTop10Row19", 40, repeat("down", 27) + "key page_up\n", 1, 1},
+        paging_case{"UpAtTheTop", 5, "key down page_up\n", 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainLoop, PagingShowsTheNewCurrentRecordInTheFieldsAndTheComment) {
+  std::vector<record> records = numbered_records(30);
+  records[15].Dir_P = "C:\\JUEGOS\\P16";
+  records[15].Comentario[0] = "Comentario dieciseis";
+  write_catalog("CD_D01.dat", records);
+  run_editor(repeat("down", 4) + "key page_down\n");
+  ASSERT_STREQ(Kolmi1.Nombre, "Programa 16");
+  // The cursor is on column 1, so the directory field is drawn in normal colours.
+  EXPECT_TRUE(area_shows(123, 338, 377, 352, NEGRO, {{123, 338, BLANCO, "C:\\JUEGOS\\P16"}}));
+  EXPECT_TRUE(area_shows(395, 105, 625, 115, NEGRO, {{395, 105, BLANCO, "Comentario dieciseis"}}));
+}
+
+struct column_case {
+  const char* name;
+  std::string keys;
+  int16_t column;
+};
+
+class Columns : public MainLoop, public ::testing::WithParamInterface<column_case> {};
+
+TEST_P(Columns, MoveTheCellCursorAndWrapAround) {
+  write_catalog("CD_D01.dat", numbered_records(2));
+  run_editor(GetParam().keys);
+  EXPECT_EQ(CurrColKolmi, GetParam().column);
+  EXPECT_EQ(beep_count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Columns,
+    ::testing::Values(column_case{"LeftFromColumn1", "key left\n", 8},
+                      column_case{"RightFromColumn8", "key end right\n", 1},
+                      column_case{"RightTwice", "key right right\n", 3},
+                      column_case{"TabAsRight", "key tab tab tab\n", 4},
+                      column_case{"TabFromColumn8", "key end tab\n", 1},
+                      column_case{"ShiftTabAsLeft", "key shift+tab\n", 8},
+                      column_case{"Home", "key right right right home\n", 1},
+                      column_case{"End", "key end\n", 8},
+                      column_case{"IgnoredKeys", "key escape insert delete f1\n", 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainLoop, DrawsTheCursorInInverseColoursWhereItStands) {
+  std::vector<record> records = numbered_records(3);
+  records[1].N_Img = "FOTO2";
+  write_catalog("CD_D01.dat", records);
+  run_editor("key down end\n");  // record 2, the picture-name field
+  EXPECT_TRUE(area_shows(123, 358, 175, 372, BLANCO, {{123, 358, NEGRO, "FOTO2"}}));
+  // The name cell of row 2 is back in normal colours, with the name in white.
+  EXPECT_TRUE(area_shows(8, 110, 169, 120, NEGRO, {{8, 110, BLANCO, "Programa 2"}}));
+}
+
+TEST_F(MainLoop, BeepsAtTheEndsOfTheList) {
+  write_catalog("CD_D01.dat", numbered_records(2));
+  run_editor("key up down down\n");
+  EXPECT_EQ(beep_count(), 2);
+  EXPECT_EQ(CurrRowKolmi, 2);
+}
+
+TEST_F(MainLoop, CategoryButtonsOnlyChangeTheIconUntilTheIconButtonIsPressed) {
+  write_catalog("CD_D01.dat", numbered_records(2));
+  run_editor("key ctrl+right\nkey alt+d\n");
+  EXPECT_EQ(Item_select, 1);
+  EXPECT_FALSE(std::filesystem::exists("CD_D02.dat"));
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 01.  Reg 1 / 2"));
+}
+
+TEST_F(MainLoop, TheIconButtonOpensTheCategoryOnTheIcon) {
+  run_editor("key ctrl+right\nkey alt+d\nkey alt+1\n");
+  EXPECT_EQ(Item_select, 2);
+  EXPECT_TRUE(std::filesystem::exists("CD_D02.dat"));
+  EXPECT_TRUE(information_shows("Modulo: P.Texto, DOS", "Linea 01.  Reg 1 / 1"));
+}
+
+TEST_F(MainLoop, CategoriesWrapRoundInBothDirections) {
+  run_editor("key ctrl+left\nkey alt+1\n");
+  EXPECT_EQ(Item_select, 15);
+  EXPECT_TRUE(information_shows("Modulo: CD's, DOS", "Linea 01.  Reg 1 / 1"));
+
+  start_editor_screen();
+  run_editor(repeat("ctrl+right", 15) + "key alt+1\n");
+  EXPECT_EQ(Item_select, 1);
+  EXPECT_FALSE(std::filesystem::exists("CD_D02.dat"));
+}
+
+TEST_F(MainLoop, PlatformButtonsReopenTheOpenCategoryAndMoveTheMark) {
+  write_catalog("CD_D01.dat", numbered_records(5));
+  run_editor("key down down\nkey ctrl+right\nkey alt+w\n");
+  EXPECT_EQ(Items_for, 2);
+  EXPECT_TRUE(std::filesystem::exists("CD_W01.dat"));
+  EXPECT_FALSE(std::filesystem::exists("CD_W02.dat"));
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_TRUE(information_shows("Modulo: Juegos, WINDOWS", "Linea 01.  Reg 1 / 1"));
+  // The mark is a frame in 251 round the Windows button; the DOS button has its bevels back.
+  EXPECT_EQ(getpixel(576, 31), 251u);
+  EXPECT_NE(getpixel(516, 31), 251u);
+  // A blank Windows record carries the platform bit.
+  EXPECT_EQ(read_catalog("CD_W01.dat").Typo(1), 0x12);
+}
+
+TEST_F(MainLoop, PressingTheOpenPlatformAgainPutsTheCursorBackOnTheFirstRecord) {
+  write_catalog("CD_D01.dat", numbered_records(5));
+  run_editor("key down down right\nkey alt+d\n");
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_EQ(CurrColKolmi, 1);
+  EXPECT_EQ(getpixel(516, 31), 251u);
+}
+
+TEST_F(MainLoop, AClickOnAButtonPressesIt) {
+  write_catalog("CD_D01.dat", numbered_records(1));
+  run_editor("click 60 44\n");  // A Ñ A D I R
+  EXPECT_EQ(read_catalog("CD_D01.dat").record_count(), 2);
+  EXPECT_EQ(CurrRowKolmi, 2);
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 02.  Reg 2 / 2"));
+}
+
+TEST_F(MainLoop, AClickOnTheListDoesNothing) {
+  write_catalog("CD_D01.dat", numbered_records(3));
+  run_editor("click 60 112\n");
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_EQ(read_catalog("CD_D01.dat").bytes, catalog_bytes(numbered_records(3)));
+}
+
+TEST_F(MainLoop, TheExitButtonLeavesWithTheCatalogClosed) {
+  write_catalog("CD_D01.dat", numbered_records(3));
+  run_editor("click 100 460\nkey down\nkey down\n");  // S A L I R, then keys never read
+  EXPECT_EQ(Kolmi, nullptr);
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_GT(headless::steps_left(), 0u);
+}
+
+TEST_F(MainLoop, AQuitRequestLeavesAsTheExitButtonDoes) {
+  write_catalog("CD_D01.dat", numbered_records(3));
+  run_editor("key down\nquit\nkey down\n");
+  EXPECT_EQ(Kolmi, nullptr);
+  EXPECT_EQ(CurrRowKolmi, 2);
+}
+
+TEST_F(MainLoop, InsertionOnRow19ScrollsTheListOnto2To20) {
+  write_catalog("CD_D01.dat", numbered_records(30));
+  run_editor(repeat("down", 18) + "key alt+a\n");
+  const catalog cat = read_catalog("CD_D01.dat");
+  ASSERT_EQ(cat.record_count(), 31);
+  EXPECT_EQ(cat.Nombre(19), "Programa 19");
+  EXPECT_EQ(cat.Nombre(20), "");
+  EXPECT_EQ(cat.Nombre(21), "Programa 20");
+  EXPECT_EQ(cat.Nombre(31), "Programa 30");
+  EXPECT_EQ(CurrTopLineKolmi, 2);
+  EXPECT_EQ(CurrRowKolmi, 19);
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 19.  Reg 20 / 31"));
+  EXPECT_TRUE(area_shows(8, 98, 169, 108, NEGRO, {{8, 98, BLANCO, "Programa 2"}}));
+}
+
+TEST_F(MainLoop, DeletingTheLastRecordAloneInRow1ScrollsBackOneRow) {
+  write_catalog("CD_D01.dat", numbered_records(20));
+  run_editor("key page_down page_down\nkey alt+b\n");
+  EXPECT_EQ(CurrTopLineKolmi, 19);
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_EQ(read_catalog("CD_D01.dat").record_count(), 19);
+  EXPECT_STREQ(Kolmi1.Nombre, "Programa 19");
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 01.  Reg 19 / 19"));
+}
+
+}  // namespace
