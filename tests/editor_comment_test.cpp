@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "text " + std::string(35, 'c') + "d\nkey escape\n", {{0, std::string(35, 'c')}}, 1},
         comment_case{"OtherKeysBeep", {"ab"}, "key home end page_down f1 ctrl+enter\nkey escape\n", {{0, "ab"}}, 5},
         comment_case{"SpanishLetters", {}, "text año\nkey escape\n", {{0, CP437("año") + std::string(31, ' ')}}, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {
   working_folder folder;

@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                     EXPECT_EQ(cat.N_Exe(1), "JUEGO.EX");
                   },
                   1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 // Columns 4 to 6 hold one digit: the old one has to go before a new one is taken.
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "key end left left left\nkey backspace\ntext 2\nkey escape\n", typo_is(0x11), 0},
         edit_case{"PictureFlagEmptyClears", [](record& r) { r.Typo = 0x19; },
                   "key end left left\nkey backspace\nkey escape\n", typo_is(0x18), 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FieldEdit, TheEditedRowIsRedrawnWithTheCursorOnIt) {
   write_catalog("CD_D01.dat", numbered_records(3));

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         paging_case{"UpFromTop20Row10", 40, repeat("down", 37) + repeat("up", 9) + "key page_up\n", 9, 10},
         paging_case{"UpFromTop10Row19", 40, repeat("down", 27) + "key page_up\n", 1, 1},
         paging_case{"UpAtTheTop", 5, "key down page_up\n", 1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainLoop, PagingShowsTheNewCurrentRecordInTheFieldsAndTheComment) {
   std::vector<record> records = numbered_records(30);
@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                       column_case{"Home", "key right right right home\n", 1},
                       column_case{"End", "key end\n", 8},
                       column_case{"IgnoredKeys", "key escape insert delete f1\n", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainLoop, DrawsTheCursorInInverseColoursWhereItStands) {
   std::vector<record> records = numbered_records(3);

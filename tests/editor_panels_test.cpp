@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         information_case{"UnknownCategory", 16, 1, 1, 1, 0, "Modulo:ERROR, DOS", "Linea 01.  Reg 1 / 1"},
         information_case{"CategoryZero", 0, 2, 1, 1, 0, "Modulo:ERROR, WINDOWS", "Linea 01.  Reg 1 / 1"},
         information_case{"AnyOtherPlatformIsWindows", 9, 7, 1, 2, 4, "Modulo: Lenguaj, WINDOWS", "Linea 02.  Reg 2 / 5"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 class CommentPanel : public ::testing::Test {
  protected:

@@ -72,7 +72,7 @@ std::array<std::string, 32> record::blank_comment() {
 }
 
 std::vector<record> numbered_records(int count, uint8_t Typo) {
-  std::vector<record> records(std::size_t(count));
+  std::vector<record> records(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
     records[std::size_t(i)].Typo = Typo;
     records[std::size_t(i)].Nombre = "Programa " + std::to_string(i + 1);
