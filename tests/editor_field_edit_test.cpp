@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "key enter\nkey backspace\nkey escape\n", name_is(""), 1},
         edit_case{"ExtendedKeyEndsWithABeepAndIsDropped", no_change, "text d\nkey right\ntext e\nkey escape\n",
                   name_is("Abcde"), 1},
-        edit_case{"KeysWaitingAfterTheEndAreDropped", no_change, "text x\nkey enter a b\n",
+        edit_case{"KeysWaitingAfterTheEndAreDropped", no_change, "text x\nat_once key enter a b\n",
                   name_is("Abcx"), 1},
         edit_case{"LineFeedIsRefused", no_change, "key ctrl+enter\nkey escape\n", name_is("Abc"), 1},
         edit_case{"TrailingBlanksAreRemovedEvenOnEsc", [](record& r) { r.Nombre = "Abc   "; },
