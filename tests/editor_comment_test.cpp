@@ -27,6 +27,7 @@ struct comment_case {
   std::string script;                     // after Alt+E
   std::vector<std::pair<int, std::string>> lines_after;
   int beeps;
+  friend void PrintTo(const comment_case& c, std::ostream* os) { *os << c.name; }
 };
 
 class CommentEditor : public ::testing::TestWithParam<comment_case> {

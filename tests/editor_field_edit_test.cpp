@@ -10,6 +10,7 @@
 #include "gfx/cp437.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;
@@ -28,6 +29,7 @@ struct edit_case {
   std::string keys;                     // typed with the cursor on record 1, column 1
   std::function<void(const catalog&)> check;
   int beeps;
+  friend void PrintTo(const edit_case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Cells : public FieldEdit, public ::testing::WithParamInterface<edit_case> {};
@@ -75,12 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"LineFeedIsRefused", no_change, "key ctrl+enter\nkey escape\n", name_is("Abc"), 1},
         edit_case{"TrailingBlanksAreRemovedEvenOnEsc", [](record& r) { r.Nombre = "Abc   "; },
                   "key enter\nkey escape\n", name_is("Abc"), 0},
-        edit_case{"BlanksOnlyBecomeEmpty", [](record& r) { r.Nombre = ""; }, "text    \nkey escape\n",
+        edit_case{"BlanksOnlyBecomeEmpty", [](record& r) { r.Nombre = ""; }, "key space space space\nkey escape\n",
                   name_is(""), 0},
-        edit_case{"SpanishLettersAreTaken", [](record& r) { r.Nombre = ""; }, "text ñó\nkey escape\n",
+        edit_case{"SpanishLettersAreTaken", [](record& r) { r.Nombre = ""; }, "key enter\ntext ñó\nkey escape\n",
                   name_is(CP437("ñó")), 0},
-        edit_case{"Code255IsRefused", [](record& r) { r.Nombre = ""; },
-                  "text a\u00a0b\nkey escape\n", name_is("ab"), 1},
+        edit_case{"LettersBeyondAsciiDoNotStartAnEdit", no_change, "text ñ\nkey home\n", name_is("Abc"), 0},
         edit_case{"NameStopsAt26", [](record& r) { r.Nombre = std::string(25, 'n'); },
                   "text xyz\nkey escape\n", name_is(std::string(25, 'n') + "x"), 2},
         edit_case{"DirectoryStopsAt40", no_change,
@@ -108,25 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
         edit_case{"MethodDigitRefusedUntilBackspace", [](record& r) { r.Alt_Install = 0xC2; },
                   "key end left left left left\ntext 3\nkey escape\n", alt_install_is(0xC2), 1},
         edit_case{"BackspaceDigitEnterChangesTheMethod", [](record& r) { r.Alt_Install = 0xC2; },
-                  "key end left left left left\nkey backspace\ntext 3\nkey enter\n", alt_install_is(0xC4), 1},
+                  "key end left left left left\nkey enter backspace\ntext 3\nkey enter\n", alt_install_is(0xC4), 1},
         edit_case{"Digit6IsTheNotInstallableBit", [](record& r) { r.Alt_Install = 0x01; },
-                  "key end left left left left\nkey backspace\ntext 6\nkey escape\n", alt_install_is(0x08), 0},
+                  "key end left left left left\nkey enter backspace\ntext 6\nkey escape\n", alt_install_is(0x08), 0},
         edit_case{"Digit4IsBit4", [](record& r) { r.Alt_Install = 0x01; },
-                  "key end left left left left\nkey backspace\ntext 4\nkey escape\n", alt_install_is(0x10), 0},
+                  "key end left left left left\nkey enter backspace\ntext 4\nkey escape\n", alt_install_is(0x10), 0},
         edit_case{"Digit7LeavesNoMethodBit", [](record& r) { r.Alt_Install = 0x41; },
-                  "key end left left left left\nkey backspace\ntext 7\nkey escape\n", alt_install_is(0x40), 0},
+                  "key end left left left left\nkey enter backspace\ntext 7\nkey escape\n", alt_install_is(0x40), 0},
         edit_case{"NoMethodBitStartsEmptySoADigitLandsAtOnce", [](record& r) { r.Alt_Install = 0x40; },
                   "key end left left left left\ntext 5\nkey escape\n", alt_install_is(0x60), 0},
         edit_case{"NoMethodBitAndEnterChangesNothing", [](record& r) { r.Alt_Install = 0x80; },
-                  "key end left left left left\nkey enter\n", alt_install_is(0x80), 1},
+                  "key end left left left left\nkey enter enter\n", alt_install_is(0x80), 1},
         edit_case{"MethodCellTakesDigitsOnly", [](record& r) { r.Alt_Install = 0x00; },
                   "key end left left left left\ntext x\nkey escape\n", alt_install_is(0x00), 1},
-        edit_case{"ExecutableThreeSets", no_change, "key end left left left\nkey backspace\ntext 3\nkey escape\n",
+        edit_case{"ExecutableThreeSets", no_change, "key end left left left\nkey enter backspace\ntext 3\nkey escape\n",
                   typo_is(0x18), 0},
         edit_case{"ExecutableTwoClears", [](record& r) { r.Typo = 0x19; },
-                  "key end left left left\nkey backspace\ntext 2\nkey escape\n", typo_is(0x11), 0},
+                  "key end left left left\nkey enter backspace\ntext 2\nkey escape\n", typo_is(0x11), 0},
         edit_case{"PictureFlagEmptyClears", [](record& r) { r.Typo = 0x19; },
-                  "key end left left\nkey backspace\nkey escape\n", typo_is(0x18), 0}),
+                  "key end left left\nkey enter backspace\nkey escape\n", typo_is(0x18), 0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(FieldEdit, TheEditedRowIsRedrawnWithTheCursorOnIt) {
@@ -168,8 +169,16 @@ TEST_F(LineInput, ShowsNoCaretOnceTheTextIsFull) {
   EXPECT_TRUE(area_shows(8, 122, 169, 132, AZUL, {{8, 122, BLANCO, std::string(25, 'a') + "b"}}));
 }
 
+// No keyboard types code 255, the non-breaking space; a key read back can still hold it.
+TEST_F(LineInput, RefusesCode255) {
+  ungetch(255);
+  run("key escape\n");
+  EXPECT_STREQ(text, "Ab");
+  EXPECT_EQ(beep_count(), 1);
+}
+
 TEST_F(LineInput, ReturnsTheLengthBeforeTrailingBlanksGo) {
-  EXPECT_EQ(run("text   \nkey escape\n"), 4);
+  EXPECT_EQ(run("key space space\nkey escape\n"), 4);
   EXPECT_STREQ(text, "Ab");
 }
 

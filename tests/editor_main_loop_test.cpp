@@ -31,6 +31,7 @@ struct paging_case {
   int records;
   std::string keys;
   int16_t top, row;
+  friend void PrintTo(const paging_case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Paging : public MainLoop, public ::testing::WithParamInterface<paging_case> {};
@@ -58,6 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         paging_case{"UpFromTop20Row5", 40, repeat("down", 37) + repeat("up", 14) + "key page_up\n", 1, 1},
         paging_case{"UpFromTop20Row10", 40, repeat("down", 37) + repeat("up", 9) + "key page_up\n", 9, 10},
         paging_case{"UpFromTop10Row19", 40, repeat("down", 27) + "key page_up\n", 1, 1},
+        paging_case{"UpFromTop12Row17KeepsTheRow", 40, repeat("down", 29) + repeat("up", 2) + "key page_up\n", 1, 17},
         paging_case{"UpAtTheTop", 5, "key down page_up\n", 1, 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -77,6 +79,7 @@ struct column_case {
   const char* name;
   std::string keys;
   int16_t column;
+  friend void PrintTo(const column_case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Columns : public MainLoop, public ::testing::WithParamInterface<column_case> {};
@@ -168,23 +171,26 @@ TEST_F(MainLoop, PressingTheOpenPlatformAgainPutsTheCursorBackOnTheFirstRecord) 
 }
 
 TEST_F(MainLoop, AClickOnAButtonPressesIt) {
+  start_editor_screen(true);
   write_catalog("CD_D01.dat", numbered_records(1));
-  run_editor("click 60 44\n");  // A Ñ A D I R
+  run_editor(click(60, 44));  // A Ñ A D I R
   EXPECT_EQ(read_catalog("CD_D01.dat").record_count(), 2);
   EXPECT_EQ(CurrRowKolmi, 2);
   EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 02.  Reg 2 / 2"));
 }
 
 TEST_F(MainLoop, AClickOnTheListDoesNothing) {
+  start_editor_screen(true);
   write_catalog("CD_D01.dat", numbered_records(3));
-  run_editor("click 60 112\n");
+  run_editor(click(60, 112));
   EXPECT_EQ(CurrRowKolmi, 1);
   EXPECT_EQ(read_catalog("CD_D01.dat").bytes, catalog_bytes(numbered_records(3)));
 }
 
 TEST_F(MainLoop, TheExitButtonLeavesWithTheCatalogClosed) {
+  start_editor_screen(true);
   write_catalog("CD_D01.dat", numbered_records(3));
-  run_editor("click 100 460\nkey down\nkey down\n");  // S A L I R, then keys never read
+  run_editor(click(100, 460) + "key down\nkey down\n");  // S A L I R, then keys never read
   EXPECT_EQ(Kolmi, nullptr);
   EXPECT_EQ(CurrRowKolmi, 1);
   EXPECT_GT(headless::steps_left(), 0u);

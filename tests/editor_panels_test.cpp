@@ -18,6 +18,7 @@ struct information_case {
   int16_t category, platform, top, row;
   int32_t records;
   std::string line1, line2;
+  friend void PrintTo(const information_case& c, std::ostream* os) { *os << c.name; }
 };
 
 class Information : public ::testing::TestWithParam<information_case> {

@@ -126,8 +126,9 @@ working_folder::~working_folder() {
   std::filesystem::remove_all(path_);
 }
 
-void start_editor_screen() {
+void start_editor_screen(bool with_mouse) {
   headless::reset();
+  if (with_mouse) headless::attach_mouse();
   Items_for = 1;
   Item_select = 1;
   Kolmi = nullptr;
@@ -157,6 +158,10 @@ void run_editor(std::string_view script) {
   std::string error;
   ASSERT_TRUE(headless::load_script(script, &error)) << error;
   Menu_de_Edicion();
+}
+
+std::string click(int x, int y) {
+  return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\npress left\npause 1\nrelease left\n";
 }
 
 int beep_count() {

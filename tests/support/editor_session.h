@@ -70,10 +70,15 @@ class working_folder {
 
 // Resets the headless back end and the editor's globals, then builds the editor screen the way
 // start-up does (layout, buttons, mouse, icons), with the icon file's palette already shown.
-void start_editor_screen();
+// With `with_mouse` a mouse is present from the start, as scripts with clicks need.
+void start_editor_screen(bool with_mouse = false);
 // Loads `script` (headless script language), runs Menu_de_Edicion until the script is used up
 // (the user then asks to quit) and returns; the screen stays in graphics mode for the checks.
 void run_editor(std::string_view script);
+
+// Script lines for a left click at (x, y) whose press is held a moment, so that the wait, which
+// looks at the mouse between its tests for a key, sees the button down.
+std::string click(int x, int y);
 
 // Number of beeps (440 Hz tones) sounded since the last reset.
 int beep_count();
