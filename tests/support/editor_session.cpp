@@ -127,6 +127,7 @@ working_folder::~working_folder() {
 }
 
 void start_editor_screen(bool with_mouse) {
+  Libera_Raton_Animado();  // the pointer images of the previous screen
   headless::reset();
   if (with_mouse) headless::attach_mouse();
   Items_for = 1;
