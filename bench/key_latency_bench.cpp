@@ -82,7 +82,8 @@ void pump_with_keys(int timeout_ms) {
       return;
     }
   }
-  const auto until_key = std::chrono::duration_cast<std::chrono::milliseconds>(run.next_key_at - now).count();
+  const auto until_key =
+      std::chrono::duration_cast<std::chrono::milliseconds>(run.next_key_at - now).count();
   sdl.pump_events(static_cast<int>(std::clamp<long>(until_key, 0, timeout_ms)));
 }
 
@@ -99,7 +100,8 @@ void write_catalog() {
     const std::string name = "Programa de prueba " + std::to_string(i);
     std::memcpy(record.data() + 1, name.c_str(), name.size() + 1);
     for (int line = 0; line < COMMENT_LINES; ++line)
-      std::memcpy(record.data() + 28 + COMMENT_LINE_BYTES * line, "Una linea de comentario del programa", 35);
+      std::memcpy(record.data() + 28 + COMMENT_LINE_BYTES * line,
+                  "Una linea de comentario del programa", 35);
     bytes += record;
   }
   std::ofstream("CD_D01.dat", std::ios::binary) << bytes;
@@ -131,9 +133,11 @@ double refresh_ms() {
 }
 
 void BM_KeyToPresentedFrame(benchmark::State& state) {
-  const auto folder = std::filesystem::temp_directory_path() / ("kolmi_key_latency_" + std::to_string(getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("kolmi_key_latency_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::filesystem::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", folder / "Kolmi2.IMG",
+  std::filesystem::copy_file(std::filesystem::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG",
+                             folder / "Kolmi2.IMG",
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::current_path(folder);
   write_catalog();

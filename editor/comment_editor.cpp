@@ -25,8 +25,12 @@ struct comment_cursor {
   bool ok = false;
 };
 
-char* line_text(int line) { return Kolmi1.Comentario[line]; }
-int line_length(int line) { return static_cast<int>(strnlen(line_text(line), COMMENT_LINE_BYTES)); }
+char* line_text(int line) {
+  return Kolmi1.Comentario[line];
+}
+int line_length(int line) {
+  return static_cast<int>(strnlen(line_text(line), COMMENT_LINE_BYTES));
+}
 
 void enter_line(comment_cursor& cursor, int line) {
   cursor.Linea = line;
@@ -40,8 +44,8 @@ void draw_current_line(const comment_cursor& cursor) {
   std::memcpy(Buffer, line_text(cursor.Linea), static_cast<std::size_t>(cursor.Columna));
   Buffer[cursor.Columna] = '\0';
   setcolor(CARET_COLOUR);
-  outtextxy(395 + textwidth(Buffer), COMMENT_TEXT_Y + COMMENT_LINE_PITCH * cursor.Linea + CARET_DROP,
-            CP437("▄"));
+  outtextxy(395 + textwidth(Buffer),
+            COMMENT_TEXT_Y + COMMENT_LINE_PITCH * cursor.Linea + CARET_DROP, CP437("▄"));
 }
 
 // Up and Down keep the column only where the new line's text reaches past it.
@@ -87,24 +91,37 @@ void overwrite(comment_cursor& cursor, int key) {
 void extended_key(comment_cursor& cursor, int code) {
   switch (code) {
     case SC_LEFT:
-    case SC_SHIFT_TAB: move_left(cursor); break;
-    case SC_RIGHT: move_right(cursor); break;
+    case SC_SHIFT_TAB:
+      move_left(cursor);
+      break;
+    case SC_RIGHT:
+      move_right(cursor);
+      break;
     case SC_UP:
       if (cursor.Linea > 0) move_to_line(cursor, cursor.Linea - 1);
       break;
     case SC_DOWN:
       if (cursor.Linea < LAST_LINE) move_to_line(cursor, cursor.Linea + 1);
       break;
-    default: BEEP();
+    default:
+      BEEP();
   }
 }
 
 void ordinary_key(comment_cursor& cursor, int key) {
   switch (key) {
-    case KEY_ENTER: next_line(cursor); break;
-    case KEY_BACKSPACE: delete_back(cursor); break;
-    case KEY_ESC: cursor.ok = true; break;
-    case KEY_TAB: move_right(cursor); break;
+    case KEY_ENTER:
+      next_line(cursor);
+      break;
+    case KEY_BACKSPACE:
+      delete_back(cursor);
+      break;
+    case KEY_ESC:
+      cursor.ok = true;
+      break;
+    case KEY_TAB:
+      move_right(cursor);
+      break;
     default:
       if (key >= 32 && key <= 254)
         overwrite(cursor, key);

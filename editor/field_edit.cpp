@@ -127,7 +127,8 @@ void edit_column(const column_edit& column) {
 }  // namespace
 
 void Edit_Item_Kolmi() {
-  if (CurrColKolmi >= 1 && CurrColKolmi <= COLUMN_COUNT) edit_column(column_edits[CurrColKolmi - 1]);
+  if (CurrColKolmi >= 1 && CurrColKolmi <= COLUMN_COUNT)
+    edit_column(column_edits[CurrColKolmi - 1]);
   // Written whatever the user did, Esc and no change included: the cell on the screen and the
   // record in the file never disagree.
   store_current_record();

@@ -51,10 +51,18 @@ void reopen_catalog() {
 
 // --- The cell cursor and paging ---------------------------------------------------------------
 
-void column_left() { CurrColKolmi = CurrColKolmi <= FIRST_COLUMN ? LAST_COLUMN : int16_t(CurrColKolmi - 1); }
-void column_right() { CurrColKolmi = CurrColKolmi >= LAST_COLUMN ? FIRST_COLUMN : int16_t(CurrColKolmi + 1); }
-void column_first() { CurrColKolmi = FIRST_COLUMN; }
-void column_last() { CurrColKolmi = LAST_COLUMN; }
+void column_left() {
+  CurrColKolmi = CurrColKolmi <= FIRST_COLUMN ? LAST_COLUMN : int16_t(CurrColKolmi - 1);
+}
+void column_right() {
+  CurrColKolmi = CurrColKolmi >= LAST_COLUMN ? FIRST_COLUMN : int16_t(CurrColKolmi + 1);
+}
+void column_first() {
+  CurrColKolmi = FIRST_COLUMN;
+}
+void column_last() {
+  CurrColKolmi = LAST_COLUMN;
+}
 
 void record_up() {
   Mueve_Arriba_Kolmi();
@@ -125,7 +133,9 @@ void extended_key() {
 
 // Printable keys and the line ends start an edit of the cell; Enter starts it with nothing
 // typed yet, the others are handed on as the first key of the input.
-bool starts_edit(int key) { return (key >= 32 && key <= 126) || (key >= KEY_LINE_FEED && key <= KEY_ENTER); }
+bool starts_edit(int key) {
+  return (key >= 32 && key <= 126) || (key >= KEY_LINE_FEED && key <= KEY_ENTER);
+}
 
 void ordinary_key() {
   const int key = getch();
@@ -149,8 +159,12 @@ void switch_platform(int16_t platform, int old_button, int new_button) {
   reopen_catalog();
 }
 
-void show_windows() { switch_platform(2, DOS_BUTTON, WINDOWS_BUTTON); }
-void show_dos() { switch_platform(1, WINDOWS_BUTTON, DOS_BUTTON); }
+void show_windows() {
+  switch_platform(2, DOS_BUTTON, WINDOWS_BUTTON);
+}
+void show_dos() {
+  switch_platform(1, WINDOWS_BUTTON, DOS_BUTTON);
+}
 
 void previous_category_icon() {
   if (--state.Curr_Item <= 0) state.Curr_Item = CATEGORY_COUNT;
@@ -163,7 +177,9 @@ void next_category_icon() {
 }
 
 void credits() {}
-void leave() { state.ok = 1; }
+void leave() {
+  state.ok = 1;
+}
 
 void add_record() {
   AddRecordKolmi();
@@ -175,7 +191,9 @@ void delete_record() {
   show_panels();
 }
 
-void edit_comment() { Editar_Comentario(); }
+void edit_comment() {
+  Editar_Comentario();
+}
 
 void open_category_on_icon() {
   Item_select = state.Curr_Item;
@@ -184,8 +202,8 @@ void open_category_on_icon() {
 
 // Buttons 1 to 10 of the editor's sequence, in order.
 void (*const button_actions[])() = {
-    show_windows, show_dos,      previous_category_icon, next_category_icon, credits,
-    leave,        add_record,    delete_record,          edit_comment,       open_category_on_icon,
+    show_windows, show_dos,   previous_category_icon, next_category_icon, credits,
+    leave,        add_record, delete_record,          edit_comment,       open_category_on_icon,
 };
 constexpr int BUTTON_COUNT = sizeof button_actions / sizeof button_actions[0];
 

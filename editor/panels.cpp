@@ -12,9 +12,8 @@ namespace {
 
 // Index 0 stands for every number outside 1 to 15; only the real names start with a space.
 const char* const category_names[] = {
-    "ERROR",           " Juegos",  " P.Texto", CP437(" Música"), " Dibujo", " Utild.",
-    " Base D",         " Hoja C",  " Red",     " Lenguaj",       " Scanner", " News",
-    " Compr",          " Videos",  " Varios",  " CD's",
+    "ERROR", " Juegos",  " P.Texto", CP437(" Música"), " Dibujo", " Utild.", " Base D", " Hoja C",
+    " Red",  " Lenguaj", " Scanner", " News",          " Compr",  " Videos", " Varios", " CD's",
 };
 constexpr int CATEGORY_COUNT = 15;
 
@@ -22,7 +21,9 @@ const char* category_name(int category) {
   return category >= 1 && category <= CATEGORY_COUNT ? category_names[category] : category_names[0];
 }
 
-const char* platform_suffix() { return Items_for == 1 ? ", DOS" : ", WINDOWS"; }
+const char* platform_suffix() {
+  return Items_for == 1 ? ", DOS" : ", WINDOWS";
+}
 
 }  // namespace
 
@@ -37,7 +38,8 @@ void Muestra_Informacion() {
   outtextxy(15, 390, line);
 
   std::snprintf(line, sizeof line, "Linea %02d.  Reg %ld / %ld", CurrRowKolmi,
-                static_cast<long>(current_record_number()), static_cast<long>(CD_cabecera.Records) + 1);
+                static_cast<long>(current_record_number()),
+                static_cast<long>(CD_cabecera.Records) + 1);
   outtextxy(15, 400, line);
 }
 

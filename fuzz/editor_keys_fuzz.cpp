@@ -30,15 +30,19 @@ struct scripted_key {
 // Every key the editors answer, and a few they refuse; Alt+S is left out so that a stream is
 // played to its end.
 constexpr scripted_key keys[] = {
-    {desktop_key::up, 0},        {desktop_key::down, 0},         {desktop_key::left, 0},
-    {desktop_key::right, 0},     {desktop_key::home, 0},         {desktop_key::end, 0},
-    {desktop_key::page_up, 0},   {desktop_key::page_down, 0},    {desktop_key::tab, 0},
-    {desktop_key::tab, mod_shift}, {desktop_key::enter, 0},      {desktop_key::enter, mod_ctrl},
-    {desktop_key::backspace, 0}, {desktop_key::escape, 0},       {desktop_key::a, mod_alt},
-    {desktop_key::b, mod_alt},   {desktop_key::e, mod_alt},      {desktop_key::w, mod_alt},
-    {desktop_key::d, mod_alt},   {desktop_key::left, mod_ctrl},  {desktop_key::right, mod_ctrl},
-    {desktop_key::digit_1, mod_alt}, {desktop_key::c, mod_alt},  {desktop_key::f1, 0},
-    {desktop_key::delete_key, 0}, {desktop_key::insert, 0},
+    {desktop_key::up, 0},           {desktop_key::down, 0},
+    {desktop_key::left, 0},         {desktop_key::right, 0},
+    {desktop_key::home, 0},         {desktop_key::end, 0},
+    {desktop_key::page_up, 0},      {desktop_key::page_down, 0},
+    {desktop_key::tab, 0},          {desktop_key::tab, mod_shift},
+    {desktop_key::enter, 0},        {desktop_key::enter, mod_ctrl},
+    {desktop_key::backspace, 0},    {desktop_key::escape, 0},
+    {desktop_key::a, mod_alt},      {desktop_key::b, mod_alt},
+    {desktop_key::e, mod_alt},      {desktop_key::w, mod_alt},
+    {desktop_key::d, mod_alt},      {desktop_key::left, mod_ctrl},
+    {desktop_key::right, mod_ctrl}, {desktop_key::digit_1, mod_alt},
+    {desktop_key::c, mod_alt},      {desktop_key::f1, 0},
+    {desktop_key::delete_key, 0},   {desktop_key::insert, 0},
 };
 constexpr const char* texts[] = {"a", "Z", "1", "3", "6", "7", " ", "ñ", "ó", "."};
 constexpr std::size_t choices = std::size(keys) + std::size(texts);
@@ -50,8 +54,10 @@ void make_folder() {
   folder = std::filesystem::temp_directory_path() / ("kolmi_keys_fuzz_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
   // The icon file lies in the build folder, one up from the fuzz targets.
-  const auto icons = std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "Kolmi2.IMG";
-  std::filesystem::copy_file(icons, folder / "Kolmi2.IMG", std::filesystem::copy_options::overwrite_existing);
+  const auto icons =
+      std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "Kolmi2.IMG";
+  std::filesystem::copy_file(icons, folder / "Kolmi2.IMG",
+                             std::filesystem::copy_options::overwrite_existing);
   std::filesystem::current_path(folder);
 }
 
@@ -89,16 +95,19 @@ void check_catalog(const char* name) {
   if (bytes.size() < static_cast<std::size_t>(LSC + LSJ)) __builtin_trap();
   int32_t records = 0;
   std::memcpy(&records, bytes.data() + 143, 4);
-  if (records < 0 || bytes.size() < static_cast<std::size_t>(LSC) + (static_cast<std::size_t>(records) + 1) * LSJ)
+  if (records < 0 ||
+      bytes.size() < static_cast<std::size_t>(LSC) + (static_cast<std::size_t>(records) + 1) * LSJ)
     __builtin_trap();
   for (int32_t n = 0; n <= records; ++n) {
     const std::size_t at = static_cast<std::size_t>(LSC) + static_cast<std::size_t>(n) * LSJ;
-    const bool fields_end = terminated_within(bytes, at + 1, 27) && terminated_within(bytes, at + 1180, 9) &&
-                            terminated_within(bytes, at + 1189, 51) && terminated_within(bytes, at + 1241, 9) &&
-                            terminated_within(bytes, at + 1250, 9);
+    const bool fields_end =
+        terminated_within(bytes, at + 1, 27) && terminated_within(bytes, at + 1180, 9) &&
+        terminated_within(bytes, at + 1189, 51) && terminated_within(bytes, at + 1241, 9) &&
+        terminated_within(bytes, at + 1250, 9);
     if (!fields_end) __builtin_trap();
     for (std::size_t line = 0; line < COMMENT_LINES; ++line)
-      if (!terminated_within(bytes, at + 28 + COMMENT_LINE_BYTES * line, COMMENT_LINE_BYTES)) __builtin_trap();
+      if (!terminated_within(bytes, at + 28 + COMMENT_LINE_BYTES * line, COMMENT_LINE_BYTES))
+        __builtin_trap();
   }
 }
 

@@ -39,17 +39,20 @@ class CommentEditor : public ::testing::TestWithParam<comment_case> {
 TEST_P(CommentEditor, EditsInPlaceAndWritesTheRecord) {
   const comment_case& c = GetParam();
   std::vector<record> records = numbered_records(2);
-  for (std::size_t i = 0; i < c.lines_before.size(); ++i) records[0].Comentario[i] = c.lines_before[i];
+  for (std::size_t i = 0; i < c.lines_before.size(); ++i)
+    records[0].Comentario[i] = c.lines_before[i];
   write_catalog("CD_D01.dat", records);
   run_editor("key alt+e\n" + c.script);
   const catalog cat = read_catalog("CD_D01.dat");
-  for (const auto& [line, text] : c.lines_after) EXPECT_EQ(cat.comment_line(1, line), text) << "line " << line;
+  for (const auto& [line, text] : c.lines_after)
+    EXPECT_EQ(cat.comment_line(1, line), text) << "line " << line;
   EXPECT_EQ(beep_count(), c.beeps);
   EXPECT_EQ(cat.slot(2), catalog(catalog_bytes(records)).slot(2));
   // What the panel shows is the record as written.
   for (const auto& [line, text] : c.lines_after) {
     const int top = 105 + 11 * line;
-    EXPECT_TRUE(area_shows(395, top, 625, top + 10, NEGRO, {{395, top, BLANCO, text}})) << "line " << line;
+    EXPECT_TRUE(area_shows(395, top, 625, top + 10, NEGRO, {{395, top, BLANCO, text}}))
+        << "line " << line;
   }
 }
 
@@ -57,38 +60,91 @@ const std::string blank(34, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, CommentEditor,
-    ::testing::Values(
-        comment_case{"TypingOverwritesFromTheLeft", {}, "text Hola\nkey escape\n",
-                     {{0, "Hola" + std::string(30, ' ')}}, 0},
-        comment_case{"EscAtOnceStillWritesAndClearsByte35", {std::string(35, 'z')}, "key escape\n",
-                     {{0, std::string(35, 'z')}}, 0},
-        comment_case{"EachCallStartsAtLine0Column0", {}, "text xy\nkey escape\nkey alt+e\ntext z\nkey escape\n",
-                     {{0, "zy" + std::string(32, ' ')}}, 0},
-        comment_case{"EnterGoesToTheNextLineWithoutSplitting", {"abcdef"}, "key right right enter\ntext X\nkey escape\n",
-                     {{0, "abcdef"}, {1, "X" + std::string(33, ' ')}}, 0},
-        comment_case{"EnterOnTheLastLineDoesNothing", {}, keys("down", 31) + "key enter\ntext Q\nkey escape\n",
-                     {{31, "Q" + std::string(33, ' ')}, {30, blank}}, 0},
-        comment_case{"DownKeepsTheColumnOnALongerLine", {"abcdef", "abcde"},
-                     keys("right", 4) + "key down\ntext X\nkey escape\n", {{1, "abcdX"}}, 0},
-        comment_case{"DownToALineAsLongAsTheColumnGoesToColumn0", {"abcdef", "abcd"},
-                     keys("right", 4) + "key down\ntext X\nkey escape\n", {{1, "Xbcd"}}, 0},
-        comment_case{"UpToAShorterLineGoesToColumn0", {"ab", "abcdef"},
-                     "key down\n" + keys("right", 4) + "key up\ntext X\nkey escape\n", {{0, "Xb"}}, 0},
-        comment_case{"UpOnLine0AndDownOnLine31DoNothing", {"ab"}, "key up\n" + keys("down", 40) + "text W\nkey escape\n",
-                     {{0, "ab"}, {31, "W" + std::string(33, ' ')}}, 0},
-        comment_case{"BackspaceClosesTheGap", {"abcdef"}, keys("right", 3) + "key backspace\ntext X\nkey escape\n",
-                     {{0, "abXef"}}, 0},
-        comment_case{"BackspaceAtColumn0DoesNothing", {"abc"}, "key backspace\ntext X\nkey escape\n",
-                     {{0, "Xbc"}}, 0},
-        comment_case{"RightStopsAtTheEndOfTheText", {"ab"}, keys("right", 5) + "text X\nkey escape\n",
-                     {{0, "abX"}}, 0},
-        comment_case{"TabAndShiftTabMoveAsRightAndLeft", {"abcd"},
-                     "key tab tab tab shift+tab\ntext X\nkey escape\n", {{0, "abXd"}}, 0},
-        comment_case{"LeftAtColumn0DoesNothing", {"abcd"}, "key left\ntext X\nkey escape\n", {{0, "Xbcd"}}, 0},
-        comment_case{"Column34TakesTheLastCharacterThenBeeps", {},
-                     "text " + std::string(35, 'c') + "d\nkey escape\n", {{0, std::string(35, 'c')}}, 1},
-        comment_case{"OtherKeysBeep", {"ab"}, "key home end page_down f1 ctrl+enter\nkey escape\n", {{0, "ab"}}, 5},
-        comment_case{"SpanishLetters", {}, "text año\nkey escape\n", {{0, CP437("año") + std::string(31, ' ')}}, 0}),
+    ::testing::Values(comment_case{"TypingOverwritesFromTheLeft",
+                                   {},
+                                   "text Hola\nkey escape\n",
+                                   {{0, "Hola" + std::string(30, ' ')}},
+                                   0},
+                      comment_case{"EscAtOnceStillWritesAndClearsByte35",
+                                   {std::string(35, 'z')},
+                                   "key escape\n",
+                                   {{0, std::string(35, 'z')}},
+                                   0},
+                      comment_case{"EachCallStartsAtLine0Column0",
+                                   {},
+                                   "text xy\nkey escape\nkey alt+e\ntext z\nkey escape\n",
+                                   {{0, "zy" + std::string(32, ' ')}},
+                                   0},
+                      comment_case{"EnterGoesToTheNextLineWithoutSplitting",
+                                   {"abcdef"},
+                                   "key right right enter\ntext X\nkey escape\n",
+                                   {{0, "abcdef"}, {1, "X" + std::string(33, ' ')}},
+                                   0},
+                      comment_case{"EnterOnTheLastLineDoesNothing",
+                                   {},
+                                   keys("down", 31) + "key enter\ntext Q\nkey escape\n",
+                                   {{31, "Q" + std::string(33, ' ')}, {30, blank}},
+                                   0},
+                      comment_case{"DownKeepsTheColumnOnALongerLine",
+                                   {"abcdef", "abcde"},
+                                   keys("right", 4) + "key down\ntext X\nkey escape\n",
+                                   {{1, "abcdX"}},
+                                   0},
+                      comment_case{"DownToALineAsLongAsTheColumnGoesToColumn0",
+                                   {"abcdef", "abcd"},
+                                   keys("right", 4) + "key down\ntext X\nkey escape\n",
+                                   {{1, "Xbcd"}},
+                                   0},
+                      comment_case{"UpToAShorterLineGoesToColumn0",
+                                   {"ab", "abcdef"},
+                                   "key down\n" + keys("right", 4) + "key up\ntext X\nkey escape\n",
+                                   {{0, "Xb"}},
+                                   0},
+                      comment_case{"UpOnLine0AndDownOnLine31DoNothing",
+                                   {"ab"},
+                                   "key up\n" + keys("down", 40) + "text W\nkey escape\n",
+                                   {{0, "ab"}, {31, "W" + std::string(33, ' ')}},
+                                   0},
+                      comment_case{"BackspaceClosesTheGap",
+                                   {"abcdef"},
+                                   keys("right", 3) + "key backspace\ntext X\nkey escape\n",
+                                   {{0, "abXef"}},
+                                   0},
+                      comment_case{"BackspaceAtColumn0DoesNothing",
+                                   {"abc"},
+                                   "key backspace\ntext X\nkey escape\n",
+                                   {{0, "Xbc"}},
+                                   0},
+                      comment_case{"RightStopsAtTheEndOfTheText",
+                                   {"ab"},
+                                   keys("right", 5) + "text X\nkey escape\n",
+                                   {{0, "abX"}},
+                                   0},
+                      comment_case{"TabAndShiftTabMoveAsRightAndLeft",
+                                   {"abcd"},
+                                   "key tab tab tab shift+tab\ntext X\nkey escape\n",
+                                   {{0, "abXd"}},
+                                   0},
+                      comment_case{"LeftAtColumn0DoesNothing",
+                                   {"abcd"},
+                                   "key left\ntext X\nkey escape\n",
+                                   {{0, "Xbcd"}},
+                                   0},
+                      comment_case{"Column34TakesTheLastCharacterThenBeeps",
+                                   {},
+                                   "text " + std::string(35, 'c') + "d\nkey escape\n",
+                                   {{0, std::string(35, 'c')}},
+                                   1},
+                      comment_case{"OtherKeysBeep",
+                                   {"ab"},
+                                   "key home end page_down f1 ctrl+enter\nkey escape\n",
+                                   {{0, "ab"}},
+                                   5},
+                      comment_case{"SpanishLetters",
+                                   {},
+                                   "text año\nkey escape\n",
+                                   {{0, CP437("año") + std::string(31, ' ')}},
+                                   0}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {

@@ -56,10 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
         paging_case{"DownTwoPages", 30, repeat("down", 4) + repeat("page_down", 2), 23, 5},
         paging_case{"DownPastTheEnd", 30, repeat("down", 4) + repeat("page_down", 3), 30, 1},
         paging_case{"DownInAShortCatalog", 3, "key down page_down\n", 3, 1},
-        paging_case{"UpFromTop20Row5", 40, repeat("down", 37) + repeat("up", 14) + "key page_up\n", 1, 1},
-        paging_case{"UpFromTop20Row10", 40, repeat("down", 37) + repeat("up", 9) + "key page_up\n", 9, 10},
+        paging_case{"UpFromTop20Row5", 40, repeat("down", 37) + repeat("up", 14) + "key page_up\n",
+                    1, 1},
+        paging_case{"UpFromTop20Row10", 40, repeat("down", 37) + repeat("up", 9) + "key page_up\n",
+                    9, 10},
         paging_case{"UpFromTop10Row19", 40, repeat("down", 27) + "key page_up\n", 1, 1},
-        paging_case{"UpFromTop12Row17KeepsTheRow", 40, repeat("down", 29) + repeat("up", 2) + "key page_up\n", 1, 17},
+        paging_case{"UpFromTop12Row17KeepsTheRow", 40,
+                    repeat("down", 29) + repeat("up", 2) + "key page_up\n", 1, 17},
         paging_case{"UpAtTheTop", 5, "key down page_up\n", 1, 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
@@ -91,18 +94,18 @@ TEST_P(Columns, MoveTheCellCursorAndWrapAround) {
   EXPECT_EQ(beep_count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Columns,
-    ::testing::Values(column_case{"LeftFromColumn1", "key left\n", 8},
-                      column_case{"RightFromColumn8", "key end right\n", 1},
-                      column_case{"RightTwice", "key right right\n", 3},
-                      column_case{"TabAsRight", "key tab tab tab\n", 4},
-                      column_case{"TabFromColumn8", "key end tab\n", 1},
-                      column_case{"ShiftTabAsLeft", "key shift+tab\n", 8},
-                      column_case{"Home", "key right right right home\n", 1},
-                      column_case{"End", "key end\n", 8},
-                      column_case{"IgnoredKeys", "key escape insert delete f1\n", 1}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Columns,
+                         ::testing::Values(column_case{"LeftFromColumn1", "key left\n", 8},
+                                           column_case{"RightFromColumn8", "key end right\n", 1},
+                                           column_case{"RightTwice", "key right right\n", 3},
+                                           column_case{"TabAsRight", "key tab tab tab\n", 4},
+                                           column_case{"TabFromColumn8", "key end tab\n", 1},
+                                           column_case{"ShiftTabAsLeft", "key shift+tab\n", 8},
+                                           column_case{"Home", "key right right right home\n", 1},
+                                           column_case{"End", "key end\n", 8},
+                                           column_case{"IgnoredKeys",
+                                                       "key escape insert delete f1\n", 1}),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(MainLoop, DrawsTheCursorInInverseColoursWhereItStands) {
   std::vector<record> records = numbered_records(3);

@@ -45,14 +45,20 @@ TEST_P(Information, NamesTheCatalogAndThePosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Information,
-    ::testing::Values(
-        information_case{"NewCatalog", 1, 1, 1, 1, 0, "Modulo: Juegos, DOS", "Linea 01.  Reg 1 / 1"},
-        information_case{"MusicOnWindows", 3, 2, 1, 1, 0, CP437("Modulo: Música, WINDOWS"), "Linea 01.  Reg 1 / 1"},
-        information_case{"Row9HasALeadingZero", 15, 1, 12, 9, 40, "Modulo: CD's, DOS", "Linea 09.  Reg 20 / 41"},
-        information_case{"Row19", 8, 1, 100, 19, 199, "Modulo: Red, DOS", "Linea 19.  Reg 118 / 200"},
-        information_case{"UnknownCategory", 16, 1, 1, 1, 0, "Modulo:ERROR, DOS", "Linea 01.  Reg 1 / 1"},
-        information_case{"CategoryZero", 0, 2, 1, 1, 0, "Modulo:ERROR, WINDOWS", "Linea 01.  Reg 1 / 1"},
-        information_case{"AnyOtherPlatformIsWindows", 9, 7, 1, 2, 4, "Modulo: Lenguaj, WINDOWS", "Linea 02.  Reg 2 / 5"}),
+    ::testing::Values(information_case{"NewCatalog", 1, 1, 1, 1, 0, "Modulo: Juegos, DOS",
+                                       "Linea 01.  Reg 1 / 1"},
+                      information_case{"MusicOnWindows", 3, 2, 1, 1, 0,
+                                       CP437("Modulo: Música, WINDOWS"), "Linea 01.  Reg 1 / 1"},
+                      information_case{"Row9HasALeadingZero", 15, 1, 12, 9, 40, "Modulo: CD's, DOS",
+                                       "Linea 09.  Reg 20 / 41"},
+                      information_case{"Row19", 8, 1, 100, 19, 199, "Modulo: Red, DOS",
+                                       "Linea 19.  Reg 118 / 200"},
+                      information_case{"UnknownCategory", 16, 1, 1, 1, 0, "Modulo:ERROR, DOS",
+                                       "Linea 01.  Reg 1 / 1"},
+                      information_case{"CategoryZero", 0, 2, 1, 1, 0, "Modulo:ERROR, WINDOWS",
+                                       "Linea 01.  Reg 1 / 1"},
+                      information_case{"AnyOtherPlatformIsWindows", 9, 7, 1, 2, 4,
+                                       "Modulo: Lenguaj, WINDOWS", "Linea 02.  Reg 2 / 5"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class CommentPanel : public ::testing::Test {
@@ -81,7 +87,6 @@ TEST_F(CommentPanel, DrawsEveryLineOnItsOwnBar) {
   EXPECT_TRUE(line_shows(31, "Ultima"));
   // Blank lines of 34 spaces leave their bars plain; the old contents are gone.
   EXPECT_EQ(pixels_of(395, 105 + 11, 625, 105 + 11 * 17 - 1, NEGRO), 231 * 11 * 16);
-  
 }
 
 TEST_F(CommentPanel, ALineWithoutTerminatorShowsItsOwn36BytesOnly) {

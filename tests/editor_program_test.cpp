@@ -26,7 +26,8 @@ run_result run_program(const std::string& script) {
   FILE* program = popen(command.c_str(), "r");
   if (program == nullptr) return result;
   char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, program)) > 0;) result.output.append(chunk, n);
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, program)) > 0;)
+    result.output.append(chunk, n);
   const int status = pclose(program);
   result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
@@ -37,7 +38,8 @@ const char* const farewell =
 
 TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
   working_folder folder;
-  const run_result run = run_program("text Tetris\nkey enter\nkey alt+a\ntext Doom\nkey escape\nkey alt+s\n");
+  const run_result run =
+      run_program("text Tetris\nkey enter\nkey alt+a\ntext Doom\nkey escape\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_NE(run.output.find(farewell), std::string::npos) << run.output;
 

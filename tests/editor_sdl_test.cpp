@@ -77,13 +77,15 @@ int xdotool(const std::string& display, const std::string& arguments) {
 }
 
 TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
-  if (!on_path("Xvfb") || !on_path("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup.sh)";
+  if (!on_path("Xvfb") || !on_path("xdotool"))
+    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup.sh)";
   working_folder folder;
   X_server x;
   ASSERT_FALSE(x.display().empty());
 
-  const pid_t editor = start("env DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
-                             KOLMI_BINARY_DIR + "/kolmi > farewell.txt 2>&1");
+  const pid_t editor =
+      start("env DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+            KOLMI_BINARY_DIR + "/kolmi > farewell.txt 2>&1");
   ASSERT_EQ(xdotool(x.display(), "search --sync --name kolmi windowfocus --sync %1"), 0);
   std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
 

@@ -41,7 +41,8 @@ std::string header_bytes(int32_t records) {
   bytes[140] = 1;
   bytes[141] = 0;
   bytes[142] = 1;
-  for (int i = 0; i < 4; ++i) bytes[143 + std::size_t(i)] = char((uint32_t(records) >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    bytes[143 + std::size_t(i)] = char((uint32_t(records) >> (8 * i)) & 0xFF);
   return bytes;
 }
 
@@ -49,7 +50,8 @@ std::string record_bytes(const record& r) {
   std::string bytes(RECORD_BYTES, '\0');
   bytes[0] = char(r.Typo);
   put_text(bytes, 1, 27, r.Nombre);
-  for (std::size_t line = 0; line < 32; ++line) put_text(bytes, 28 + 36 * line, 36, r.Comentario[line]);
+  for (std::size_t line = 0; line < 32; ++line)
+    put_text(bytes, 28 + 36 * line, 36, r.Comentario[line]);
   put_text(bytes, 1180, 9, r.N_Img);
   put_text(bytes, 1189, 51, r.Dir_P);
   bytes[1240] = char(r.Alt_Install);
@@ -112,7 +114,9 @@ std::string catalog::text(int n, std::size_t offset, std::size_t width) const {
   return field.substr(0, field.find('\0'));
 }
 
-catalog read_catalog(const std::string& name) { return {read_file(name)}; }
+catalog read_catalog(const std::string& name) {
+  return {read_file(name)};
+}
 
 working_folder::working_folder() : previous_(std::filesystem::current_path()) {
   char pattern[] = "/tmp/kolmi_editor_XXXXXX";
@@ -162,7 +166,8 @@ void run_editor(std::string_view script) {
 }
 
 std::string click(int x, int y) {
-  return "mouse " + std::to_string(x) + " " + std::to_string(y) + "\npress left\npause 1\nrelease left\n";
+  return "mouse " + std::to_string(x) + " " + std::to_string(y) +
+         "\npress left\npause 1\nrelease left\n";
 }
 
 int beep_count() {
@@ -217,7 +222,8 @@ bool same_area(const picture& a, const picture& b, int left, int top, int right,
   for (int y = top; y <= bottom; ++y) {
     const std::size_t from = (std::size_t(y) * std::size_t(a.width) + std::size_t(left)) * 3;
     const std::size_t count = std::size_t(right - left + 1) * 3;
-    if (!std::equal(a.rgb.begin() + long(from), a.rgb.begin() + long(from + count), b.rgb.begin() + long(from)))
+    if (!std::equal(a.rgb.begin() + long(from), a.rgb.begin() + long(from + count),
+                    b.rgb.begin() + long(from)))
       return false;
   }
   return true;

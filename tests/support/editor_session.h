@@ -39,16 +39,18 @@ std::string read_file(const std::string& name);
 // A catalog file as read back, with its fields decoded by their byte offsets.
 struct catalog {
   std::string bytes;
-  int32_t records_field() const;         // the header's Records
+  int32_t records_field() const;  // the header's Records
   int32_t record_count() const { return records_field() + 1; }
-  std::string slot(int n) const;         // the 1259 bytes of record n (1-based)
+  std::string slot(int n) const;  // the 1259 bytes of record n (1-based)
   std::string text(int n, std::size_t offset, std::size_t width) const;  // up to its NUL
   std::string Nombre(int n) const { return text(n, 1, 27); }
   std::string N_Img(int n) const { return text(n, 1180, 9); }
   std::string Dir_P(int n) const { return text(n, 1189, 51); }
   std::string N_Install(int n) const { return text(n, 1241, 9); }
   std::string N_Exe(int n) const { return text(n, 1250, 9); }
-  std::string comment_line(int n, int line) const { return text(n, 28 + 36 * std::size_t(line), 36); }
+  std::string comment_line(int n, int line) const {
+    return text(n, 28 + 36 * std::size_t(line), 36);
+  }
   uint8_t Typo(int n) const { return uint8_t(slot(n)[0]); }
   uint8_t Alt_Install(int n) const { return uint8_t(slot(n)[1240]); }
 };
