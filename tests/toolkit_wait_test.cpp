@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/graphics.h"
@@ -40,7 +41,9 @@ class Wait : public ::testing::Test {
   void SetUp() override {
     start_screen();
     draw_pattern();
-    snapshot_dir = std::filesystem::path(testing::TempDir()) / "toolkit_wait";
+    // A folder of its own: other runs of these tests may share the temporary folder.
+    snapshot_dir = std::filesystem::path(testing::TempDir()) /
+                   ("toolkit_wait_" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(snapshot_dir);
   }
 
@@ -54,6 +57,8 @@ class Wait : public ::testing::Test {
     fill_pointer_frames();
     load_telltale_dac();
   }
+
+  void TearDown() override { std::filesystem::remove_all(snapshot_dir); }
 
   std::string snapshot(int n) const {
     return (snapshot_dir / ("pointer_" + std::to_string(n) + ".png")).string();
