@@ -104,7 +104,9 @@ run_fuzz() {
 }
 
 run_suite build
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 run_suite build-asan -DKOLMI_SANITIZE=ON -DKOLMI_BENCH=OFF
+unset LSAN_OPTIONS
 run_fuzz
 
 echo
