@@ -40,7 +40,8 @@ std::vector<stroke> accent_strokes(accent a) {
     case accent::acute: return {{{-1.5, 4}, {2, 0}}};
     case accent::grave: return {{{-2, 0}, {1.5, 4}}};
     case accent::circumflex: return {{{-3.5, 4}, {0, 0}, {3.5, 4}}};
-    case accent::diaeresis: return {{{-4, 2}, {-2.5, 2}}, {{2.5, 2}, {4, 2}}};
+    // Two single points, far enough apart to stay two at 4 pixels a letter.
+    case accent::diaeresis: return {{{-3.5, 2}}, {{3.5, 2}}};
     case accent::tilde: return {{{-4.5, 3}, {-3, 1}, {-1, 1}, {1, 3}, {3, 3}, {4.5, 1}}};
     case accent::ring: return {{{0, 0}, {2, 1}, {2, 3}, {0, 4}, {-2, 3}, {-2, 1}, {0, 0}}};
   }
