@@ -244,14 +244,21 @@ TEST(BuiltIconFile, KeepsTheInterfaceColours) {
 }
 
 // The art laid into a PPM and encoded by netpbm's ppmtopcx, with the art's palette in the same
-// order, loads exactly as our own file does, wherever the picture's corner lies.
+// order, loads exactly as our own file does: wherever the picture's corner lies, and also with
+// its leftmost column and top row cut off (an odd width, written without padding), since every
+// area is counted from the bottom-right corner.
 TEST_F(IconBuilder, PictureFromAnotherEncoderLoadsLikeOurOwn) {
   const auto palette = icon_builder::read_palette_file(ASSETS / "palette.txt");
   const indexed_picture sheet = icon_builder::assemble_sheet(ASSETS, palette);
-  bytes rgb;
-  for (uint8_t index : sheet.pixels)
-    for (int c = 0; c < 3; ++c) rgb.push_back(palette.rgb[index * 3 + c]);
-  write_ppm(file("sheet.ppm"), sheet.width, sheet.height, rgb);
+  auto write_sheet = [&](const std::string& name, int cut_left, int cut_top) {
+    bytes rgb;
+    for (int y = cut_top; y < sheet.height; ++y)
+      for (int x = cut_left; x < sheet.width; ++x)
+        for (int c = 0; c < 3; ++c) rgb.push_back(palette.rgb[sheet.at(x, y) * 3 + c]);
+    write_ppm(file(name), sheet.width - cut_left, sheet.height - cut_top, rgb);
+  };
+  write_sheet("sheet.ppm", 0, 0);
+  write_sheet("cut.ppm", 1, 1);
   // Entries below 240 get colours of their own, so that each colour of the art has one index.
   bytes palette_rgb(palette.rgb.begin(), palette.rgb.end());
   for (int i = 0; i < 240; ++i) {
@@ -262,11 +269,15 @@ TEST_F(IconBuilder, PictureFromAnotherEncoderLoadsLikeOurOwn) {
   write_ppm(file("palette.ppm"), 256, 1, palette_rgb);
 
   const loaded own = load(read_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG"));
-  for (const std::string corner : {"", " -xpos=7 -ypos=-3"}) {
-    ASSERT_EQ(run("ppmtopcx -8bit -palette=" + file("palette.ppm").string() + corner + " " +
-                  file("sheet.ppm").string() + " > " + file("sheet.pcx").string() + " 2>/dev/null"),
+  for (const std::string options : {"sheet.ppm", "-xpos=7 -ypos=-3 sheet.ppm", "cut.ppm"}) {
+    ASSERT_EQ(run("cd " + folder_.string() + " && ppmtopcx -8bit -palette=palette.ppm " + options +
+                  " > sheet.pcx 2>/dev/null"),
               0);
-    EXPECT_TRUE(load(read_file(file("sheet.pcx"))) == own) << "corner:" << corner;
+    const bytes pcx = read_file(file("sheet.pcx"));
+    if (options == "cut.ppm") {
+      EXPECT_EQ(pcx[66] | pcx[67] << 8, 319) << "bytes per line";
+    }
+    EXPECT_TRUE(load(pcx) == own) << options;
   }
 }
 
