@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "editor/catalog_format.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange.h"
 
 namespace {
@@ -19,7 +18,6 @@ const std::filesystem::path folder = std::filesystem::temp_directory_path() / "k
 const std::string& full_catalog_path() {
   static const std::string path = [] {
     std::filesystem::create_directories(folder);
-    const new_catalog created = editor_creation_values(1, 1);
     catalog_data data;
     record_data record;
     record.Nombre = "Programa de prueba número";
@@ -70,13 +68,14 @@ double io_seconds() {
 // Runs `work` as the benchmark's body and reports its time as a ratio to the plain I/O.
 template <typename Work>
 void timed_against_io(benchmark::State& state, Work work) {
+  const double limit = io_seconds();  // also makes the catalog before any timing starts
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     work();
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["ratio_to_io"] = total / static_cast<double>(state.iterations()) / io_seconds();
+  state.counters["ratio_to_io"] = total / static_cast<double>(state.iterations()) / limit;
 }
 
 void BM_ReadAndWriteCatalogBytes(benchmark::State& state) {
@@ -114,3 +113,4 @@ void BM_ImportCsv(benchmark::State& state) {
 BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();

@@ -131,7 +131,8 @@ std::string export_json(const catalog_image& image, bool raw) {
   out["format"] = "kolmi catalog";
   if (image.has_header()) {
     const Cabecera header = image.header();
-    out["header"] = {{"Records", header.Records},
+    const int32_t records = header.Records;  // a copy: the packed field takes no reference
+    out["header"] = {{"Records", records},
                      {"VerHi", static_cast<int>(header.VerHi)},
                      {"VerLow", static_cast<int>(header.VerLow)},
                      {"Register", static_cast<int>(header.Register)}};
