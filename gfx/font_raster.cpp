@@ -32,7 +32,9 @@ int rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
 
 int clamped_size(int size) { return std::clamp(size, smallest_size, largest_size); }
 
-// The strokes of a glyph rounded to pixels; a stroke that rounds to one point stays a dot.
+// The strokes of a glyph rounded to pixels; a stroke that rounds to one point stays a dot. Ink
+// that would round onto the next glyph's first column is held in the glyph's last one: round
+// letters lose a sliver of their right side rather than touch their neighbour.
 std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, double sy, int row_height,
                              int advance, double left) {
   auto column = [&](int16_t x) { return std::clamp(rounded((in_units(x) - left) * sx), 0, advance - 1); };
