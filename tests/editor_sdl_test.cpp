@@ -83,8 +83,10 @@ TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
   X_server x;
   ASSERT_FALSE(x.display().empty());
 
+  // The X libraries keep caches to the end that the leak checker would count as ours.
   const pid_t editor =
-      start("env DISPLAY=" + x.display() + " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy " +
+      start("env -u KOLMI_BACKEND DISPLAY=" + x.display() +
+            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
             KOLMI_BINARY_DIR + "/kolmi > farewell.txt 2>&1");
   ASSERT_EQ(xdotool(x.display(), "search --sync --name kolmi windowfocus --sync %1"), 0);
   std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
