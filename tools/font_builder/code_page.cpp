@@ -94,13 +94,15 @@ class composer {
     return g;
   }
 
-  // A digit shrunk to a superscript over the cap line.
+  // A letter or digit shrunk and set with its baseline at `bottom`: the superscripts, and the
+  // digits of the fractions.
   glyph superscript(char c, double factor_x, double factor_y, double bottom) const {
     glyph g = latin(c);
     g = scaled(g, factor_x, factor_y, {0, baseline});
     return moved(g, 0, bottom - baseline);
   }
 
+  // One over the denominator, the digits small on either side of a slanted stroke.
   glyph fraction(char denominator) const {
     glyph one = superscript('1', 0.45, 0.45, -3);
     glyph lower = superscript(denominator, 0.45, 0.45, baseline);
