@@ -231,4 +231,17 @@ TEST_F(MainLoop, DeletingTheLastRecordAloneInRow1ScrollsBackOneRow) {
   EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 01.  Reg 19 / 19"));
 }
 
+TEST_F(MainLoop, InsertionAndDeletionLeaveTheCursorOnTheDirectoryField) {
+  std::vector<record> records = numbered_records(3);
+  records[1].Dir_P = "C:\\DOS\\P2";
+  write_catalog("CD_D01.dat", records);
+  run_editor("key left left\nkey alt+a\n");  // column 7, then a blank record 2
+  EXPECT_TRUE(area_shows(123, 338, 377, 352, BLANCO, {}));
+  start_editor_screen();
+  write_catalog("CD_D01.dat", records);
+  run_editor("key left left\nkey alt+b\n");  // the old record 2 becomes record 1
+  EXPECT_STREQ(Kolmi1.Nombre, "Programa 2");
+  EXPECT_TRUE(area_shows(123, 338, 377, 352, BLANCO, {{123, 338, NEGRO, "C:\\DOS\\P2"}}));
+}
+
 }  // namespace
