@@ -51,8 +51,8 @@ void BM_editor_screen_against_one_full_screen_bar(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     draw_editor_screen();
     benchmark::DoNotOptimize(video_memory().pixels[0][0]);
-    screen_ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
-                     .count();
+    screen_ns +=
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
     ++screens;
   }
   state.counters["bar_ns"] = bar_ns;

@@ -17,16 +17,16 @@ constexpr Make_Boton command_button(int16_t up, int16_t left, int16_t down, int1
 }
 
 constexpr std::array<Make_Boton, 10> button_table = {{
-    command_button(30, 575, 90, 635, 5, SC_ALT_W),        // 1 Windows catalog
-    command_button(30, 515, 90, 575, 5, SC_ALT_D),        // 2 DOS catalog
-    command_button(30, 385, 58, 445, 3, SC_CTRL_LEFT),    // 3 previous category
-    command_button(62, 385, 90, 445, 3, SC_CTRL_RIGHT),   // 4 next category
-    command_button(447, 195, 475, 380, 3, SC_ALT_C),      // 5 credits
-    command_button(447, 5, 475, 190, 3, SC_ALT_S),        // 6 leave
-    command_button(30, 5, 58, 125, 3, SC_ALT_A),          // 7 add a record
-    command_button(30, 130, 58, 250, 3, SC_ALT_B),        // 8 delete the record
-    command_button(30, 255, 58, 380, 3, SC_ALT_E),        // 9 edit the comment
-    command_button(30, 445, 90, 505, 5, SC_ALT_1),        // 10 open the category shown
+    command_button(30, 575, 90, 635, 5, SC_ALT_W),       // 1 Windows catalog
+    command_button(30, 515, 90, 575, 5, SC_ALT_D),       // 2 DOS catalog
+    command_button(30, 385, 58, 445, 3, SC_CTRL_LEFT),   // 3 previous category
+    command_button(62, 385, 90, 445, 3, SC_CTRL_RIGHT),  // 4 next category
+    command_button(447, 195, 475, 380, 3, SC_ALT_C),     // 5 credits
+    command_button(447, 5, 475, 190, 3, SC_ALT_S),       // 6 leave
+    command_button(30, 5, 58, 125, 3, SC_ALT_A),         // 7 add a record
+    command_button(30, 130, 58, 250, 3, SC_ALT_B),       // 8 delete the record
+    command_button(30, 255, 58, 380, 3, SC_ALT_E),       // 9 edit the comment
+    command_button(30, 445, 90, 505, 5, SC_ALT_1),       // 10 open the category shown
 }};
 
 constexpr layout_step panel(int16_t up, int16_t left, int16_t down, int16_t right,
@@ -45,7 +45,8 @@ constexpr layout_step vertical_text(int x, int y, int size, int color, const cha
 }
 
 // The title is followed by eight spaces and the credit of the project.
-constexpr const char* title = CP437("  Utilidad de introdución de datos para ZEFRAL        Kolmi 2026");
+constexpr const char* title =
+    CP437("  Utilidad de introdución de datos para ZEFRAL        Kolmi 2026");
 
 constexpr std::array<layout_step, 6> static_frames = {{
     panel(1, 1, 479, 639, 253, 255, 254, 2, 2),  // background

@@ -40,11 +40,11 @@ TEST_F(Layout, ModeZeroBuildsTheTenEditorButtons) {
     unsigned char ab, sc;
   };
   const button_row expected[] = {
-      {30, 575, 90, 635, 5, SC_ALT_W},      {30, 515, 90, 575, 5, SC_ALT_D},
-      {30, 385, 58, 445, 3, SC_CTRL_LEFT},  {62, 385, 90, 445, 3, SC_CTRL_RIGHT},
-      {447, 195, 475, 380, 3, SC_ALT_C},    {447, 5, 475, 190, 3, SC_ALT_S},
-      {30, 5, 58, 125, 3, SC_ALT_A},        {30, 130, 58, 250, 3, SC_ALT_B},
-      {30, 255, 58, 380, 3, SC_ALT_E},      {30, 445, 90, 505, 5, SC_ALT_1},
+      {30, 575, 90, 635, 5, SC_ALT_W},     {30, 515, 90, 575, 5, SC_ALT_D},
+      {30, 385, 58, 445, 3, SC_CTRL_LEFT}, {62, 385, 90, 445, 3, SC_CTRL_RIGHT},
+      {447, 195, 475, 380, 3, SC_ALT_C},   {447, 5, 475, 190, 3, SC_ALT_S},
+      {30, 5, 58, 125, 3, SC_ALT_A},       {30, 130, 58, 250, 3, SC_ALT_B},
+      {30, 255, 58, 380, 3, SC_ALT_E},     {30, 445, 90, 505, 5, SC_ALT_1},
   };
   ASSERT_EQ(Fichero_kolmi2(0), 1);
   EXPECT_EQ(memoria_asignada, 1);
@@ -54,10 +54,12 @@ TEST_F(Layout, ModeZeroBuildsTheTenEditorButtons) {
     SCOPED_TRACE(testing::Message() << "button " << i + 1);
     const Make_Boton& b = Botones[i];
     const button_row& e = expected[i];
-    EXPECT_TRUE(same_descriptor(b, {e.up, e.left, e.down, e.right, 253, 255, 254, e.ab, 1, 0, e.sc}));
+    EXPECT_TRUE(
+        same_descriptor(b, {e.up, e.left, e.down, e.right, 253, 255, 254, e.ab, 1, 0, e.sc}));
   }
   EXPECT_EQ(count_color(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND),
-            SCREEN_WIDTH * SCREEN_HEIGHT) << "building the table draws nothing";
+            SCREEN_WIDTH * SCREEN_HEIGHT)
+      << "building the table draws nothing";
 }
 
 TEST_F(Layout, ModeZeroAgainRebuildsTheSameTable) {
@@ -103,7 +105,8 @@ TEST_F(Layout, MessagePanelsCoverExactlyTheirRectangleAndLiftOffWithoutTrace) {
   for (int code = 100; code <= 113; ++code) {
     SCOPED_TRACE(testing::Message() << "panel " << code);
     fill_screen(BACKGROUND);
-    std::vector<unsigned char> saved(Vel_imagesize(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM));
+    std::vector<unsigned char> saved(
+        Vel_imagesize(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM));
     getimage(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, saved.data());
     EXPECT_EQ(Fichero_kolmi2(static_cast<char>(code)), 1);
     const int panel_pixels = (PANEL_RIGHT - PANEL_LEFT + 1) * (PANEL_BOTTOM - PANEL_TOP + 1);

@@ -282,8 +282,8 @@ TEST(VelImagesize, CountsTheBytesOfAnAreaWhicheverCornerComesFirst) {
     uint32_t bytes;
   };
   const size_case cases[] = {
-      {0, 0, 22, 22, 533},      {22, 22, 0, 0, 533},       {0, 22, 22, 0, 533},
-      {581, 36, 629, 84, 2405}, {5, 5, 5, 5, 5},           {0, 0, 639, 479, 307204},
+      {0, 0, 22, 22, 533},      {22, 22, 0, 0, 533}, {0, 22, 22, 0, 533},
+      {581, 36, 629, 84, 2405}, {5, 5, 5, 5, 5},     {0, 0, 639, 479, 307204},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Vel_imagesize(c.left, c.top, c.right, c.bottom), c.bytes)

@@ -64,13 +64,11 @@ TEST_F(Dispatch, HotKeysChooseTheirButtonAndUnclaimedKeysComeBack) {
     int next_read;  // what getch returns afterwards; -1: nothing is waiting
   };
   const key_case cases[] = {
-      {"text a", 1, -1},          // lower case matches the upper-case hot key
-      {"text A", 1, -1},
-      {"key alt+s", 2, -1},
-      {"text r", 4, -1},          // a round button answers its hot key
-      {"text z", -2, 'z'},
-      {"key enter", -2, KEY_ENTER},
-      {"key f1", -1, SC_F1},      // the scan code comes back, not the 0 before it
+      {"text a", 1, -1},  // lower case matches the upper-case hot key
+      {"text A", 1, -1},           {"key alt+s", 2, -1},
+      {"text r", 4, -1},  // a round button answers its hot key
+      {"text z", -2, 'z'},         {"key enter", -2, KEY_ENTER},
+      {"key f1", -1, SC_F1},  // the scan code comes back, not the 0 before it
       {"key alt+a", -1, SC_ALT_A},
   };
   for (const auto& c : cases) {
@@ -122,10 +120,9 @@ TEST_F(Dispatch, ClickBoundsAreInclusive) {
   };
   const click_case cases[] = {
       {100, 100, 1}, {160, 140, 1},  // the Left/Up and Right/Down corners
-      {99, 120, 0},  {161, 120, 0},  {130, 99, 0}, {130, 141, 0},
-      {230, 120, 2},                 // over buttons 2 and 5: the first in the table
-      {265, 145, 5},
-      {45, 300, 0},                  // inside the round button, which clicks never hit
+      {99, 120, 0},  {161, 120, 0}, {130, 99, 0},
+      {130, 141, 0}, {230, 120, 2},  // over buttons 2 and 5: the first in the table
+      {265, 145, 5}, {45, 300, 0},   // inside the round button, which clicks never hit
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -156,7 +153,8 @@ TEST_F(Dispatch, ClickHoldsThePressUntilTheButtonIsLetGo) {
 }
 
 TEST_F(Dispatch, ClickOnNoButtonReturnsAtOnceWhileStillHeld) {
-  ASSERT_TRUE(headless::load_script("mouse 10 10\npress left\npause 100\npause 100\nrelease left\n"));
+  ASSERT_TRUE(
+      headless::load_script("mouse 10 10\npress left\npause 100\npause 100\nrelease left\n"));
   start_mouse();
   EXPECT_EQ(Comprueba_Secuencia(1), 0);
   EXPECT_EQ(Comprueba_Secuencia(1), 0);

@@ -84,8 +84,8 @@ inline ::testing::AssertionResult region_holds(const region& r) {
   for (int y = r.top; y <= r.bottom; ++y)
     for (int x = r.left; x <= r.right; ++x)
       if (static_cast<int>(getpixel(x, y)) != r.color)
-        return ::testing::AssertionFailure() << r.what << ": pixel (" << x << ", " << y
-                                             << ") is " << getpixel(x, y) << ", not " << r.color;
+        return ::testing::AssertionFailure() << r.what << ": pixel (" << x << ", " << y << ") is "
+                                             << getpixel(x, y) << ", not " << r.color;
   return ::testing::AssertionSuccess();
 }
 
@@ -107,7 +107,9 @@ inline void load_telltale_dac() {
   video_bios_set_dac_block(0, 256, table);
 }
 
-inline int eight_bit(int six_bit) { return (six_bit * 255 + 31) / 63; }
+inline int eight_bit(int six_bit) {
+  return (six_bit * 255 + 31) / 63;
+}
 
 // The palette indices of a snapshot taken under load_telltale_dac(); empty if unreadable.
 inline screen_copy read_snapshot(const std::string& path) {
@@ -125,7 +127,8 @@ inline screen_copy read_snapshot(const std::string& path) {
   for (int i = 0; i < 4; ++i) index_of_green[static_cast<std::size_t>(eight_bit(i))] = i;
   screen_copy indices(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT));
   for (std::size_t p = 0; p < indices.size(); ++p)
-    indices[p] = static_cast<uint8_t>(index_of_red[rgb[3 * p]] + 64 * index_of_green[rgb[3 * p + 1]]);
+    indices[p] =
+        static_cast<uint8_t>(index_of_red[rgb[3 * p]] + 64 * index_of_green[rgb[3 * p + 1]]);
   return indices;
 }
 

@@ -51,7 +51,9 @@ constexpr bevel_polygon bottom_left_bevel = {{{false, true, false, true},
                                               {false, true, false, true}}};
 
 // Pb 2 mirrors a rectangular button: its light falls from the top right.
-constexpr bool mirrored(const Make_Boton& b) { return b.Pb == 2; }
+constexpr bool mirrored(const Make_Boton& b) {
+  return b.Pb == 2;
+}
 const bevel_polygon& first_bevel(const Make_Boton& b) {
   return mirrored(b) ? top_right_bevel : top_left_bevel;
 }
@@ -173,7 +175,9 @@ void Deprime_Image(Make_Boton Bot_Imp) {
 }
 
 uint32_t Vel_imagesize(int left, int top, int right, int bottom) {
-  const uint32_t x_width = static_cast<uint32_t>(right >= left ? right - left + 1 : left - right + 1);
-  const uint32_t y_width = static_cast<uint32_t>(bottom >= top ? bottom - top + 1 : top - bottom + 1);
+  const uint32_t x_width =
+      static_cast<uint32_t>(right >= left ? right - left + 1 : left - right + 1);
+  const uint32_t y_width =
+      static_cast<uint32_t>(bottom >= top ? bottom - top + 1 : top - bottom + 1);
   return x_width * y_width + 4;  // the 4 bytes hold the image's width and height
 }

@@ -15,7 +15,9 @@ constexpr int EVENT_ORDINARY_KEY = -2;
 constexpr int KEY_READ_AS_END_OF_FILE = 255;
 
 // Hot keys hold upper-case letters; only a to z are folded, as the run-time library does.
-int upper_case(int key) { return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key; }
+int upper_case(int key) {
+  return key >= 'a' && key <= 'z' ? key - ('a' - 'A') : key;
+}
 
 bool hot_key_matches(const Make_Boton& b, int key, int key2) {
   if (key == KEY_READ_AS_END_OF_FILE) return false;
@@ -36,7 +38,9 @@ void press(const Make_Boton& b, void (*hold)()) {
   Imprime_Boton(0, b);  // the raised frame covers what the moved face left on the bevels
 }
 
-void hold_for_hot_key() { delay(HOT_KEY_HOLD_MS); }
+void hold_for_hot_key() {
+  delay(HOT_KEY_HOLD_MS);
+}
 
 }  // namespace
 

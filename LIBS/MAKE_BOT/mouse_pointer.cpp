@@ -34,12 +34,14 @@ constexpr int MICKEYS_PER_8_PIXELS_Y = 11;
 
 // The mask pointer: an arrow at the top left with a small framed symbol below it. Row by row,
 // bit 15 the leftmost pixel; the screen (AND) mask first, then the cursor (XOR) mask.
+// clang-format off
 constexpr uint16_t mask_pointer_shape[32] = {
     0x007F, 0x00FF, 0x01FF, 0x01FF, 0x00FF, 0x007F, 0x18FF, 0x800F,
     0x8083, 0x8001, 0xF810, 0x8810, 0x8811, 0x8003, 0x8007, 0x800F,
     0x0000, 0x7E00, 0x7C00, 0x7C00, 0x7E00, 0x6700, 0x0200, 0x0000,
     0x3E70, 0x0248, 0x0244, 0x0242, 0x2244, 0x2248, 0x3E70, 0x0000,
 };
+// clang-format on
 
 unsigned char* allocate_bytes(std::size_t bytes) {
   return static_cast<unsigned char*>(farmalloc(bytes));
@@ -74,8 +76,12 @@ void inicializa_raton_grafico(int x1, int y1, int x2, int y2) {
   desactiva_raton();
 }
 
-void activa_raton() { mouse_show_cursor(); }
-void desactiva_raton() { mouse_hide_cursor(); }
+void activa_raton() {
+  mouse_show_cursor();
+}
+void desactiva_raton() {
+  mouse_hide_cursor();
+}
 
 // Under a quit request the driver reports no buttons, so this ends as well.
 void Anclar_Raton() {

@@ -24,10 +24,14 @@ constexpr int LAST_STEP = 14;  // turns back into step 1
 
 const unsigned char* frame_buffer(int frame) {
   switch (frame) {
-    case 1: return P_Raton1;
-    case 2: return P_Raton2;
-    case 3: return P_Raton3;
-    default: return P_Raton4;
+    case 1:
+      return P_Raton1;
+    case 2:
+      return P_Raton2;
+    case 3:
+      return P_Raton3;
+    default:
+      return P_Raton4;
   }
 }
 
@@ -49,7 +53,9 @@ void save_under_pointer() {
   getimage(x_raton, y_raton, x_raton + POINTER_SAVED_SIDE - 1, y_raton + POINTER_SAVED_SIDE - 1,
            Pantalla);
 }
-void restore_under_pointer() { putimage(x_raton, y_raton, Pantalla, COPY_PUT); }
+void restore_under_pointer() {
+  putimage(x_raton, y_raton, Pantalla, COPY_PUT);
+}
 
 }  // namespace
 
