@@ -47,7 +47,10 @@ class Dispatch : public ::testing::Test {
     Imprime_Secuencia(1);
     True_Push = 1;
   }
-  void TearDown() override { Libera_Memoria(); }
+  void TearDown() override {
+    Libera_Memoria();
+    release_pointer_buffers();
+  }
 
   // Starts the mouse as the editor does, after a script that uses it has been loaded.
   static void start_mouse() {

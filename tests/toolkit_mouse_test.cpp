@@ -22,10 +22,7 @@ bool dir_raton_is_empty() {
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override { start_screen(); }
-  void TearDown() override {
-    PunteroRaton = 'd';
-    Libera_Raton_Animado();
-  }
+  void TearDown() override { release_pointer_buffers(); }
 };
 
 TEST_F(Mouse, AnimatedModeKeepsItsBuffersAndHidesTheDriverCursor) {
@@ -82,10 +79,7 @@ TEST_F(Mouse, NoMemoryForAnyPointerBufferFallsBackToTheMaskPointer) {
     EXPECT_EQ(cursor.masks[17], 0x7E00);
     EXPECT_EQ(cursor.hot_x, 0);
     EXPECT_EQ(cursor.hot_y, 0);
-    for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
-      farfree(*buffer);
-      *buffer = nullptr;
-    }
+    release_pointer_buffers();
   }
 }
 

@@ -22,6 +22,14 @@ namespace toolkit_test {
 
 using screen_copy = std::vector<uint8_t>;
 
+// The pointer buffers a mouse start allocated, whatever the pointer mode.
+inline void release_pointer_buffers() {
+  for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
+    farfree(*buffer);
+    *buffer = nullptr;
+  }
+}
+
 // The headless back end with graphics on and every toolkit global as at load.
 inline void start_screen() {
   headless::reset();
@@ -37,10 +45,7 @@ inline void start_screen() {
   x_raton = 50;
   y_raton = 50;
   std::memset(dir_raton, 0, sizeof dir_raton);
-  for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
-    farfree(*buffer);
-    *buffer = nullptr;
-  }
+  release_pointer_buffers();
 }
 
 inline screen_copy copy_screen() {

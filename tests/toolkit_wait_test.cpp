@@ -58,7 +58,10 @@ class Wait : public ::testing::Test {
     load_telltale_dac();
   }
 
-  void TearDown() override { std::filesystem::remove_all(snapshot_dir); }
+  void TearDown() override {
+    std::filesystem::remove_all(snapshot_dir);
+    release_pointer_buffers();
+  }
 
   std::string snapshot(int n) const {
     return (snapshot_dir / ("pointer_" + std::to_string(n) + ".png")).string();

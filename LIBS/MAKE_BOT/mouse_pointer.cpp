@@ -47,6 +47,13 @@ unsigned char* allocate_bytes(std::size_t bytes) {
   return static_cast<unsigned char*>(farmalloc(bytes));
 }
 
+void release_pointer_buffers() {
+  for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
+    farfree(*buffer);
+    *buffer = nullptr;
+  }
+}
+
 }  // namespace
 
 void inicializa_raton_grafico(int x1, int y1, int x2, int y2) {
@@ -101,6 +108,7 @@ void Carga_Puntero() {
 }
 
 int Carga_Puntero_Animado() {
+  release_pointer_buffers();  // a second mouse start must not lose the first one's buffers
   for (unsigned char** frame : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4}) {
     *frame = allocate_bytes(POINTER_FRAME_BYTES);
     if (*frame == nullptr) return 1;
@@ -110,9 +118,5 @@ int Carga_Puntero_Animado() {
 }
 
 void Libera_Raton_Animado() {
-  if (PunteroRaton != ANIMATED_POINTER) return;
-  for (unsigned char** buffer : {&P_Raton1, &P_Raton2, &P_Raton3, &P_Raton4, &Pantalla}) {
-    farfree(*buffer);
-    *buffer = nullptr;
-  }
+  if (PunteroRaton == ANIMATED_POINTER) release_pointer_buffers();
 }
