@@ -35,7 +35,7 @@ catalog_image editor_like_catalog() {
     std::snprintf(record.Comentario[0], COMMENT_LINE_BYTES, "%s", CP437("Comentario con ñ y ó"));
     std::memset(record.Comentario[1], 'z', 35);  // the longest line the comment editor makes
     record.Comentario[1][35] = '\0';
-    uint8_t alt = method == 0 ? 0x40 : static_cast<uint8_t>(1u << (method - 1));
+    const auto alt = static_cast<uint8_t>(method == 0 ? 0x40u : 1u << (method - 1));
     record.Alt_Install = decode_alt_install(alt);
     record.Typo.Ejecutable = method % 2 == 1;
     record.Typo.T_Dibujo = method % 3 == 0;
