@@ -7,6 +7,7 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/edit_support.h"
+#include "editor/install_methods.h"
 
 namespace {
 
@@ -44,37 +45,20 @@ const column_edit column_edits[] = {
 };
 constexpr int COLUMN_COUNT = 8;
 
-// The six method bits of Alt_Install in the order they are read: the first one set gives the
-// digit. Digit 6, "No Instalable", lives in bit 3, the bit named Usar_LHA.
-struct install_method {
-  char digit;
-  uint8_t bit;
-};
-constexpr install_method install_methods[] = {
-    {'1', 1u << 0}, {'2', 1u << 1}, {'3', 1u << 2}, {'4', 1u << 4}, {'5', 1u << 5}, {'6', 1u << 3},
-};
-constexpr uint8_t METHOD_BITS = 0x3F;  // bits 6 and 7 are never touched here
-
 // With no method bit set the cell starts empty rather than with a digit: a digit typed on it
 // then lands at once, and Enter or Esc alone leave the record as it was, where a starting "6"
 // would quietly set the "No Instalable" bit.
 void install_digit_text(char* buffer) {
-  const uint8_t bits = encode_alt_install(Kolmi1.Alt_Install);
-  buffer[0] = '\0';
-  for (const install_method& method : install_methods) {
-    if (bits & method.bit) {
-      buffer[0] = method.digit;
-      buffer[1] = '\0';
-      return;
-    }
-  }
+  const install_method* method = install_method_of(Kolmi1.Alt_Install);
+  buffer[0] = method ? static_cast<char>('0' + method->digit) : '\0';
+  buffer[1] = '\0';
 }
 
 void store_install_digit(const char* buffer) {
-  uint8_t bits = encode_alt_install(Kolmi1.Alt_Install) & ~METHOD_BITS;
+  auto bits = static_cast<uint8_t>(encode_alt_install(Kolmi1.Alt_Install) & ~INSTALL_METHOD_BITS);
   const int digit = static_cast<int>(std::atol(buffer));
   for (const install_method& method : install_methods)
-    if (method.digit - '0' == digit) bits |= method.bit;
+    if (method.digit == digit) bits = static_cast<uint8_t>(bits | 1u << method.bit);
   Kolmi1.Alt_Install = decode_alt_install(bits);
 }
 

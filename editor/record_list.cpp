@@ -2,6 +2,7 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
+#include "editor/install_methods.h"
 #include "editor/record_list_geometry.h"
 #include "gfx/graphics.h"
 
@@ -14,23 +15,6 @@ namespace {
 
 constexpr int16_t CLEAR_ROW = -1;
 constexpr int16_t CLEAR_LIST = -2;
-
-// The installation method a record shows: the first set bit in this order names it.
-struct install_method_text {
-  int bit;
-  const char* text;
-};
-constexpr install_method_text INSTALL_METHOD_TEXTS[] = {
-    {0, "VCpy"}, {1, "Arj"}, {2, "Zip"}, {4, "Xcpy"}, {5, "Inst"}, {3, "NO I"},
-};
-constexpr const char* NOT_INSTALLABLE_TEXT = "NO I";
-
-const char* install_method_text_of(const CD_FILE& record) {
-  const uint8_t bits = encode_alt_install(record.Alt_Install);
-  for (const auto& method : INSTALL_METHOD_TEXTS)
-    if (bits & (1u << method.bit)) return method.text;
-  return NOT_INSTALLABLE_TEXT;
-}
 
 const char* yes_no(unsigned flag) { return flag ? "SI" : "NO"; }
 
@@ -54,7 +38,7 @@ void draw_place(int column) {
     case 1: draw_field(LIST_CELLS[0].left, y, record.Nombre); break;
     case 2: draw_field(LIST_CELLS[1].left, y, record.N_Install); break;
     case 3: draw_field(LIST_CELLS[2].left, y, record.N_Exe); break;
-    case 4: outtextxy(LIST_CELLS[3].left, y, install_method_text_of(record)); break;
+    case 4: outtextxy(LIST_CELLS[3].left, y, install_method_list_text(record.Alt_Install)); break;
     case 5: outtextxy(LIST_CELLS[4].left, y, yes_no(record.Typo.Ejecutable)); break;
     case 6: outtextxy(LIST_CELLS[5].left, y, yes_no(record.Typo.T_Dibujo)); break;
     case DIRECTORY_COLUMN: draw_field(DIRECTORY_FIELD.left, DIRECTORY_FIELD.top, record.Dir_P); break;

@@ -80,7 +80,7 @@ void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
   }
   out.Alt_Install = decode_alt_install(alt);
   if (data.method) {
-    const auto shown = method_of(out.Alt_Install);
+    const auto shown = install_method_of(out.Alt_Install);
     const int digit = shown ? shown->digit : 0;
     if (digit != *data.method)
       throw build_error{label(record, "method") + std::to_string(*data.method) +

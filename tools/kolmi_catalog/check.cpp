@@ -54,7 +54,7 @@ void check_methods(std::vector<finding>& out, int64_t index, const CD_FILE& reco
   for (const install_method& method : install_methods)
     if (byte & (1u << method.bit)) names += (names.empty() ? "" : ", ") + std::string(method.name);
   out.push_back({true, record_label(index) + "more than one installation method bit is set (" +
-                           names + "); the editor shows " + method_list_text(record.Alt_Install)});
+                           names + "); the editor shows " + install_method_list_text(record.Alt_Install)});
 }
 
 void check_identity(std::vector<finding>& out, int64_t index, const CD_FILE& record,

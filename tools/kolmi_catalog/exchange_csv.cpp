@@ -36,7 +36,7 @@ std::string flag(unsigned value) { return value ? "true" : "false"; }
 std::vector<std::string> record_row(const catalog_image& image, int64_t index, bool raw) {
   const CD_FILE record = image.record(index);
   const record_view view = view_of(record);
-  const auto method = method_of(record.Alt_Install);
+  const auto method = install_method_of(record.Alt_Install);
   std::vector<std::string> row = {std::to_string(index + 1), view.name, view.installer,
                                   view.executable, method ? std::to_string(method->digit) : "",
                                   method ? method->name : "", view.directory, view.picture,

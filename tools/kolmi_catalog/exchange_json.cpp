@@ -36,7 +36,7 @@ json record_json(const catalog_image& image, int64_t index, bool raw) {
   json& alt_json = out["Alt_Install"];
   for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
     alt_json[alt_install_names[bit]] = ((alt >> bit) & 1) != 0;
-  const auto method = method_of(record.Alt_Install);
+  const auto method = install_method_of(record.Alt_Install);
   out["method"] = method ? json{{"digit", method->digit}, {"name", method->name}} : json(nullptr);
   if (raw) out["raw"] = hex_of(image.record_bytes(index), LSJ);
   return out;

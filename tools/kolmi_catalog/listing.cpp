@@ -15,7 +15,7 @@ std::string list_catalog(const catalog_image& image) {
     const CD_FILE record = image.record(index);
     const record_view view = view_of(record);
     out += std::to_string(index + 1) + "\t" + view.name + "\t" + view.installer + "\t" +
-           view.executable + "\t" + method_list_text(record.Alt_Install) + "\t" +
+           view.executable + "\t" + install_method_list_text(record.Alt_Install) + "\t" +
            yes_no(record.Typo.Ejecutable) + "\t" + yes_no(record.Typo.T_Dibujo) + "\t" +
            view.directory + "\t" + view.picture + "\n";
   }
@@ -25,7 +25,7 @@ std::string list_catalog(const catalog_image& image) {
 std::string show_record(const catalog_image& image, int64_t number) {
   const CD_FILE record = image.record(number - 1);
   const record_view view = view_of(record);
-  const auto method = method_of(record.Alt_Install);
+  const auto method = install_method_of(record.Alt_Install);
   std::string out;
   out += "Registro:      " + std::to_string(number) + "\n";
   out += "Nombre:        " + view.name + "\n";

@@ -1,32 +1,10 @@
 #include "tools/kolmi_catalog/record_view.h"
 
-
-const std::array<install_method, 6> install_methods = {{
-    {1, 0, "VCpy", "Imagen de VGA_COPY"},
-    {2, 1, "Arj", "Descompresor ARJ"},
-    {3, 2, "Zip", "Descompresor ZIP"},
-    {4, 4, "Xcpy", "XCopy"},
-    {5, 5, "Inst", "Programa propio"},
-    {6, 3, "NO I", "No Instalable"},
-}};
-
-std::optional<install_method> method_of(const Alt_Install_bits& bits) {
-  const uint8_t byte = encode_alt_install(bits);
-  for (const install_method& method : install_methods)
-    if (byte & (1u << method.bit)) return method;
-  return std::nullopt;
-}
-
 int method_bits_set(const Alt_Install_bits& bits) {
   int count = 0;
   for (const install_method& method : install_methods)
     count += (encode_alt_install(bits) >> method.bit) & 1;
   return count;
-}
-
-const char* method_list_text(const Alt_Install_bits& bits) {
-  const auto method = method_of(bits);
-  return method ? method->list_text : "NO I";
 }
 
 record_view view_of(const CD_FILE& record) {
