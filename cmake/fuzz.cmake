@@ -8,6 +8,8 @@ if(KOLMI_FUZZ)
   target_compile_options(kolmi_core PRIVATE -fsanitize=fuzzer-no-link)
   file(GLOB KOLMI_FUZZ_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*_fuzz.cpp)
   add_custom_target(fuzz_targets)
+  # Targets that run the editor read the icon file the build makes.
+  add_dependencies(fuzz_targets icon_file)
   foreach(source ${KOLMI_FUZZ_SOURCES})
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
