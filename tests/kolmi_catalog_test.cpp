@@ -14,6 +14,7 @@
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
+#include "tests/support/editor_session.h"
 
 namespace fs = std::filesystem;
 
@@ -256,4 +257,49 @@ TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
   ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}), EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "mine.dat").string(), &error)->bytes[147], 3 * 16);
   fs::remove_all(folder);
+}
+
+// Catalogs typed into the editor itself, through its keys, come back whole from an export.
+TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
+  editor_test::working_folder folder;
+  editor_test::start_editor_screen();
+  std::string keys;
+  for (int method = 1; method <= 6; ++method) {
+    const std::string n = std::to_string(method);
+    if (method > 1) keys += "key alt+a\nkey home\n";
+    keys += "text Programa año " + n + "\nkey enter right\n";  // name
+    keys += "text INS" + n + "\nkey enter right\n";            // installer
+    keys += "text P" + n + ".EXE\nkey enter right\n";          // executable
+    keys += "text " + n + "\nkey enter right\n";               // installation method
+    // The flags hold a digit already: Enter opens the cell, Backspace makes room for the new one.
+    keys += "key enter backspace\ntext " + std::to_string(method % 2) + "\nkey enter right\n";
+    keys += "key enter backspace\ntext 1\nkey enter right\n";
+    keys += "text \\JUEGOS\\ÑANDÚ" + n + "\nkey enter right\n";  // Ú arrives as U
+    keys += "text img" + n + "\nkey enter\n";                  // picture name
+    keys += "key alt+e\ntext Comentario: ¿qué tal?\nkey down\ntext línea dos\nkey escape\n";
+  }
+  editor_test::run_editor(keys + "key alt+s\n");
+
+  std::string error;
+  const auto made = read_catalog_image("CD_D01.dat", &error);
+  ASSERT_TRUE(made) << error;
+  ASSERT_EQ(made->claimed_records(), 6);
+  EXPECT_TRUE(check_catalog(*made, "CD_D01.dat").empty());
+  EXPECT_NE(list_catalog(*made).find("6\tPrograma a\xC3\xB1o 6\tINS6\tP6.EXE\tNO I\tNO\tSI\t\\JUEGOS\\\xC3\x91" "ANDU6\timg6"),
+            std::string::npos)
+      << list_catalog(*made);
+
+  for (const bool csv : {false, true}) {
+    const auto data = csv ? data_from_csv(export_csv(*made, true), &error)
+                          : data_from_json(export_json(*made, true), &error);
+    ASSERT_TRUE(data) << error;
+    EXPECT_EQ(built(*data, 1, 1), counted_part(*made)) << "csv " << csv;
+    auto fields_only = *data;
+    for (record_data& record : fields_only.records) record.raw.reset();
+    fields_only.header_raw.reset();
+    const catalog_image again{built(fields_only, 1, 1)};
+    EXPECT_EQ(list_catalog(again), list_catalog(*made));
+    for (int64_t n = 1; n <= again.complete_records(); ++n)
+      EXPECT_EQ(show_record(again, n), show_record(*made, n));
+  }
 }
