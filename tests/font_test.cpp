@@ -199,6 +199,47 @@ TEST_F(SmallFont, ColumnHeadingsStandEachInItsOwnHeaderCell) {
   EXPECT_LE(all.bottom, 88);
 }
 
+// A dot over a one-pixel stem reads as part of the letter only when it stands in the stem's own
+// column with a clear row between: a dot shifted aside or touching the stem turns i into ì and !
+// into a stem with a foot.
+TEST_F(SmallFont, DotsStandInTheirStemsColumnOneClearRowAway) {
+  struct dotted {
+    char letter;
+    bool dot_on_top;
+  };
+  const dotted letters[] = {{'i', true}, {'j', true}, {'!', false}, {'?', false}};
+  for (int size : sizes) {
+    settextstyle(SMALL_FONT, HORIZ_DIR, size);
+    for (const auto& d : letters) {
+      SCOPED_TRACE(std::string("size ") + std::to_string(size) + " '" + d.letter + "'");
+      cleardevice();
+      outtextxy(100, 100, std::string(1, d.letter).c_str());
+      // The lit columns of each row, and the runs of consecutive lit rows.
+      std::vector<std::vector<int>> columns(static_cast<std::size_t>(textheight("M")));
+      for (std::size_t row = 0; row < columns.size(); ++row)
+        for (int x = 100; x < 100 + textwidth("M"); ++x)
+          if (getpixel(x, 100 + static_cast<int>(row)) != 0) columns[row].push_back(x);
+      std::vector<std::pair<std::size_t, std::size_t>> groups;  // first and last row
+      for (std::size_t row = 0; row < columns.size(); ++row) {
+        if (columns[row].empty()) continue;
+        if (!groups.empty() && groups.back().second + 1 == row)
+          groups.back().second = row;
+        else
+          groups.push_back({row, row});
+      }
+      ASSERT_EQ(groups.size(), 2u) << "a dot and a body, apart";
+      const auto dot = d.dot_on_top ? groups.front() : groups.back();
+      const std::size_t body_edge = d.dot_on_top ? groups.back().first : groups.front().second;
+      const int dot_column = columns[dot.first][0];
+      for (std::size_t row = dot.first; row <= dot.second; ++row)
+        EXPECT_EQ(columns[row], std::vector<int>{dot_column}) << "dot row " << row;
+      const auto& facing = columns[body_edge];
+      EXPECT_NE(std::find(facing.begin(), facing.end(), dot_column), facing.end())
+          << "the dot stands in a column of the stroke it faces";
+    }
+  }
+}
+
 TEST_F(SmallFont, LongestTextsFitTheirFields) {
   struct fit {
     int size;

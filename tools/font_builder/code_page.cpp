@@ -304,34 +304,72 @@ glyph fitted_to_row(const glyph& g) {
 
 // A dot of punctuation: a small filled square standing on `bottom`, two pixels across at the
 // editor's size, where the Hershey dot (a ring one unit round) rounds to a stray pixel or two.
-std::vector<stroke> square_dot(double centre_x, double bottom) {
-  constexpr double half_width = 1.4;
+// A half width of 0 makes it a short upright bar, as wide as the stem it stands under.
+std::vector<stroke> square_dot(double centre_x, double bottom, double half_width = 1.4) {
   constexpr double height = 2.5;
+  if (half_width == 0) return {{{centre_x, bottom - height}, {centre_x, bottom}}};
   return {{{centre_x - half_width, bottom - height}, {centre_x + half_width, bottom - height}},
           {{centre_x - half_width, bottom}, {centre_x + half_width, bottom}}};
 }
 
+struct extent {
+  double lo_x, hi_x, lo_y, hi_y;
+};
+
+extent extent_of(const stroke& s) {
+  extent e{s[0].x, s[0].x, s[0].y, s[0].y};
+  for (const auto& p : s) {
+    e.lo_x = std::min(e.lo_x, p.x);
+    e.hi_x = std::max(e.hi_x, p.x);
+    e.lo_y = std::min(e.lo_y, p.y);
+    e.hi_y = std::max(e.hi_y, p.y);
+  }
+  return e;
+}
+
+bool is_dot(const stroke& s) {
+  const extent e = extent_of(s);
+  return e.hi_x - e.lo_x <= 2 && e.hi_y - e.lo_y <= 2;
+}
+
+point centre_of(const stroke& s) {
+  const extent e = extent_of(s);
+  return {(e.lo_x + e.hi_x) / 2, (e.lo_y + e.hi_y) / 2};
+}
+
 // The strokes of a glyph with its dots (strokes no bigger than 2 x 2 units) made square, those
 // of the lower half standing on the baseline.
-glyph with_square_dots(glyph g) {
+glyph with_square_dots(glyph g, double half_width = 1.4) {
   std::vector<stroke> out;
   for (const auto& s : g.strokes) {
-    double lo_x = s[0].x, hi_x = s[0].x, lo_y = s[0].y, hi_y = s[0].y;
-    for (const auto& p : s) {
-      lo_x = std::min(lo_x, p.x);
-      hi_x = std::max(hi_x, p.x);
-      lo_y = std::min(lo_y, p.y);
-      hi_y = std::max(hi_y, p.y);
-    }
-    if (hi_x - lo_x > 2 || hi_y - lo_y > 2) {
+    if (!is_dot(s)) {
       out.push_back(s);
       continue;
     }
     // The Hershey full stop and the colon's lower dot float above the baseline; they sit on it.
-    const auto dot = square_dot((lo_x + hi_x) / 2, hi_y > 0 ? baseline : hi_y);
+    const extent e = extent_of(s);
+    const auto dot = square_dot((e.lo_x + e.hi_x) / 2, e.hi_y > 0 ? baseline : e.hi_y, half_width);
     out.insert(out.end(), dot.begin(), dot.end());
   }
   g.strokes = out;
+  return g;
+}
+
+// ! and ?: the dot is a bar under the stem, in its column, and the stem ends a little higher so
+// that a clear row stays between them at the editor's size.
+glyph with_dot_under_stem(glyph g) {
+  constexpr double stem_bottom = 1;
+  for (auto& s : g.strokes)
+    if (!is_dot(s))
+      for (auto& p : s) p.y = std::min(p.y, stem_bottom);
+  return with_square_dots(g, 0);
+}
+
+// i and j: the dot is one point over the stem, so that it keeps to the stem's column at every
+// size rather than rounding to two pixels beside it.
+glyph with_point_dot(glyph g) {
+  for (auto& s : g.strokes)
+    if (is_dot(s)) s = {centre_of(s)};
   return g;
 }
 
@@ -345,7 +383,9 @@ hershey_sources with_legible_latin(hershey_sources sources) {
   at('a') = from_strokes(at('a').left, at('a').right,
                          {{{-5, -3}, {-3, -5}, {3, -5}, {5, -3}, {5, 9}},
                           {{5, 1}, {-3, 1}, {-5, 3}, {-5, 7}, {-3, 9}, {3, 9}, {5, 7}}});
-  for (char c : {'.', ':', '!', '?'}) at(c) = with_square_dots(at(c));
+  for (char c : {'.', ':'}) at(c) = with_square_dots(at(c));
+  for (char c : {'!', '?'}) at(c) = with_dot_under_stem(at(c));
+  for (char c : {'i', 'j'}) at(c) = with_point_dot(at(c));
   auto comma = [](double centre_x) {
     auto strokes = square_dot(centre_x, baseline);
     strokes.push_back({{centre_x + 1.4, baseline}, {centre_x - 1.4, baseline + 4}});
