@@ -238,9 +238,10 @@ void Menu_de_Edicion() {
 
   while (state.ok == 0) {
     dispatch(Comprueba_Secuencia(EDITOR_SEQUENCE));
-    // A closed window or a signal leaves as the exit button does; any edit under way has
-    // already ended and been written, because getch answers Esc from then on.
-    if (quit_requested()) leave();
+    // A closed window or a signal leaves as the exit button does, once the keys typed before it
+    // have been answered; any edit under way has already ended and been written, because getch
+    // answers Esc once no key is left.
+    if (quit_requested() && !kbhit()) leave();
   }
   close_catalog();
 }

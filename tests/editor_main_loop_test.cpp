@@ -8,6 +8,8 @@
 #include "editor/CD_EDIT.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
+#include "gfx/keys.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;
@@ -204,6 +206,19 @@ TEST_F(MainLoop, AQuitRequestLeavesAsTheExitButtonDoes) {
   run_editor("key down\nquit\nkey down\n");
   EXPECT_EQ(Kolmi, nullptr);
   EXPECT_EQ(CurrRowKolmi, 2);
+}
+
+// The window can be closed while keys typed before it still wait: they are answered first, so
+// a letter typed ahead lands in its cell and is written.
+TEST_F(MainLoop, AQuitRequestAnswersTheKeysTypedBeforeIt) {
+  write_catalog("CD_D01.dat", numbered_records(3));
+  keyboard_key_down(desktop_key::down, 0);
+  keyboard_key_down(desktop_key::x, 0);
+  keyboard_text_input("x");
+  request_quit();
+  Menu_de_Edicion();
+  EXPECT_EQ(read_catalog("CD_D01.dat").Nombre(2), "Programa 2x");
+  EXPECT_EQ(Kolmi, nullptr);
 }
 
 TEST_F(MainLoop, InsertionOnRow19ScrollsTheListOnto2To20) {
