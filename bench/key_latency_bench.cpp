@@ -15,16 +15,12 @@
 #include <fstream>
 #include <vector>
 
-#include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "app/SUPERVGA.h"
 #include "editor/CD_EDIT.h"
 #include "gfx/backend.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 #include "gfx/keys.h"
-#include "gfx/palette.h"
-#include "icons/CD_ICONS.h"
-#include "layout/KOLMI2.h"
+#include "tests/support/editor_screen.h"
 
 namespace {
 
@@ -107,23 +103,6 @@ void write_catalog() {
   std::ofstream("CD_D01.dat", std::ios::binary) << bytes;
 }
 
-void start_editor_screen() {
-  int driver = DETECT, mode = 0;
-  registerfarbgifont(small_font);
-  initgraph(&driver, &mode, "");
-  Fichero_kolmi2(LAYOUT_BUTTON_TABLE);
-  Fichero_kolmi2(LAYOUT_STATIC_FRAMES);
-  Imprime_Secuencia(1);
-  Fichero_kolmi2(LAYOUT_CAPTIONS);
-  PunteroRaton = 'd';
-  inicializa_raton_grafico(0, 0, 618, 460);
-  Inicializa_Iconos();
-  Coloca_Iconos_Dos_Windows();
-  Coloca_Iconos(1);
-  video_bios_set_dac_block(0, 256, dac);
-  True_Push = 1;
-}
-
 double refresh_ms() {
   constexpr int refreshes = 60;
   sdl.wait_refresh();
@@ -148,7 +127,10 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
   timed.present = timed_present;
   timed.pump_events = pump_with_keys;
   use_backend(timed);
-  start_editor_screen();
+  if (!editor_test::build_editor_screen()) {
+    state.SkipWithError("the editor screen cannot be built");
+    return;
+  }
   const double refresh = refresh_ms();
 
   for (auto _ : state) {

@@ -12,13 +12,11 @@
 #include <vector>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "app/SUPERVGA.h"
 #include "editor/CD_EDIT.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/keys.h"
-#include "icons/CD_ICONS.h"
-#include "layout/KOLMI2.h"
+#include "tests/support/editor_screen.h"
 
 namespace {
 
@@ -66,19 +64,7 @@ void start_screen() {
   headless::reset();
   Items_for = 1;
   Item_select = 1;
-  int driver = DETECT, mode = 0;
-  registerfarbgifont(small_font);
-  initgraph(&driver, &mode, "");
-  Fichero_kolmi2(LAYOUT_BUTTON_TABLE);
-  Fichero_kolmi2(LAYOUT_STATIC_FRAMES);
-  Imprime_Secuencia(1);
-  Fichero_kolmi2(LAYOUT_CAPTIONS);
-  PunteroRaton = 'd';
-  inicializa_raton_grafico(0, 0, 618, 460);
-  Inicializa_Iconos();
-  Coloca_Iconos_Dos_Windows();
-  Coloca_Iconos(1);
-  True_Push = 1;
+  editor_test::build_editor_screen();
 }
 
 bool terminated_within(const std::string& bytes, std::size_t offset, std::size_t width) {

@@ -11,13 +11,10 @@
 #include <sstream>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "app/SUPERVGA.h"
 #include "editor/CD_EDIT.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
-#include "gfx/palette.h"
-#include "icons/CD_ICONS.h"
-#include "layout/KOLMI2.h"
+#include "tests/support/editor_screen.h"
 
 namespace editor_test {
 
@@ -141,22 +138,7 @@ void start_editor_screen(bool with_mouse) {
   std::memset(&Kolmi1, 0, sizeof Kolmi1);
   CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
 
-  int driver = DETECT, mode = 0;
-  registerfarbgifont(small_font);
-  initgraph(&driver, &mode, "");
-  ASSERT_EQ(graphresult(), grOk);
-  std::memset(dac, 0, sizeof dac);
-  ASSERT_EQ(Fichero_kolmi2(LAYOUT_BUTTON_TABLE), 1);
-  Fichero_kolmi2(LAYOUT_STATIC_FRAMES);
-  Imprime_Secuencia(1);
-  Fichero_kolmi2(LAYOUT_CAPTIONS);
-  PunteroRaton = 'd';
-  inicializa_raton_grafico(0, 0, 618, 460);
-  Inicializa_Iconos();
-  Coloca_Iconos_Dos_Windows();
-  Coloca_Iconos(1);
-  video_bios_set_dac_block(0, 256, dac);
-  True_Push = 1;
+  ASSERT_TRUE(build_editor_screen());
 }
 
 void run_editor(std::string_view script) {
