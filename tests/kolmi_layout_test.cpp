@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,30 +21,17 @@
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
+#include "tests/support/scratch_folder.h"
+#include "toolkit_support.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
 
 namespace {
 
+using test_support::scratch_folder;
+using toolkit_test::expect_same_button;
+
 namespace fs = std::filesystem;
-
-class scratch_folder {
- public:
-  scratch_folder() {
-    path_ =
-        fs::temp_directory_path() / ("kolmi_layout_test_" + std::to_string(std::random_device{}()));
-    fs::create_directories(path_);
-  }
-  ~scratch_folder() { fs::remove_all(path_); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path_ / name, std::ios::binary) << bytes;
-    return path(name);
-  }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  fs::path path_;
-};
 
 struct run_result {
   int status;
@@ -295,22 +281,8 @@ TEST_F(KolmiLayoutExport, TheButtonFileLoadsAsTheTableOfLayoutModeZero) {
   ASSERT_EQ(loaded_sequences, Secuencias);
   ASSERT_EQ(loaded_counts, std::vector<int16_t>(n_Botones_Secuencia, n_Botones_Secuencia + 1));
   ASSERT_EQ(loaded.size(), 10u);
-  for (std::size_t i = 0; i < loaded.size(); ++i) {
-    SCOPED_TRACE("button " + std::to_string(i + 1));
-    const Make_Boton& got = loaded[i];
-    const Make_Boton& want = Botones[i];
-    EXPECT_EQ(got.Up, want.Up);
-    EXPECT_EQ(got.Left, want.Left);
-    EXPECT_EQ(got.Down, want.Down);
-    EXPECT_EQ(got.Right, want.Right);
-    EXPECT_EQ(got.Cdf, want.Cdf);
-    EXPECT_EQ(got.Cb1, want.Cb1);
-    EXPECT_EQ(got.Cb2, want.Cb2);
-    EXPECT_EQ(got.Ab, want.Ab);
-    EXPECT_EQ(got.Pb, want.Pb);
-    EXPECT_EQ(got.Isc, want.Isc);
-    EXPECT_EQ(got.Sc, want.Sc);
-  }
+  for (std::size_t i = 0; i < loaded.size(); ++i)
+    expect_same_button(loaded[i], Botones[i], "button " + std::to_string(i + 1));
   EXPECT_NE(read_file(buttons).find("\n$575,30,635,90,253,255,254,5,1,0,17\n"), std::string::npos)
       << "the example record of the format is the editor's first button";
 }

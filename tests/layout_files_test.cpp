@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -21,8 +20,13 @@
 #include "gfx/memory.h"
 #include "gfx/screen.h"
 #include "layout/layout_tables.h"
+#include "tests/support/scratch_folder.h"
+#include "toolkit_support.h"
 
 namespace {
+
+using test_support::scratch_folder;
+using toolkit_test::expect_same_button;
 
 // An unnamed file holding `bytes`, positioned at its start.
 struct memory_file {
@@ -32,26 +36,6 @@ struct memory_file {
   }
   ~memory_file() { std::fclose(file); }
   FILE* file;
-};
-
-// A folder of its own for each test, removed afterwards.
-class scratch_folder {
- public:
-  scratch_folder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("layout_files_test_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(path_);
-  }
-  ~scratch_folder() { std::filesystem::remove_all(path_); }
-  std::string write(const std::string& name, const std::string& bytes) const {
-    const auto file = path_ / name;
-    std::ofstream(file, std::ios::binary) << bytes;
-    return file.string();
-  }
-  std::string path(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 std::vector<Make_Boton> loaded_buttons() {
@@ -76,21 +60,6 @@ Make_Boton descriptor(int up, int left, int down, int right, int cdf, int cb1, i
   auto byte = [](int v) { return static_cast<unsigned char>(v); };
   return {word(up),  word(left), word(down), word(right), byte(cdf), byte(cb1),
           byte(cb2), byte(ab),   byte(pb),   byte(isc),   byte(sc)};
-}
-
-void expect_same_button(const Make_Boton& got, const Make_Boton& want, const std::string& where) {
-  SCOPED_TRACE(where);
-  EXPECT_EQ(got.Up, want.Up);
-  EXPECT_EQ(got.Left, want.Left);
-  EXPECT_EQ(got.Down, want.Down);
-  EXPECT_EQ(got.Right, want.Right);
-  EXPECT_EQ(got.Cdf, want.Cdf);
-  EXPECT_EQ(got.Cb1, want.Cb1);
-  EXPECT_EQ(got.Cb2, want.Cb2);
-  EXPECT_EQ(got.Ab, want.Ab);
-  EXPECT_EQ(got.Pb, want.Pb);
-  EXPECT_EQ(got.Isc, want.Isc);
-  EXPECT_EQ(got.Sc, want.Sc);
 }
 
 class ButtonFile : public ::testing::Test {

@@ -27,12 +27,6 @@ class Layout : public ::testing::Test {
   }
 };
 
-bool same_descriptor(const Make_Boton& a, const Make_Boton& b) {
-  return a.Up == b.Up && a.Left == b.Left && a.Down == b.Down && a.Right == b.Right &&
-         a.Cdf == b.Cdf && a.Cb1 == b.Cb1 && a.Cb2 == b.Cb2 && a.Ab == b.Ab && a.Pb == b.Pb &&
-         a.Isc == b.Isc && a.Sc == b.Sc;
-}
-
 TEST_F(Layout, ModeZeroBuildsTheTenEditorButtons) {
   // Up, Left, Down, Right, bevel and hot key of each button, in the order of its event number.
   struct button_row {
@@ -51,11 +45,9 @@ TEST_F(Layout, ModeZeroBuildsTheTenEditorButtons) {
   ASSERT_EQ(Secuencias, 1);
   ASSERT_EQ(n_Botones_Secuencia[0], 10);
   for (int i = 0; i < 10; ++i) {
-    SCOPED_TRACE(testing::Message() << "button " << i + 1);
-    const Make_Boton& b = Botones[i];
     const button_row& e = expected[i];
-    EXPECT_TRUE(
-        same_descriptor(b, {e.up, e.left, e.down, e.right, 253, 255, 254, e.ab, 1, 0, e.sc}));
+    expect_same_button(Botones[i], {e.up, e.left, e.down, e.right, 253, 255, 254, e.ab, 1, 0, e.sc},
+                       "button " + std::to_string(i + 1));
   }
   EXPECT_EQ(count_color(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1, BACKGROUND),
             SCREEN_WIDTH * SCREEN_HEIGHT)
@@ -69,7 +61,8 @@ TEST_F(Layout, ModeZeroAgainRebuildsTheSameTable) {
   EXPECT_EQ(memoria_asignada, 1);
   ASSERT_EQ(n_Botones_Secuencia[0], 10);
   for (int i = 0; i < 10; ++i)
-    EXPECT_TRUE(same_descriptor(Botones[i], layout_button_table()[static_cast<std::size_t>(i)]));
+    expect_same_button(Botones[i], layout_button_table()[static_cast<std::size_t>(i)],
+                       "button " + std::to_string(i + 1));
 }
 
 TEST_F(Layout, ModeZeroReportsEachShortageOfMemory) {

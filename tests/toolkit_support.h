@@ -141,4 +141,21 @@ inline int pixel_of(const screen_copy& s, int x, int y) {
   return s[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
 }
 
+// Every field of a descriptor, each named where it differs.
+inline void expect_same_button(const Make_Boton& got, const Make_Boton& want,
+                               const std::string& where) {
+  SCOPED_TRACE(where);
+  EXPECT_EQ(got.Up, want.Up);
+  EXPECT_EQ(got.Left, want.Left);
+  EXPECT_EQ(got.Down, want.Down);
+  EXPECT_EQ(got.Right, want.Right);
+  EXPECT_EQ(got.Cdf, want.Cdf);
+  EXPECT_EQ(got.Cb1, want.Cb1);
+  EXPECT_EQ(got.Cb2, want.Cb2);
+  EXPECT_EQ(got.Ab, want.Ab);
+  EXPECT_EQ(got.Pb, want.Pb);
+  EXPECT_EQ(got.Isc, want.Isc);
+  EXPECT_EQ(got.Sc, want.Sc);
+}
+
 }  // namespace toolkit_test

@@ -2,9 +2,6 @@
 // the screen it leaves behind.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <random>
-
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
@@ -12,6 +9,7 @@
 #include "gfx/keycodes.h"
 #include "gfx/keys.h"
 #include "gfx/mouse_device.h"
+#include "tests/support/scratch_folder.h"
 #include "toolkit_support.h"
 
 using namespace toolkit_test;
@@ -41,10 +39,6 @@ class Wait : public ::testing::Test {
   void SetUp() override {
     start_screen();
     draw_pattern();
-    // A folder of its own: other runs of these tests may share the temporary folder.
-    snapshot_dir = std::filesystem::path(testing::TempDir()) /
-                   ("toolkit_wait_" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(snapshot_dir);
   }
 
   // Loads the script, then starts the mouse in the animated mode over the given range.
@@ -58,13 +52,10 @@ class Wait : public ::testing::Test {
     load_telltale_dac();
   }
 
-  void TearDown() override {
-    std::filesystem::remove_all(snapshot_dir);
-    release_pointer_buffers();
-  }
+  void TearDown() override { release_pointer_buffers(); }
 
   std::string snapshot(int n) const {
-    return (snapshot_dir / ("pointer_" + std::to_string(n) + ".png")).string();
+    return snapshots.path("pointer_" + std::to_string(n) + ".png");
   }
 
   // The frame painted at (x, y) in snapshot n, or 0 when none is there.
@@ -75,7 +66,7 @@ class Wait : public ::testing::Test {
     return color % 10 == 0 && color >= 10 && color <= 40 ? color / 10 : 0;
   }
 
-  std::filesystem::path snapshot_dir;
+  test_support::scratch_folder snapshots;
 };
 
 TEST_F(Wait, KeyEndsTheWaitAndStaysForTheCaller) {
