@@ -240,6 +240,21 @@ TEST_F(SmallFont, DotsStandInTheirStemsColumnOneClearRowAway) {
   }
 }
 
+// At the editor's size the tilde and the degree ring have a pixel or two to spare: a doubled
+// stroke fills the wave into a blot and a round ring into a block.
+TEST_F(SmallFont, TildeIsOneThinWaveAndTheDegreeRingStaysOpen) {
+  const ink tilde = drawn(100, 100, "~");
+  EXPECT_EQ(tilde.bottom - tilde.top, 1) << "two rows high";
+  for (int x = tilde.left; x <= tilde.right; ++x) {
+    int lit = 0;
+    for (int y = tilde.top; y <= tilde.bottom; ++y) lit += getpixel(x, y) != 0;
+    EXPECT_EQ(lit, 1) << "column " << x;
+  }
+  const ink degree = drawn(100, 100, CP437("°"));
+  EXPECT_EQ(degree.count, 4);
+  EXPECT_EQ(getpixel((degree.left + degree.right) / 2, (degree.top + degree.bottom) / 2), 0u);
+}
+
 TEST_F(SmallFont, LongestTextsFitTheirFields) {
   struct fit {
     int size;

@@ -274,7 +274,9 @@ const recipe recipes[] = {
        const glyph tilde = c.latin('~');
        return merged(moved(tilde, 0, -4.5), moved(tilde, 0, 3.5));
      }},
-    {248, [](const composer& c) { return c.math('`'); }},  // °
+    {248, [](const composer&) {  // °, a small ring that stays open at the editor's size
+       return from_strokes(-6, 6, {{{0, -12}, {3, -9.5}, {0, -7}, {-3, -9.5}, {0, -12}}});
+     }},
     {249, [](const composer&) {  // ∙, a bullet a little heavier than the middle dot
        return from_strokes(-5, 5, {{{-1.5, 0}, {1.5, 0}}, {{-1.5, 1.5}, {1.5, 1.5}}, {{-1.5, 3}, {1.5, 3}}});
      }},
@@ -391,6 +393,9 @@ hershey_sources with_legible_latin(hershey_sources sources) {
     strokes.push_back({{centre_x + 1.4, baseline}, {centre_x - 1.4, baseline + 4}});
     return strokes;
   };
+  // The Hershey tilde is a doubled stroke with hooked ends, which fills into a blot at the
+  // editor's size; ours is one wave two rows high.
+  at('~').strokes = {{{-8, 1.5}, {-5.5, -1}, {-3, -1}, {3, 2}, {5.5, 2}, {8, -0.5}}};
   at(',').strokes = comma(0);
   glyph semicolon = with_square_dots(at(';'));
   semicolon.strokes.resize(2);  // the upper dot, the first stroke of the Hershey sign
