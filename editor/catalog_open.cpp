@@ -6,6 +6,7 @@
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "gfx/console.h"
+#include "gfx/backend.h"
 #include "gfx/cp437.h"
 #include "gfx/file_sync.h"
 #include "gfx/graphics.h"
@@ -27,6 +28,9 @@ void show_loading_panel() {
   getimage(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, loading_save_under);
   Fichero_kolmi2(PANEL_LOADING_CATALOG);
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  // Drawing only reaches the display when the editor next waits, which comes after the panel
+  // is gone again: show it now, so every open is announced as the user picked it.
+  present_before_refresh();
 }
 
 void remove_loading_panel() {

@@ -8,10 +8,12 @@
 #include <string>
 
 #include "editor/catalog_storage.h"
+#include "gfx/backend.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/memory.h"
 #include "gfx/screen.h"
+#include "layout/KOLMI2.h"
 #include "tests/catalog_fixture.h"
 
 using namespace catalog_fixture;
@@ -116,6 +118,28 @@ TEST_F(CatalogOpen, TheScreenUnderTheLoadingPanelComesBackExactly) {
   EXPECT_EQ(int32_t{CD_cabecera.Records}, 0);
   const auto unchanged = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
   EXPECT_EQ(unchanged, before);
+}
+
+// The frames a person would have seen: the headless back end with every present kept.
+std::vector<std::vector<uint8_t>> presented_frames;
+void keep_and_present(const uint8_t* pixels, const uint8_t* dac) {
+  presented_frames.emplace_back(pixels, pixels + SCREEN_WIDTH * SCREEN_HEIGHT);
+  headless::back_end().present(pixels, dac);
+}
+
+TEST_F(CatalogOpen, TheLoadingPanelIsOnTheDisplayWhileTheCatalogOpens) {
+  backend keeping = headless::back_end();
+  keeping.present = keep_and_present;
+  use_backend(keeping);
+  presented_frames.clear();
+  reopen();
+  use_backend(headless::back_end());
+  ASSERT_EQ(presented_frames.size(), 1u);
+  const auto& frame = presented_frames[0];
+  auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y * SCREEN_WIDTH + x)]; };
+  EXPECT_EQ(at(300, PANEL_TOP + 4), 251) << "the panel's outer frame";
+  EXPECT_EQ(at(PANEL_LEFT + 9, PANEL_BOTTOM - 12), 253) << "the panel's inner face";
+  EXPECT_EQ(at(PANEL_LEFT - 1, PANEL_TOP), 0) << "nothing drawn outside the panel";
 }
 
 TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
