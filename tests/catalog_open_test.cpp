@@ -181,10 +181,9 @@ TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
   if (std::FILE* probe = std::fopen("CD_D01.dat", "r+b")) {
     // Permissions do not stop this user: put the catalog on a disk mounted read-only instead.
     std::fclose(probe);
-    std::filesystem::create_directory("ro");
-    if (mount("tmpfs", "ro", "tmpfs", 0, "size=1m") != 0) GTEST_SKIP() << "cannot make a read-only file here";
+    MOUNT_SMALL_DISK_OR_SKIP("ro", "1m");
     write_file("ro/CD_D01.dat", bytes);
-    mount(nullptr, "ro", nullptr, MS_REMOUNT | MS_RDONLY, nullptr);
+    ASSERT_EQ(mount(nullptr, "ro", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << "remounting read-only";
     std::filesystem::current_path("ro");
     mounted = true;
   }
@@ -197,8 +196,7 @@ TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
 }
 
 TEST_F(CatalogOpen, ANewCatalogThatCannotBeWrittenIsNotLeftHalfMade) {
-  std::filesystem::create_directory("full");
-  if (mount("tmpfs", "full", "tmpfs", 0, "size=4k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+  MOUNT_SMALL_DISK_OR_SKIP("full", "4k");
   std::filesystem::current_path("full");
   write_file("filler", std::vector<uint8_t>(4096, 0));
   EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), "^$");

@@ -230,9 +230,10 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
   }
 }
 
+// The disk refuses the slot that grows the file: the panel says so, nothing is lost, and the
+// catalog stays writable in place, so the user can go on editing.
 TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
-  std::filesystem::create_directory("disk");
-  if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small disk here";
+  MOUNT_SMALL_DISK_OR_SKIP("disk", "64k");
   std::filesystem::current_path("disk");
   const auto bytes = catalog_bytes(3);  // 3924 bytes: one page, which a fourth record outgrows
   write_file("CD_D01.dat", bytes);
@@ -241,18 +242,30 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   Abre_Ficha_Kolmi();
   CurrRowKolmi = 2;
   GetLineKolmi();
+  screen_capture::load_identifying_dac();
+  ASSERT_TRUE(headless::load_script("snapshot ../full.png\nkey space\n"));
   AddRecordKolmi();
   const bool refused = CD_cabecera.Records == 2;
+  const auto tones_of_refusal = headless::tones().size();
+  Kolmi1 = numbered_record(900);
+  PutLineKolmi();
+  const bool edit_refused = headless::tones().size() != tones_of_refusal;
   std::fclose(Kolmi);
   Kolmi = nullptr;
   const auto after = read_file("CD_D01.dat");
   std::filesystem::current_path("..");
   umount("disk");
+  const auto shown = screen_capture::indices_of_snapshot("full.png");
   ASSERT_TRUE(refused) << "the disk had room after all";
-  EXPECT_EQ(shown_records(after), shown_records(bytes));
   EXPECT_EQ(count_of(after), 2);
+  auto expected = shown_records(bytes);
+  expected[1] = bytes_of(numbered_record(900));
+  EXPECT_EQ(shown_records(after), expected);
+  EXPECT_FALSE(edit_refused) << "the edit after the refusal did not reach the file";
   ASSERT_FALSE(headless::tones().empty());
   EXPECT_EQ(headless::tones()[0].hz, 440u);
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the write failure panel";
 }
 
 }  // namespace
