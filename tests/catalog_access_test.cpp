@@ -6,7 +6,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/keyboard.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
 
@@ -15,18 +15,13 @@ namespace {
 class RecordAccess : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    Items_for = 1;
-    Item_select = 1;
+    start_editor_state();
     bytes = catalog_bytes(40);
     write_file("CD_D01.dat", bytes);
     Abre_Ficha_Kolmi();
   }
   void TearDown() override {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     catalog_writes_fail_after(-1);
   }
   std::vector<uint8_t> file() {

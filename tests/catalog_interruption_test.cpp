@@ -6,7 +6,7 @@
 #include "editor/catalog_storage.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
 
@@ -17,16 +17,13 @@ namespace {
 class Interruption : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
+    start_editor_state();
     catalog_set_move_block_slots(16);  // many writes in a few hundred records
   }
   void TearDown() override {
     catalog_writes_fail_after(-1);
     catalog_set_move_block_slots(832);
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
   }
   // Runs `operation` on a fresh copy with the writes refused after `writes`; the file it leaves.
   std::vector<uint8_t> stopped_after(const std::vector<uint8_t>& bytes, int writes, void (*operation)()) {
@@ -38,8 +35,7 @@ class Interruption : public ::testing::Test {
     catalog_writes_fail_after(writes);
     operation();
     catalog_writes_fail_after(-1);
-    std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     return read_file("CD_D01.dat");
   }
   scratch_folder folder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/catalog_storage.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
 
@@ -15,13 +15,11 @@ class CatalogTransfers : public ::testing::Test {
     ASSERT_NE(Kolmi, nullptr);
   }
   std::vector<uint8_t> close_and_read() {
-    std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     return read_file("CD_D01.dat");
   }
   void TearDown() override {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     catalog_writes_fail_after(-1);
     catalog_set_move_block_slots(832);
   }

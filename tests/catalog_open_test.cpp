@@ -14,7 +14,7 @@
 #include "gfx/memory.h"
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
 
@@ -27,20 +27,14 @@ const char* const CANNOT_READ_RECORDS = "NO SE PUDO LEER EN EL FICHERO: DATOS";
 class CatalogOpen : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    Items_for = 1;
-    Item_select = 1;
+    start_editor_state();
   }
   void TearDown() override {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     memory_fail_after(-1);
   }
   void reopen() {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
     Abre_Ficha_Kolmi();
   }
   scratch_folder folder;
@@ -87,8 +81,7 @@ TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
   reopen();
   EXPECT_EQ(int32_t{CD_cabecera.Records}, 2);
   EXPECT_EQ(bytes_of(Kolmi1), bytes_of(numbered_record(0)));
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
+  close_catalog();
   EXPECT_EQ(read_file("CD_W07.dat"), bytes);
 
   // The blank record made at the first open is not made again at the second.
@@ -98,8 +91,7 @@ TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
   created[147 + 2] = 'K';  // behind the empty name's terminator
   write_file("CD_W08.dat", created);
   reopen();
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
+  close_catalog();
   EXPECT_EQ(read_file("CD_W08.dat"), created);
 }
 

@@ -12,7 +12,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/screen_capture.h"
 
 using namespace catalog_fixture;
@@ -46,30 +46,20 @@ std::vector<uint8_t> deleted_by_single_slots(std::vector<uint8_t> file, int32_t 
 class RecordShift : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-    Items_for = 1;
-    Item_select = 1;
-    CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
+    start_editor_state();
   }
   void TearDown() override {
-    close();
+    close_catalog();
     catalog_writes_fail_after(-1);
     catalog_set_move_block_slots(832);
   }
   void open(const std::vector<uint8_t>& bytes, int16_t top, int16_t row) {
-    close();
+    close_catalog();
     write_file("CD_D01.dat", bytes);
     Abre_Ficha_Kolmi();
     CurrTopLineKolmi = top;
     CurrRowKolmi = row;
     GetLineKolmi();
-  }
-  void close() {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
   }
   std::vector<uint8_t> file() {
     std::fflush(Kolmi);
@@ -118,7 +108,7 @@ TEST_F(RecordShift, TheNewBlankRecordBelongsToTheOpenCatalogAndKeepsTheBitsBefor
     write_file("CD_W03.dat", bytes);
     Items_for = 2;
     Item_select = 3;
-    close();
+    close_catalog();
     Abre_Ficha_Kolmi();
     CurrRowKolmi = 2;
     GetLineKolmi();
@@ -238,7 +228,7 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   const auto bytes = catalog_bytes(3);  // 3924 bytes: one page, which a fourth record outgrows
   write_file("CD_D01.dat", bytes);
   write_file("filler", std::vector<uint8_t>(65536 - 4096, 0));
-  close();
+  close_catalog();
   Abre_Ficha_Kolmi();
   CurrRowKolmi = 2;
   GetLineKolmi();
@@ -250,8 +240,7 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   Kolmi1 = numbered_record(900);
   PutLineKolmi();
   const bool edit_refused = headless::tones().size() != tones_of_refusal;
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
+  close_catalog();
   const auto after = read_file("CD_D01.dat");
   std::filesystem::current_path("..");
   umount("disk");

@@ -8,7 +8,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/screen.h"
-#include "tests/catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
 
@@ -67,17 +67,12 @@ std::string pixels_of_text(const screen_rect& r, const char* text) {
 class RecordList : public ::testing::Test {
  protected:
   void SetUp() override {
-    headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+    start_editor_state();
     setfillstyle(SOLID_FILL, OUTSIDE);
     bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
-    CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
   }
   void TearDown() override {
-    if (Kolmi) std::fclose(Kolmi);
-    Kolmi = nullptr;
+    close_catalog();
   }
   void open_catalog(int records) {
     write_file("CD_D01.dat", catalog_bytes(records));

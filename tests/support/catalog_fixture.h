@@ -19,8 +19,27 @@
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
 
 namespace catalog_fixture {
+
+// Where every storage test begins: a fresh headless screen in the editor's text style, the DOS
+// catalog of category 1 chosen and the list at its start.
+inline void start_editor_state() {
+  headless::reset();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  Items_for = 1;
+  Item_select = 1;
+  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
+}
+
+inline void close_catalog() {
+  if (Kolmi) std::fclose(Kolmi);
+  Kolmi = nullptr;
+}
 
 // Record `index` of a fixture: its name and directory carry the index, and the bytes behind the
 // terminators and the comment carry a pattern of it, so a moved or torn record shows.
