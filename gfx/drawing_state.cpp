@@ -8,7 +8,12 @@ drawing_state state = initial_state;
 }  // namespace
 
 drawing_state& current_drawing_state() { return state; }
-void reset_drawing_state() { state = initial_state; }
+// The text style is reset through its public call, so that text.cpp keeps the one copy of it;
+// the small font is the only font, and size 4 is the editor's.
+void reset_drawing_state() {
+  state = initial_state;
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+}
 
 void setcolor(int color) { state.color = static_cast<uint8_t>(color); }
 int getcolor() { return state.color; }

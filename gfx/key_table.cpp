@@ -146,8 +146,9 @@ void keyboard_text_input(std::string_view utf8) {
   }
   for (const char c : utf8_to_cp437(utf8)) {
     const auto byte = static_cast<uint8_t>(c);
-    // Only printable characters are typed: control codes come from keys, and 255 is no glyph.
-    if (byte >= 32 && byte != 255) bios_buffer_put({byte, 0});
+    // Control codes come from keys, never from text. The non-breaking space arrives as 255, as
+    // Alt+255 on the keypad gave it: the editors refuse it with their beep.
+    if (byte >= 32) bios_buffer_put({byte, 0});
   }
 }
 

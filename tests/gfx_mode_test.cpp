@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
 
 #include "gfx/backend.h"
 #include "gfx/graphics.h"
@@ -83,6 +86,36 @@ TEST_F(GraphicsMode, ErrorTextsAreTheOldLibrarysOwn) {
                {grInvalidFont, "Invalid font file"},
                {-99, "Graphics error"}};
   for (const auto& t : texts) EXPECT_STREQ(grapherrormsg(t.code), t.text) << t.code;
+}
+
+std::vector<uint8_t> text_drawn_in_current_style() {
+  cleardevice();
+  outtextxy(100, 100, "Ab");
+  std::vector<uint8_t> pixels(sizeof video_memory().pixels);
+  std::memcpy(pixels.data(), video_memory().pixels, pixels.size());
+  return pixels;
+}
+
+// Each run and each test starts from the same settings, whatever the previous one left.
+TEST_F(GraphicsMode, InitgraphAndResetPutEveryDrawingSettingBack) {
+  int driver = DETECT, mode = 0;
+  const std::function<void()> resets[] = {
+      [&] { initgraph(&driver, &mode, ""); },
+      [&] {
+        headless::reset();
+        initgraph(&driver, &mode, "");
+      },
+  };
+  initgraph(&driver, &mode, "");
+  const int width = textwidth("Ab");
+  const std::vector<uint8_t> reference = text_drawn_in_current_style();
+  for (std::size_t i = 0; i < std::size(resets); ++i) {
+    settextstyle(SMALL_FONT, VERT_DIR, 6);
+    setcolor(3);
+    resets[i]();
+    EXPECT_EQ(textwidth("Ab"), width) << i;
+    EXPECT_TRUE(text_drawn_in_current_style() == reference) << i;
+  }
 }
 
 TEST_F(GraphicsMode, RestorecrtmodeLeavesGraphicsModeToo) {

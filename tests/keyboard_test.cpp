@@ -102,11 +102,11 @@ TEST_F(Keyboard, AltGrCharactersAreTextAndNeverHotKeys) {
 }
 
 TEST_F(Keyboard, TypedTextBecomesCodePage437) {
-  for (const char* c : {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " "}) {
+  for (const char* c : {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " ", "\u00A0"}) {
     keyboard_key_down(desktop_key::other, 0);
     keyboard_text_input(c);
   }
-  EXPECT_EQ(read_waiting(), (std::vector<int>{164, 165, 162, 168, 173, 129, 130, 'o', 'a', ' '}));
+  EXPECT_EQ(read_waiting(), (std::vector<int>{164, 165, 162, 168, 173, 129, 130, 'o', 'a', ' ', 255}));
 }
 
 TEST_F(Keyboard, RepeatedKeyDownsRepeat) {
