@@ -1,15 +1,25 @@
 #include "gfx/sound.h"
 
+#include <algorithm>
+
 #include "gfx/backend.h"
 
 void sound(unsigned frequency_hz) { current_backend().tone(frequency_hz); }
 void nosound() { current_backend().tone(0); }
 
-// What was drawn is shown first; keys typed meanwhile still reach the buffer, as the keyboard
-// interrupt kept filling it during a delay.
+namespace {
+// Shorter than a refresh, so that what was drawn just before a delay, in a refresh that had
+// already been presented, is shown in the next one and not only after the delay.
+constexpr uint64_t show_check_ms = 10;
+}  // namespace
+
+// Keys typed meanwhile still reach the buffer, as the keyboard interrupt kept filling it during
+// a delay.
 void delay(unsigned milliseconds) {
-  present_if_changed();
   const uint64_t end = current_backend().clock_ms() + milliseconds;
-  for (uint64_t now = current_backend().clock_ms(); now < end; now = current_backend().clock_ms())
-    pump_backend_events(static_cast<int>(end - now), false);
+  present_if_changed();
+  for (uint64_t now = current_backend().clock_ms(); now < end; now = current_backend().clock_ms()) {
+    pump_backend_events(static_cast<int>(std::min(end - now, show_check_ms)), false);
+    present_if_changed();
+  }
 }

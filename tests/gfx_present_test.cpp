@@ -35,8 +35,8 @@ TEST_F(Presents, OnlyChangesArePresentedAtMostOncePerRefresh) {
   putpixel(2, 2, 2);
   present_if_changed();  // the same refresh: wait for the next
   EXPECT_EQ(headless::present_count(), shown + 1);
-  delay(17);  // a delay shows what was drawn once its refresh has come
-  EXPECT_EQ(headless::present_count(), shown + 1);
+  delay(50);  // a delay shows what was drawn once the next refresh has come, and only once
+  EXPECT_EQ(headless::present_count(), shown + 2);
   present_if_changed();
   EXPECT_EQ(headless::present_count(), shown + 2);
   delay(20);
