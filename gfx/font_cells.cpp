@@ -56,7 +56,8 @@ int twin_line_end(const arm_frame& f, uint8_t near_arm, uint8_t far_arm, int gap
 }
 
 // Appends one arm; `vertical` maps the frame's (along, across) to (y, x).
-void append_arm(uint8_t style, const arm_frame& f, int gap, bool vertical, std::vector<segment>& out) {
+void append_arm(uint8_t style, const arm_frame& f, int gap, bool vertical,
+                std::vector<segment>& out) {
   auto add = [&](int along0, int along1, int across) {
     const auto a0 = static_cast<int8_t>(along0);
     const auto a1 = static_cast<int8_t>(along1);
@@ -90,7 +91,8 @@ void append_rows(int left, int right, int top, int bottom, std::vector<segment>&
 }
 
 // Diagonal hatching: the lines x + y = k for every k whose remainder modulo 4 is in `phases`.
-void append_hatching(std::initializer_list<int> phases, const cell_size& cell, std::vector<segment>& out) {
+void append_hatching(std::initializer_list<int> phases, const cell_size& cell,
+                     std::vector<segment>& out) {
   const int right = cell.width - 1;
   const int bottom = cell.height - 1;
   for (int k = 0; k <= right + bottom; ++k) {
@@ -117,15 +119,31 @@ void append_cell_character(uint8_t code, const cell_size& cell, std::vector<segm
   const int half_row = (cell.height - 1) / 2;
   const int cx = cell.width / 2;
   switch (code) {
-    case 176: append_hatching({0}, cell, out); return;           // ░
-    case 177: append_hatching({0, 2}, cell, out); return;        // ▒
-    case 178: append_hatching({0, 1, 3}, cell, out); return;     // ▓
-    case 219: append_rows(0, right, 0, bottom, out); return;     // █
-    case 220: append_rows(0, right, half_row, bottom - 1, out); return;  // ▄
-    case 221: append_rows(0, cx - 1, 0, bottom, out); return;    // ▌
-    case 222: append_rows(cx, right, 0, bottom, out); return;    // ▐
-    case 223: append_rows(0, right, 0, half_row - 1, out); return;  // ▀
-    case 254: {                                                   // ■
+    case 176:
+      append_hatching({0}, cell, out);
+      return;  // ░
+    case 177:
+      append_hatching({0, 2}, cell, out);
+      return;  // ▒
+    case 178:
+      append_hatching({0, 1, 3}, cell, out);
+      return;  // ▓
+    case 219:
+      append_rows(0, right, 0, bottom, out);
+      return;  // █
+    case 220:
+      append_rows(0, right, half_row, bottom - 1, out);
+      return;  // ▄
+    case 221:
+      append_rows(0, cx - 1, 0, bottom, out);
+      return;  // ▌
+    case 222:
+      append_rows(cx, right, 0, bottom, out);
+      return;  // ▐
+    case 223:
+      append_rows(0, right, 0, half_row - 1, out);
+      return;    // ▀
+    case 254: {  // ■
       const int side = cell.width - 2;
       append_rows(1, side, cell.baseline_row - side + 1, cell.baseline_row, out);
       return;

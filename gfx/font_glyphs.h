@@ -19,7 +19,7 @@ constexpr int row_bottom = 64;
 constexpr int16_t pen_up = INT16_MIN;
 
 struct stroked_glyph {
-  int16_t left;    // the advance runs from `left` to `right`
+  int16_t left;  // the advance runs from `left` to `right`
   int16_t right;
   uint16_t first;  // index of its first (x, y) pair in `points`
   uint16_t count;  // number of pairs, pen-ups included; 0 for a byte without strokes

@@ -28,18 +28,25 @@ constexpr double in_units(int quarter_units) {
   return static_cast<double>(quarter_units) / font_glyphs::units_per_hershey_unit;
 }
 
-int rounded(double v) { return static_cast<int>(std::floor(v + 0.5)); }
+int rounded(double v) {
+  return static_cast<int>(std::floor(v + 0.5));
+}
 
-int clamped_size(int size) { return std::clamp(size, smallest_size, largest_size); }
+int clamped_size(int size) {
+  return std::clamp(size, smallest_size, largest_size);
+}
 
 // The strokes of a glyph rounded to pixels; a stroke that rounds to one point stays a dot. Ink
 // that would round onto the next glyph's first column is held in the glyph's last one: round
 // letters lose a sliver of their right side rather than touch their neighbour.
-std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, double sy, int row_height,
-                             int advance, double left) {
-  auto column = [&](int16_t x) { return std::clamp(rounded((in_units(x) - left) * sx), 0, advance - 1); };
+std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, double sy,
+                             int row_height, int advance, double left) {
+  auto column = [&](int16_t x) {
+    return std::clamp(rounded((in_units(x) - left) * sx), 0, advance - 1);
+  };
   auto row = [&](int16_t y) {
-    return std::clamp(rounded((in_units(y) - in_units(font_glyphs::row_top)) * sy), 0, row_height - 1);
+    return std::clamp(rounded((in_units(y) - in_units(font_glyphs::row_top)) * sy), 0,
+                      row_height - 1);
   };
   std::vector<segment> out;
   int stroke_start = 0;
@@ -50,8 +57,8 @@ std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, dou
   for (int i = 0; i <= g.count; ++i) {
     if (i == g.count || point(i, 0) == font_glyphs::pen_up) {
       if (in_stroke && static_cast<int>(out.size()) == stroke_start)
-        out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y), static_cast<int8_t>(last_x),
-                       static_cast<int8_t>(last_y)});
+        out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y),
+                       static_cast<int8_t>(last_x), static_cast<int8_t>(last_y)});
       in_stroke = false;
       continue;
     }
@@ -60,8 +67,8 @@ std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, dou
     if (!in_stroke) {
       stroke_start = static_cast<int>(out.size());
     } else if (px != last_x || py != last_y) {
-      out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y), static_cast<int8_t>(px),
-                     static_cast<int8_t>(py)});
+      out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y),
+                     static_cast<int8_t>(px), static_cast<int8_t>(py)});
     }
     in_stroke = true;
     last_x = px;
@@ -75,7 +82,8 @@ std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, dou
 std::vector<pixel_run> rasterized(const std::vector<segment>& segments, int width, int height) {
   std::vector<uint8_t> cell(static_cast<std::size_t>(width * height), 0);
   auto lit = [&](int x, int y) {
-    if (x >= 0 && y >= 0 && x < width && y < height) cell[static_cast<std::size_t>(y * width + x)] = 1;
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      cell[static_cast<std::size_t>(y * width + x)] = 1;
   };
   for (const auto& s : segments) {
     int x = s.x0;
@@ -138,9 +146,13 @@ std::unique_ptr<sized_font> laid_out(int size) {
 
 }  // namespace
 
-double horizontal_scale(int size) { return vertical_scale(size) * widening; }
+double horizontal_scale(int size) {
+  return vertical_scale(size) * widening;
+}
 
-double vertical_scale(int size) { return clamped_size(size) / 3.0 * vertical_pixels_per_unit_at_size_3; }
+double vertical_scale(int size) {
+  return clamped_size(size) / 3.0 * vertical_pixels_per_unit_at_size_3;
+}
 
 const sized_font& font_of_size(int size) {
   static std::array<std::unique_ptr<sized_font>, largest_size + 1> fonts;

@@ -105,7 +105,8 @@ TEST_F(SmallFont, TextWidthIsWhereTheNextCharacterStands) {
     for (int size : sizes) {
       settextstyle(SMALL_FONT, direction, size);
       for (const auto& text : texts) {
-        SCOPED_TRACE(text + " size " + std::to_string(size) + " direction " + std::to_string(direction));
+        SCOPED_TRACE(text + " size " + std::to_string(size) + " direction " +
+                     std::to_string(direction));
         cleardevice();
         outtextxy(20, 20, text.c_str());
         const auto whole = screen_bytes();
@@ -157,8 +158,11 @@ TEST_F(SmallFont, VerticalTextIsTheHorizontalTextTurnedCounterClockwiseFromItsTo
   outtextxy(300, 100, text);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      ASSERT_EQ(getpixel(300 + y, 100 + width - 1 - x), flat[y * SCREEN_WIDTH + x]) << x << "," << y;
-  EXPECT_EQ(ink_on_screen().count, static_cast<int>(std::count_if(flat.begin(), flat.end(), [](uint8_t v) { return v != 0; })));
+      ASSERT_EQ(getpixel(300 + y, 100 + width - 1 - x), flat[y * SCREEN_WIDTH + x])
+          << x << "," << y;
+  EXPECT_EQ(
+      ink_on_screen().count,
+      static_cast<int>(std::count_if(flat.begin(), flat.end(), [](uint8_t v) { return v != 0; })));
 }
 
 TEST_F(SmallFont, InstallationLabelsStandLeftOfTheirPanel) {
@@ -172,8 +176,8 @@ TEST_F(SmallFont, InstallationLabelsStandLeftOfTheirPanel) {
   outtextxy(211, 376, CP437("instalación"));
   const ink second = ink_on_screen();
   for (const ink& label : {first, second}) {
-    EXPECT_LT(label.right, 226);   // the panel's left edge
-    EXPECT_GE(label.top, 360);     // beside the panel, top to bottom
+    EXPECT_LT(label.right, 226);  // the panel's left edge
+    EXPECT_GE(label.top, 360);    // beside the panel, top to bottom
     EXPECT_LE(label.bottom, 442);
   }
   EXPECT_LT(first.left, second.left);  // read as two lines, left to right
@@ -262,18 +266,21 @@ TEST_F(SmallFont, LongestTextsFitTheirFields) {
     int room_px;
   };
   const fit fits[] = {
-      {4, "Procesador de textos Plus2", 162},                      // name cell, 26 characters
-      {4, CP437("Juego de estrategia en tiempo real."), 231},      // comment line, 35
+      {4, "Procesador de textos Plus2", 162},                  // name cell, 26 characters
+      {4, CP437("Juego de estrategia en tiempo real."), 231},  // comment line, 35
       {4, CP437("Programa para aprender mecanografía"), 231},
-      {4, CP437("Colección de juegos de mesa y cartas 2"), 231 + 20},  // 38: the comment editor's limit is 35
+      {4, CP437("Colección de juegos de mesa y cartas 2"),
+       231 + 20},  // 38: the comment editor's limit is 35
       {4, CP437("Juegos de estrategia por turnos en grupo"), 255},  // directory field, 40
       {4, CP437("Utilidades de compresión y copia de disco"), 255},
       {4, "INSTALAR", 53},  // installer and executable cells, 8 characters
       {4, "VCpy", 25},      // the install method texts in their 25-pixel cell
       {4, "Xcpy", 25},
       {4, "NO I", 25},
-      {4, "NO", 25},        // the picture flag's cell, the narrower of the two flag cells
-      {5, std::string(CP437("  Utilidad de introdución de datos para ZEFRAL")) + "        Kolmi 2026", 635 - 11},
+      {4, "NO", 25},  // the picture flag's cell, the narrower of the two flag cells
+      {5,
+       std::string(CP437("  Utilidad de introdución de datos para ZEFRAL")) + "        Kolmi 2026",
+       635 - 11},
   };
   for (const auto& f : fits) {
     settextstyle(SMALL_FONT, HORIZ_DIR, f.size);
@@ -287,11 +294,11 @@ TEST_F(SmallFont, BoxLinesReachTheCellEdgesTheyJoinAt) {
     bool up, down, left, right;
   };
   const box boxes[] = {
-      {CP437("─"), false, false, true, true},   {CP437("│"), true, true, false, false},
-      {CP437("┌"), false, true, false, true},   {CP437("┘"), true, false, true, false},
-      {CP437("╬"), true, true, true, true},     {CP437("╔"), false, true, false, true},
-      {CP437("╝"), true, false, true, false},   {CP437("╤"), false, true, true, true},
-      {CP437("╫"), true, true, true, true},     {CP437("╡"), true, true, true, false},
+      {CP437("─"), false, false, true, true}, {CP437("│"), true, true, false, false},
+      {CP437("┌"), false, true, false, true}, {CP437("┘"), true, false, true, false},
+      {CP437("╬"), true, true, true, true},   {CP437("╔"), false, true, false, true},
+      {CP437("╝"), true, false, true, false}, {CP437("╤"), false, true, true, true},
+      {CP437("╫"), true, true, true, true},   {CP437("╡"), true, true, true, false},
   };
   for (int size : sizes) {
     settextstyle(SMALL_FONT, HORIZ_DIR, size);

@@ -1,11 +1,11 @@
 #include "tools/font_builder/code_page.h"
 
-#include "gfx/font_glyphs.h"
-
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <string>
+
+#include "gfx/font_glyphs.h"
 
 namespace font_builder {
 
@@ -37,18 +37,26 @@ enum class accent { acute, grave, circumflex, diaeresis, tilde, ring };
 // Accent shapes centred on x 0, in a box from y 0 (top) to y 4 (bottom).
 std::vector<stroke> accent_strokes(accent a) {
   switch (a) {
-    case accent::acute: return {{{-1.5, 4}, {2, 0}}};
-    case accent::grave: return {{{-2, 0}, {1.5, 4}}};
-    case accent::circumflex: return {{{-3.5, 4}, {0, 0}, {3.5, 4}}};
+    case accent::acute:
+      return {{{-1.5, 4}, {2, 0}}};
+    case accent::grave:
+      return {{{-2, 0}, {1.5, 4}}};
+    case accent::circumflex:
+      return {{{-3.5, 4}, {0, 0}, {3.5, 4}}};
     // Two single points, far enough apart to stay two at 4 pixels a letter.
-    case accent::diaeresis: return {{{-3.5, 2}}, {{3.5, 2}}};
-    case accent::tilde: return {{{-4.5, 3}, {-3, 1}, {-1, 1}, {1, 3}, {3, 3}, {4.5, 1}}};
-    case accent::ring: return {{{0, 0}, {2, 1}, {2, 3}, {0, 4}, {-2, 3}, {-2, 1}, {0, 0}}};
+    case accent::diaeresis:
+      return {{{-3.5, 2}}, {{3.5, 2}}};
+    case accent::tilde:
+      return {{{-4.5, 3}, {-3, 1}, {-1, 1}, {1, 3}, {3, 3}, {4.5, 1}}};
+    case accent::ring:
+      return {{{0, 0}, {2, 1}, {2, 3}, {0, 4}, {-2, 3}, {-2, 1}, {0, 0}}};
   }
   return {};
 }
 
-bool is_capital(char c) { return c >= 'A' && c <= 'Z'; }
+bool is_capital(char c) {
+  return c >= 'A' && c <= 'Z';
+}
 
 class composer {
  public:
@@ -80,8 +88,11 @@ class composer {
   glyph with_cedilla(char base) const {
     glyph g = latin(base);
     const double centre = std::round((g.ink_left() + g.ink_right()) / 2);
-    g.strokes.push_back(
-        {{centre, baseline}, {centre, 12}, {centre + 2.5, 13}, {centre + 1.5, 15.5}, {centre - 2, 15.5}});
+    g.strokes.push_back({{centre, baseline},
+                         {centre, 12},
+                         {centre + 2.5, 13},
+                         {centre + 1.5, 15.5},
+                         {centre - 2, 15.5}});
     return g;
   }
 
@@ -145,7 +156,8 @@ glyph chevrons(bool pointing_left) {
   const double back = -tip;
   std::vector<stroke> strokes;
   for (double offset : {-3.0, 3.0})
-    strokes.push_back({{offset + back * 1.5, -4}, {offset + tip * 1.5, 2}, {offset + back * 1.5, 8}});
+    strokes.push_back(
+        {{offset + back * 1.5, -4}, {offset + tip * 1.5, 2}, {offset + back * 1.5, 8}});
   return from_strokes(-9, 9, strokes);
 }
 

@@ -13,8 +13,8 @@ namespace {
 constexpr int coordinate_origin = 'R';
 
 double extreme(const glyph& g, bool want_x, bool want_max) {
-  double best = want_max ? -std::numeric_limits<double>::infinity()
-                         : std::numeric_limits<double>::infinity();
+  double best =
+      want_max ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
   for (const auto& s : g.strokes)
     for (const auto& p : s) {
       const double v = want_x ? p.x : p.y;
@@ -46,8 +46,8 @@ glyph parse_record(const std::string& record, const std::string& where) {
       current.clear();
       continue;
     }
-    current.push_back({static_cast<double>(cx - coordinate_origin),
-                       static_cast<double>(cy - coordinate_origin)});
+    current.push_back(
+        {static_cast<double>(cx - coordinate_origin), static_cast<double>(cy - coordinate_origin)});
   }
   if (!current.empty()) g.strokes.push_back(current);
   return g;
@@ -55,10 +55,18 @@ glyph parse_record(const std::string& record, const std::string& where) {
 
 }  // namespace
 
-double glyph::ink_left() const { return extreme(*this, true, false); }
-double glyph::ink_right() const { return extreme(*this, true, true); }
-double glyph::ink_top() const { return extreme(*this, false, false); }
-double glyph::ink_bottom() const { return extreme(*this, false, true); }
+double glyph::ink_left() const {
+  return extreme(*this, true, false);
+}
+double glyph::ink_right() const {
+  return extreme(*this, true, true);
+}
+double glyph::ink_top() const {
+  return extreme(*this, false, false);
+}
+double glyph::ink_bottom() const {
+  return extreme(*this, false, true);
+}
 
 hershey_set read_jhf(const std::string& path) {
   std::ifstream in(path);
@@ -100,7 +108,8 @@ glyph scaled(glyph g, double factor_x, double factor_y, point about) {
   g.left = about.x + (g.left - about.x) * factor_x;
   g.right = about.x + (g.right - about.x) * factor_x;
   for (auto& s : g.strokes)
-    for (auto& p : s) p = {about.x + (p.x - about.x) * factor_x, about.y + (p.y - about.y) * factor_y};
+    for (auto& p : s)
+      p = {about.x + (p.x - about.x) * factor_x, about.y + (p.y - about.y) * factor_y};
   return g;
 }
 
