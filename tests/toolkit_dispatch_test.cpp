@@ -9,6 +9,7 @@
 #include "gfx/keycodes.h"
 #include "gfx/memory.h"
 #include "gfx/mouse.h"
+#include "tests/support/scratch_folder.h"
 #include "toolkit_support.h"
 
 using namespace toolkit_test;
@@ -145,14 +146,32 @@ TEST_F(Dispatch, RightClickChoosesLikeALeftClick) {
 }
 
 TEST_F(Dispatch, ClickHoldsThePressUntilTheButtonIsLetGo) {
+  const test_support::scratch_folder folder;
+  const std::string held = folder.path("held.png");
+  load_telltale_dac();
   const screen_copy raised = copy_screen();
-  ASSERT_TRUE(headless::load_script("mouse 130 120\npress left\npause 300\nrelease left\n"));
+  ASSERT_TRUE(headless::load_script("mouse 130 120\npress left\npause 300\nsnapshot " + held +
+                                    "\nrelease left\n"));
   start_mouse();
   const uint64_t before_ms = headless::clock_ms();
   EXPECT_EQ(Comprueba_Secuencia(1), 1);
   EXPECT_GE(headless::clock_ms() - before_ms, 300u);
   EXPECT_EQ(headless::steps_left(), 0u);
   EXPECT_EQ(compare_screens(raised, copy_screen()).count, 0);
+
+  // While held, button 1 (100, 100)-(160, 140), Ab 3, shows its pressed look and no pointer:
+  // the lit top bevel in the shadow colour, and the face sunk two pixels down and right, so the
+  // shadowed bevel keeps only its outer line of raised colour.
+  const screen_copy shown = read_snapshot(held);
+  ASSERT_FALSE(shown.empty());
+  const difference d = compare_screens(raised, shown);
+  EXPECT_GE(d.left, 100);
+  EXPECT_LE(d.right, 160);
+  EXPECT_GE(d.top, 100);
+  EXPECT_LE(d.bottom, 140);
+  EXPECT_EQ(pixel_of(shown, 130, 102), 254);
+  EXPECT_EQ(pixel_of(shown, 130, 138), 253) << "the face covers the inner bottom bevel";
+  EXPECT_EQ(pixel_of(shown, 130, 139), 254) << "the outer bottom bevel line stays raised";
 }
 
 TEST_F(Dispatch, ClickOnNoButtonReturnsAtOnceWhileStillHeld) {
