@@ -148,5 +148,8 @@ int Editar_Comentario() {
   discard_waiting_keys();
   draw_comment_line(cursor.Linea, NEGRO);
   store_current_record();
+  // The panel shows the comment as read back: the same after a good write, the one the catalog
+  // still holds after a failed one.
+  Muestra_Comentario();
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
+#include "editor/catalog_storage.h"
 #include "gfx/cp437.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
@@ -154,6 +155,23 @@ TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {
   run_editor("key alt+e\ntext Nota\n");
   EXPECT_EQ(read_catalog("CD_D01.dat").comment_line(1, 0), "Nota" + std::string(30, ' '));
   EXPECT_EQ(Kolmi, nullptr);
+}
+
+// A comment that could not be written must not stay on the screen as if it were saved.
+TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
+  working_folder folder;
+  start_editor_screen();
+  std::vector<record> records = numbered_records(1);
+  records[0].Comentario[0] = "Antes";
+  records[0].Comentario[1] = "Segunda";
+  write_catalog("CD_D01.dat", records);
+  catalog_writes_fail_after(0);
+  // Space removes the panel that tells of the failed write.
+  run_editor("key alt+e\ntext Nota\nkey down\ntext X\nkey escape\nkey space\n");
+  catalog_writes_fail_after(-1);
+  EXPECT_EQ(read_catalog("CD_D01.dat").bytes, catalog_bytes(records));
+  EXPECT_TRUE(area_shows(395, 105, 625, 115, NEGRO, {{395, 105, BLANCO, "Antes"}}));
+  EXPECT_TRUE(area_shows(395, 116, 625, 126, NEGRO, {{395, 116, BLANCO, "Segunda"}}));
 }
 
 TEST(CommentEditorCaret, StandsTwoPixelsBelowTheTextTopAfterTheCursorColumn) {
