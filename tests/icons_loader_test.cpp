@@ -174,10 +174,28 @@ TEST_F(IconLoader, EachCategoryShowsItsIconOnTheCategoryButton) {
   expect_icon_on_screen(WINDOWS_ICON, 584, 37);
 }
 
+// The message panel's rectangle as one number, so that a child process can say which panel it
+// showed.
+unsigned long panel_signature() {
+  unsigned long signature = 0;
+  for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
+    for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x) signature = signature * 31 + getpixel(x, y);
+  return signature;
+}
+
+// The signature of a panel drawn over the fixture's screen.
+std::string signature_of_panel(char code) {
+  Fichero_kolmi2(code);
+  const unsigned long signature = panel_signature();
+  setfillstyle(SOLID_FILL, SCREEN_BEFORE);
+  bar(0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1);
+  return std::to_string(signature);
+}
+
 // A failing load ends the program; the child reports on standard error what a person would have
 // seen: the panel over the black screen, the wait that was answered, the text on the console.
 void report_at_exit() {
-  std::fprintf(stderr, "panel face %u, steps left %zu, console [%s]\n", getpixel(203, 240),
+  std::fprintf(stderr, "panel %lu, steps left %zu, console [%s]\n", panel_signature(),
                headless::steps_left(), headless::console_bytes().c_str());
 }
 
@@ -189,19 +207,27 @@ void fail_to_load(void (*arrange)()) {
 }
 
 TEST_F(IconLoader, FailuresShowTheirPanelWaitAndEndWithCodeOne) {
-  EXPECT_EXIT(fail_to_load([] {}), ::testing::ExitedWithCode(1),
-              "panel face 251, steps left 0, console \\[No se encontr. el archivo de iconos\\]");
-  EXPECT_EXIT(fail_to_load([] { std::ofstream("Kolmi2.IMG", std::ios::binary) << "\x0B\x05"; }),
-              ::testing::ExitedWithCode(1),
-              "panel face 251, steps left 0, console \\[El archivo de iconos, esta da.ado\\]");
-  EXPECT_EXIT(fail_to_load([] { std::ofstream("Kolmi2.IMG", std::ios::binary); }),
-              ::testing::ExitedWithCode(1), "console \\[El archivo de iconos, esta da.ado\\]");
-  EXPECT_EXIT(fail_to_load([] {
-                use_built_icon_file();
-                memory_fail_after(0);
-              }),
-              ::testing::ExitedWithCode(1),
-              "panel face 251, steps left 0, console \\[No se encontr. memoria suficiente\\]");
+  const std::string no_file = signature_of_panel(PANEL_FILE_NOT_OPENED);
+  const std::string damaged = signature_of_panel(PANEL_ICON_FILE_DAMAGED);
+  const std::string no_memory = signature_of_panel(PANEL_NO_MEMORY);
+  EXPECT_EXIT(
+      fail_to_load([] {}), ::testing::ExitedWithCode(1),
+      "panel " + no_file + ", steps left 0, console \\[No se encontr. el archivo de iconos\\]");
+  EXPECT_EXIT(
+      fail_to_load([] { std::ofstream("Kolmi2.IMG", std::ios::binary) << "\x0B\x05"; }),
+      ::testing::ExitedWithCode(1),
+      "panel " + damaged + ", steps left 0, console \\[El archivo de iconos, esta da.ado\\]");
+  EXPECT_EXIT(
+      fail_to_load([] { std::ofstream("Kolmi2.IMG", std::ios::binary); }),
+      ::testing::ExitedWithCode(1),
+      "panel " + damaged + ", steps left 0, console \\[El archivo de iconos, esta da.ado\\]");
+  EXPECT_EXIT(
+      fail_to_load([] {
+        use_built_icon_file();
+        memory_fail_after(0);
+      }),
+      ::testing::ExitedWithCode(1),
+      "panel " + no_memory + ", steps left 0, console \\[No se encontr. memoria suficiente\\]");
 }
 
 TEST(IconFrameStatements, NameTheInterfaceColoursAndNumberTheRest) {
