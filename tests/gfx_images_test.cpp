@@ -6,6 +6,7 @@
 
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ class Images : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
+    enter_graphics_mode();
     for (int y = 0; y < SCREEN_HEIGHT; ++y)
       for (int x = 0; x < SCREEN_WIDTH; ++x) putpixel(x, y, (x * 7 + y * 13) % 256);
   }

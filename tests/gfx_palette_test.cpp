@@ -7,6 +7,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/palette.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ TEST_F(Palette, PortWritesFillRedGreenBlueAndMoveToTheNextRegister) {
 }
 
 TEST_F(Palette, RetraceWaitShowsTheChangesBeforeItWaits) {
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
+  enter_graphics_mode();
   present_if_changed();
   const unsigned before = headless::present_count();
   vga_dac_write_index(0);

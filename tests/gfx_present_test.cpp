@@ -10,6 +10,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
 #include "gfx/sound.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ class Presents : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
+    enter_graphics_mode();
     present_if_changed();
     shown = headless::present_count();
   }

@@ -5,6 +5,7 @@
 
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -14,9 +15,7 @@ class Primitives : public ::testing::Test {
  protected:
   void SetUp() override {
     headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_EQ(enter_graphics_mode(), grOk);
   }
 
   static pixel_set pixels_of(unsigned color) {
@@ -77,8 +76,7 @@ TEST_F(Primitives, LineCoversTheSamePixelsFromEitherEnd) {
   const int ends[][4] = {{0, 0, 17, 5}, {3, 40, 9, 2}, {50, 50, 50, 60}, {20, 9, 1, 9}, {7, 7, 27, 27}};
   for (const auto& e : ends) {
     headless::reset();
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
+    enter_graphics_mode();
     setcolor(1);
     line(e[0], e[1], e[2], e[3]);
     const pixel_set forward = pixels_of(1);

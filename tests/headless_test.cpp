@@ -15,6 +15,7 @@
 #include "gfx/mouse.h"
 #include "gfx/palette.h"
 #include "gfx/sound.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -22,9 +23,7 @@ class Headless : public ::testing::Test {
  protected:
   void SetUp() override { headless::reset(); }
   static void enter_graphics() {
-    int driver = DETECT, mode = 0;
-    initgraph(&driver, &mode, "");
-    ASSERT_EQ(graphresult(), grOk);
+    ASSERT_EQ(enter_graphics_mode(), grOk);
   }
 };
 

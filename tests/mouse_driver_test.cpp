@@ -8,6 +8,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse.h"
 #include "gfx/mouse_device.h"
+#include "tests/support/graphics_mode.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ TEST_F(MouseDriver, ShowAndHideCountLikeTheDriver) {
 
 TEST_F(MouseDriver, VisibleCursorIsDrawnOverTheShownFrameOnly) {
   headless::attach_mouse();
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
+  enter_graphics_mode();
   mouse_reset();
   uint16_t masks[32];
   for (int i = 0; i < 16; ++i) {
