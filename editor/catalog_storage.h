@@ -30,8 +30,10 @@ bool catalog_make_durable();
 // Slots moved per block by catalog_move_slots.
 void catalog_set_move_block_slots(int64_t slots);
 // Test hook: the next `successes` writes succeed and every one after them fails, as on a full
-// disk; a negative value (the default) lets every write through.
-void catalog_writes_fail_after(int successes);
+// disk; a negative value (the default) lets every write through. With `torn`, the first write
+// that fails still puts the whole pages before its middle on the file, as a process killed
+// inside the write, or a disk that fills during it, leaves them.
+void catalog_writes_fail_after(int successes, bool torn = false);
 
 // --- Reports -----------------------------------------------------------------------------------
 // Shows message panel 109 (write) or 110 (read) over a saved copy of its rectangle with a beep,

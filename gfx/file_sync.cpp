@@ -4,6 +4,21 @@
 
 #include <unistd.h>
 
+bool file_write_at(std::FILE* stream, int64_t offset, const uint8_t* bytes, std::size_t count) {
+  if (std::fflush(stream) != 0) return false;
+  const int descriptor = fileno(stream);
+  if (descriptor < 0) return false;
+  while (count > 0) {
+    const ssize_t written = pwrite(descriptor, bytes, count, static_cast<off_t>(offset));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    offset += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 bool file_make_durable(std::FILE* stream) {
   if (std::fflush(stream) != 0) return false;
   const int descriptor = fileno(stream);

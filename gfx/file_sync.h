@@ -1,7 +1,15 @@
-// The file calls the C library lacks: making what was written survive a crash or a power cut.
+// The file calls the C library lacks: writing at a place in one system call, and making what
+// was written survive a crash or a power cut.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+
+// Writes `count` bytes at `offset` of the stream's file in one positioned write of the system,
+// past the stream's buffer, which is emptied first so that reads through the stream see the new
+// bytes. False, perhaps with part of the bytes written, when the system refuses them.
+bool file_write_at(std::FILE* stream, int64_t offset, const uint8_t* bytes, std::size_t count);
 
 // Pushes the stream's buffer to the system and waits until its data is on the disk (fdatasync).
 // False when either step fails; the stream stays usable.

@@ -12,8 +12,9 @@ using namespace catalog_fixture;
 
 namespace {
 
-// Stopping an insertion or a deletion after any number of writes, as a killed editor or a
-// refused write stops it, leaves every record of the catalog shown, at worst one twice.
+// Stopping an insertion or a deletion after any number of writes, or inside the next one, as a
+// killed editor or a refused write stops it, leaves every record of the catalog shown, at worst
+// one twice.
 class Interruption : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -26,13 +27,14 @@ class Interruption : public ::testing::Test {
     close_catalog();
   }
   // Runs `operation` on a fresh copy with the writes refused after `writes`; the file it leaves.
-  std::vector<uint8_t> stopped_after(const std::vector<uint8_t>& bytes, int writes, void (*operation)()) {
+  std::vector<uint8_t> stopped_after(const std::vector<uint8_t>& bytes, int writes, bool torn,
+                                     void (*operation)()) {
     write_file("CD_D01.dat", bytes);
     Abre_Ficha_Kolmi();
     CurrTopLineKolmi = 1;
     CurrRowKolmi = 3;
     GetLineKolmi();
-    catalog_writes_fail_after(writes);
+    catalog_writes_fail_after(writes, torn);
     operation();
     catalog_writes_fail_after(-1);
     close_catalog();
@@ -56,26 +58,29 @@ TEST_F(Interruption, EveryRecordSurvivesAnInsertionOrADeletionStoppedAtAnyWrite)
     void (*run)();
     int given_up;  // index of the record the finished operation removes, or -1
   };
-  for (const Operation& op : {Operation{"insertion", AddRecordKolmi, -1},
-                              Operation{"deletion", DeleteRecordKolmi, 2}}) {
-    int writes = 0;
-    for (;; ++writes) {
-      const auto after = stopped_after(bytes, writes, op.run);
-      const auto shown = shown_records(after);
-      const auto counts = multiset_of(shown);
-      int extra = static_cast<int>(shown.size()) - RECORDS;
-      for (const auto& [record, times] : original) {
-        const bool given_up = op.given_up >= 0 && record == bytes_of(numbered_record(op.given_up));
-        if (given_up) continue;
-        const auto found = counts.find(record);
-        ASSERT_TRUE(found != counts.end()) << op.name << " stopped after " << writes << " writes";
-        EXPECT_LE(found->second, 2) << op.name << " stopped after " << writes << " writes";
+  for (bool torn : {false, true}) {
+    for (const Operation& op : {Operation{"insertion", AddRecordKolmi, -1},
+                                Operation{"deletion", DeleteRecordKolmi, 2}}) {
+      const std::string what = std::string(torn ? "torn " : "") + op.name;
+      int writes = 0;
+      for (;; ++writes) {
+        const auto after = stopped_after(bytes, writes, torn, op.run);
+        const auto shown = shown_records(after);
+        const auto counts = multiset_of(shown);
+        int extra = static_cast<int>(shown.size()) - RECORDS;
+        for (const auto& [record, times] : original) {
+          const bool given_up = op.given_up >= 0 && record == bytes_of(numbered_record(op.given_up));
+          if (given_up) continue;
+          const auto found = counts.find(record);
+          ASSERT_TRUE(found != counts.end()) << what << " stopped after " << writes << " writes";
+          EXPECT_LE(found->second, 2) << what << " stopped after " << writes << " writes";
+        }
+        EXPECT_LE(extra, 1) << what << " stopped after " << writes << " writes";
+        if (headless::tones().empty()) break;  // no write refused: the operation finished
+        headless::reset();
       }
-      EXPECT_LE(extra, 1) << op.name << " stopped after " << writes << " writes";
-      if (headless::tones().empty()) break;  // no write refused: the operation finished
-      headless::reset();
+      EXPECT_GT(writes, 15) << what;
     }
-    EXPECT_GT(writes, 15) << op.name;
   }
 }
 

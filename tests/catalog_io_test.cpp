@@ -68,28 +68,33 @@ TEST_F(CatalogTransfers, MovesGiveTheSameSlotsWhateverTheBlockSize) {
   }
 }
 
-// A move refused at any write leaves every record of the file in some slot. Moving up starts
-// from a file whose last record was already copied into the slot behind it, as an insertion
-// leaves it; moving down gives up slot 5.
+// A move stopped at any write, between two writes or inside one (the whole pages before its middle written),
+// leaves every record of the file whole in some slot. Moving up starts from a file whose last
+// record was already copied into the slot behind it, as an insertion leaves it; moving down
+// gives up slot 5.
 TEST_F(CatalogTransfers, AMoveStoppedAtAnyWriteLosesNoRecord) {
-  for (int step : {+1, -1}) {
-    for (int writes = 0; writes < 12; ++writes) {
-      auto bytes = catalog_bytes(40);
-      const auto last_copy = bytes_of(numbered_record(39));
-      if (step > 0) bytes.insert(bytes.end(), last_copy.begin(), last_copy.end());
-      open(bytes);
-      catalog_set_move_block_slots(4);
-      catalog_writes_fail_after(writes);
-      const bool done = step > 0 ? catalog_move_slots(5, 38, +1) : catalog_move_slots(6, 39, -1);
-      catalog_writes_fail_after(-1);
-      EXPECT_EQ(done, writes >= 9);
-      const auto file = close_and_read();
-      std::set<std::vector<uint8_t>> present;
-      for (int slot = 0; slot < (step > 0 ? 41 : 40); ++slot) present.insert(slot_bytes(file, slot));
-      for (int record = 0; record < 40; ++record) {
-        if (step < 0 && record == 5) continue;
-        EXPECT_TRUE(present.count(bytes_of(numbered_record(record))))
-            << "step " << step << " stopped after " << writes << " writes: record " << record;
+  for (bool torn : {false, true}) {
+    for (int step : {+1, -1}) {
+      bool done = false;
+      for (int writes = 0; !done; ++writes) {
+        ASSERT_LT(writes, 100) << "the move never finishes";
+        auto bytes = catalog_bytes(40);
+        const auto last_copy = bytes_of(numbered_record(39));
+        if (step > 0) bytes.insert(bytes.end(), last_copy.begin(), last_copy.end());
+        open(bytes);
+        catalog_set_move_block_slots(4);
+        catalog_writes_fail_after(writes, torn);
+        done = step > 0 ? catalog_move_slots(5, 38, +1) : catalog_move_slots(6, 39, -1);
+        catalog_writes_fail_after(-1);
+        const auto file = close_and_read();
+        std::set<std::vector<uint8_t>> present;
+        for (int slot = 0; slot < (step > 0 ? 41 : 40); ++slot) present.insert(slot_bytes(file, slot));
+        for (int record = 0; record < 40; ++record) {
+          if (step < 0 && record == 5) continue;
+          EXPECT_TRUE(present.count(bytes_of(numbered_record(record))))
+              << (torn ? "torn " : "") << "step " << step << " stopped after " << writes
+              << " writes: record " << record;
+        }
       }
     }
   }
