@@ -78,14 +78,6 @@ TEST_F(ButtonDrawing, RaisedRectangleLightsTheTopLeftUnlessMirrored) {
   }
 }
 
-TEST_F(ButtonDrawing, OrientationsOtherThanTwoDrawTheSameRectangle) {
-  Imprime_Boton(1, rectangle_button(0));
-  const screen_copy normal = copy_screen();
-  fill_screen(BACKGROUND);
-  Imprime_Boton(1, rectangle_button(1));
-  EXPECT_EQ(compare_screens(normal, copy_screen()).count, 0);
-}
-
 TEST_F(ButtonDrawing, OnlyBevelsOfTwoPixelsOrMoreGetTheBlackOutline) {
   const Make_Boton thin = rectangle_button(1, 1);
   Imprime_Boton(1, thin);
@@ -151,12 +143,25 @@ TEST_F(ButtonDrawing, RoundButtonSplitsItsRingsBetweenLightAndShadow) {
   }
 }
 
-TEST_F(ButtonDrawing, RoundButtonOrientationsOneAndTwoDrawTheSame) {
-  Imprime_Boton(1, round_button(1));
-  const screen_copy one = copy_screen();
-  fill_screen(BACKGROUND);
-  Imprime_Boton(1, round_button(2));
-  EXPECT_EQ(compare_screens(one, copy_screen()).count, 0);
+// Only Pb 2 mirrors a rectangle; a circle turns for any Pb but 0, so 1 and 2 draw alike.
+TEST_F(ButtonDrawing, OrientationsThatDrawTheSameButton) {
+  struct same_case {
+    const char* what;
+    Make_Boton one, other;
+  };
+  const same_case cases[] = {
+      {"rectangle, Pb 0 and 1", rectangle_button(0), rectangle_button(1)},
+      {"circle, Pb 1 and 2", round_button(1), round_button(2)},
+  };
+  for (const same_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fill_screen(BACKGROUND);
+    Imprime_Boton(1, c.one);
+    const screen_copy one = copy_screen();
+    fill_screen(BACKGROUND);
+    Imprime_Boton(1, c.other);
+    EXPECT_EQ(compare_screens(one, copy_screen()).count, 0);
+  }
 }
 
 TEST_F(ButtonDrawing, RoundButtonWithoutFaceKeepsTheDisc) {

@@ -92,17 +92,25 @@ int16_t down_value(const numeric_field& down) {
   return down.value == 0 ? int16_t{-1} : static_cast<int16_t>(-down.value);
 }
 
+// Left, Up, Right, Down, Cdf, Cb1, Cb2, Ab, Pb: the fields that a button record and a panel
+// record share, in their order. Returns whether the Ab field held a '-'.
+bool read_frame_fields(layout_scanner& in, Make_Boton& b) {
+  b.Left = read_numeric_field(in).value;
+  b.Up = read_numeric_field(in).value;
+  b.Right = read_numeric_field(in).value;
+  b.Down = down_value(read_numeric_field(in));
+  b.Cdf = low_byte(read_numeric_field(in).value);
+  b.Cb1 = low_byte(read_numeric_field(in).value);
+  b.Cb2 = low_byte(read_numeric_field(in).value);
+  const numeric_field bevel = read_numeric_field(in);
+  b.Ab = low_byte(bevel.value);
+  b.Pb = low_byte(read_numeric_field(in).value);
+  return bevel.minus;
+}
+
 int read_button(layout_scanner& in, button_file_progress& progress) {
   Make_Boton button{};
-  button.Left = read_numeric_field(in).value;
-  button.Up = read_numeric_field(in).value;
-  button.Right = read_numeric_field(in).value;
-  button.Down = down_value(read_numeric_field(in));
-  button.Cdf = low_byte(read_numeric_field(in).value);
-  button.Cb1 = low_byte(read_numeric_field(in).value);
-  button.Cb2 = low_byte(read_numeric_field(in).value);
-  button.Ab = low_byte(read_numeric_field(in).value);
-  button.Pb = low_byte(read_numeric_field(in).value);
+  read_frame_fields(in, button);
   button.Isc = low_byte(read_numeric_field(in).value);
   button.Sc = low_byte(read_numeric_field(in).value);
   if (progress.filled >= progress.room)
@@ -177,18 +185,9 @@ namespace {
 
 void draw_panel(layout_scanner& in) {
   Make_Boton panel{};
-  panel.Left = read_numeric_field(in).value;
-  panel.Up = read_numeric_field(in).value;
-  panel.Right = read_numeric_field(in).value;
-  panel.Down = down_value(read_numeric_field(in));
-  panel.Cdf = low_byte(read_numeric_field(in).value);
-  panel.Cb1 = low_byte(read_numeric_field(in).value);
-  panel.Cb2 = low_byte(read_numeric_field(in).value);
-  const numeric_field bevel = read_numeric_field(in);
-  panel.Ab = low_byte(bevel.value);
-  panel.Pb = low_byte(read_numeric_field(in).value);
   // A '-' in the bevel field draws the frame alone and leaves the face as it is.
-  Imprime_Boton(bevel.minus ? 0 : 1, panel);
+  const bool frame_only = read_frame_fields(in, panel);
+  Imprime_Boton(frame_only ? 0 : 1, panel);
 }
 
 void draw_text(layout_scanner& in) {
