@@ -162,6 +162,24 @@ TEST_F(SdlWindow, F11SwitchesToDesktopFullscreenAndBack) {
   EXPECT_FALSE(fullscreen());
 }
 
+// Leaving fullscreen, the picture fits the window again even where nothing sends the window
+// its old size back (no window manager, or one that never made it cover the display).
+TEST_F(SdlWindow, LeavingFullscreenGivesThePictureTheWindowedSizeBack) {
+  SDL_SetWindowSize(sdl_window_handle(), 1300, 980);
+  sdl_back_end().pump_events(0);
+  press(keysym(SDLK_F11, SDL_SCANCODE_F11));
+  press(keysym(SDLK_F11, SDL_SCANCODE_F11));
+  sdl_back_end().pump_events(0);
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl_window_handle(), &width, &height);
+  EXPECT_EQ(width, 1300);
+  EXPECT_EQ(height, 980);
+  SDL_Surface* shown = SDL_GetWindowSurface(sdl_window_handle());
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->w, 1300);
+  EXPECT_EQ(shown->h, 980);
+}
+
 TEST_F(SdlWindow, KeyRepeatRepeats) {
   key_down(keysym(SDLK_LEFT, SDL_SCANCODE_LEFT));
   key_down(keysym(SDLK_LEFT, SDL_SCANCODE_LEFT), true);

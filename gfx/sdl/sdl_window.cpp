@@ -21,6 +21,7 @@ struct window_state {
   SDL_Texture* texture = nullptr;
   SDL_PixelFormat* texture_format = nullptr;
   bool fullscreen = false;
+  int windowed_width = 0, windowed_height = 0;  // the window's size before fullscreen
   double refresh_period_ms = 1000.0 / DEFAULT_REFRESH_HZ;
 };
 window_state shown;
@@ -198,7 +199,16 @@ void sdl_window_redraw() {
 void sdl_window_toggle_fullscreen() {
   if (!sdl_window_is_open()) return;
   shown.fullscreen = !shown.fullscreen;
-  SDL_SetWindowFullscreen(shown.window, shown.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (shown.fullscreen) {
+    SDL_GetWindowSize(shown.window, &shown.windowed_width, &shown.windowed_height);
+    SDL_SetWindowFullscreen(shown.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  } else {
+    SDL_SetWindowFullscreen(shown.window, 0);
+    // Where nothing made the window cover the display (no window manager, or one without a
+    // fullscreen state), nothing sends its old size back either: it is set again, so that the
+    // picture fits the window.
+    SDL_SetWindowSize(shown.window, shown.windowed_width, shown.windowed_height);
+  }
   render_texture();
 }
 
