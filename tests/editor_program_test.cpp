@@ -1,36 +1,23 @@
 // The whole program run as a user would, in the headless back end with a script: the catalog it
 // leaves behind, its farewell and its exit code.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "tests/app_program_runner.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;
 
 namespace {
 
-struct run_result {
-  int exit_code = -1;
-  std::string output;
-};
-
-run_result run_program(const std::string& script) {
+// Runs the program in the current folder with `script` as its user, to its end.
+program_runner::finished run_program(const std::string& script) {
   std::ofstream("script.txt") << script;
-  const std::string command = std::string("KOLMI_BACKEND=headless KOLMI_SCRIPT=script.txt ") +
-                              KOLMI_BINARY_DIR + "/kolmi 2>&1";
-  run_result result;
-  FILE* program = popen(command.c_str(), "r");
-  if (program == nullptr) return result;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, program)) > 0;)
-    result.output.append(chunk, n);
-  const int status = pclose(program);
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
+  program_runner::running_program program(std::filesystem::current_path(),
+                                          {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=script.txt"});
+  return program.wait();
 }
 
 const char* const farewell =
@@ -38,10 +25,10 @@ const char* const farewell =
 
 TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
   working_folder folder;
-  const run_result run =
+  const program_runner::finished run =
       run_program("text Tetris\nkey enter\nkey alt+a\ntext Doom\nkey escape\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find(farewell), std::string::npos) << run.output;
+  EXPECT_EQ(run.standard_output, farewell);
 
   const catalog cat = read_catalog("CD_D01.dat");
   ASSERT_EQ(cat.bytes.size(), 147u + 2 * 1259);
@@ -54,9 +41,9 @@ TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
 
 TEST(Program, ClosingTheWindowWhileTypingKeepsTheText) {
   working_folder folder;
-  const run_result run = run_program("key alt+w\ntext Paint\nquit\n");
+  const program_runner::finished run = run_program("key alt+w\ntext Paint\nquit\n");
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find(farewell), std::string::npos) << run.output;
+  EXPECT_EQ(run.standard_output, farewell);
   const catalog cat = read_catalog("CD_W01.dat");
   EXPECT_EQ(cat.Nombre(1), "Paint");
   EXPECT_EQ(cat.Typo(1), 0x12);
@@ -65,7 +52,7 @@ TEST(Program, ClosingTheWindowWhileTypingKeepsTheText) {
 TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
   working_folder folder;
   write_catalog("CD_D01.dat", numbered_records(3));
-  const run_result run = run_program("key down\nkey alt+e\ntext Un juego de bloques\nquit\n");
+  const program_runner::finished run = run_program("key down\nkey alt+e\ntext Un juego de bloques\nquit\n");
   EXPECT_EQ(run.exit_code, 0);
   const catalog cat = read_catalog("CD_D01.dat");
   EXPECT_EQ(cat.comment_line(2, 0), "Un juego de bloques" + std::string(15, ' '));
@@ -75,7 +62,7 @@ TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
 TEST(Program, DeletingTheOnlyRecordBlanksItAndBeeps) {
   working_folder folder;
   write_catalog("CD_D01.dat", numbered_records(1));
-  const run_result run = run_program("key alt+b\nkey alt+s\n");
+  const program_runner::finished run = run_program("key alt+b\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);
   const catalog cat = read_catalog("CD_D01.dat");
   EXPECT_EQ(cat.bytes.size(), 1406u);

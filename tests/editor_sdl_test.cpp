@@ -1,109 +1,97 @@
 // The editor through the real SDL window on an X server, driven by real X key events: type a
 // name, add a record, leave; then the catalog holds both records and the program says goodbye.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "tests/app_program_runner.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;
 using namespace std::chrono_literals;
+using program_runner::running_program;
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool on_path(const char* program) {
   return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Starts `command` through the shell with its own process id, so that it can be stopped.
-pid_t start(const std::string& command) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  return pid;
-}
-
-// The exit code, or -1 when the process has not ended within `limit`.
-int wait_for(pid_t pid, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < end) {
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::this_thread::sleep_for(50ms);
-  }
-  return -1;
-}
-
-class X_server {
+// A private X server on the display number it picks itself and writes on its standard output,
+// so that tests running side by side never meet. The tools of the test run in `folder`, apart
+// from the editor, whose output is its own.
+class x_server {
  public:
-  X_server() {
-    for (int number = 70 + getpid() % 100; number < 300; ++number) {
-      if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number)) ||
-          std::filesystem::exists("/tmp/.X" + std::to_string(number) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(number);
-      pid_ = start("Xvfb " + display_ + " -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1");
-      for (int tries = 0; tries < 100; ++tries) {
-        if (std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(number))) return;
-        std::this_thread::sleep_for(50ms);
-      }
-      return;
+  explicit x_server(const fs::path& folder)
+      : folder_(folder),
+        server_(folder, {}, {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"}) {
+    for (int tries = 0; tries < 200 && display_.empty(); ++tries) {
+      const std::string written = program_runner::read_file(folder / "stdout.txt");
+      if (written.find('\n') != std::string::npos)
+        display_ = ":" + written.substr(0, written.find('\n'));
+      else
+        std::this_thread::sleep_for(25ms);
     }
   }
-  ~X_server() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      wait_for(pid_, 5000ms);
-    }
+  ~x_server() {
+    server_.send(SIGTERM);
+    server_.wait(5s);
   }
+  x_server(const x_server&) = delete;
+  x_server& operator=(const x_server&) = delete;
+
   const std::string& display() const { return display_; }
 
- private:
-  std::string display_;
-  pid_t pid_ = -1;
-};
+  // Runs xdotool on this display; its exit code.
+  int xdotool(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
+    running_program tool(folder_ / "tool", {"DISPLAY=" + display_}, std::move(arguments));
+    return tool.wait(30s).exit_code;
+  }
 
-int xdotool(const std::string& display, const std::string& arguments) {
-  return std::system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str());
-}
+ private:
+  fs::path folder_;
+  running_program server_;
+  std::string display_;
+};
 
 TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
   if (!on_path("Xvfb") || !on_path("xdotool"))
     GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup.sh)";
   working_folder folder;
-  X_server x;
-  ASSERT_FALSE(x.display().empty());
+  const fs::path tools = folder.path() / "x";
+  fs::create_directories(tools / "tool");
+  x_server x(tools);
+  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
   // The X libraries keep caches to the end that the leak checker would count as ours.
-  const pid_t editor =
-      start("env -u KOLMI_BACKEND DISPLAY=" + x.display() +
-            " SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
-            KOLMI_BINARY_DIR + "/kolmi > farewell.txt 2>&1");
-  ASSERT_EQ(xdotool(x.display(), "search --sync --name kolmi windowfocus --sync %1"), 0);
+  running_program editor(folder.path(), {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
+                                         "SDL_AUDIODRIVER=dummy", "KOLMI_BACKEND",
+                                         "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi$", "windowfocus", "--sync", "%1"}),
+            0);
   std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
 
   // Each pause lets the editor finish the step before the next key arrives: an edit that ends
   // drops the keys that are already waiting.
-  EXPECT_EQ(xdotool(x.display(), "type --delay 60 Tetris"), 0);
-  EXPECT_EQ(xdotool(x.display(), "key Return"), 0);
+  EXPECT_EQ(x.xdotool({"type", "--delay", "60", "Tetris"}), 0);
+  EXPECT_EQ(x.xdotool({"key", "Return"}), 0);
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(xdotool(x.display(), "key alt+a"), 0);
+  EXPECT_EQ(x.xdotool({"key", "alt+a"}), 0);
   std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(xdotool(x.display(), "key alt+s"), 0);
+  EXPECT_EQ(x.xdotool({"key", "alt+s"}), 0);
 
-  const int exit_code = wait_for(editor, 20000ms);
-  if (exit_code == -1) kill(editor, SIGKILL);
-  EXPECT_EQ(exit_code, 0);
-  EXPECT_NE(read_file("farewell.txt").find("Gracias por utilizar mi Software"), std::string::npos);
+  const program_runner::finished result = editor.wait(20s);
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_NE(result.standard_output.find("Gracias por utilizar mi Software"), std::string::npos)
+      << result.standard_output;
 
   const catalog cat = read_catalog("CD_D01.dat");
   ASSERT_EQ(cat.bytes.size(), 147u + 2 * 1259);
