@@ -4,9 +4,18 @@
 
 #include <cstdio>
 
+namespace {
+
+// The terminal's control sequences: erase the whole screen, then move the cursor to the top left.
+constexpr const char* ERASE_SCREEN = "\x1b[2J";
+constexpr const char* CURSOR_HOME = "\x1b[H";
+
+}  // namespace
+
 void clrscr() {
   std::fflush(stdout);
   if (isatty(fileno(stdout)) == 0) return;
-  std::fputs("\x1b[2J\x1b[H", stdout);
+  std::fputs(ERASE_SCREEN, stdout);
+  std::fputs(CURSOR_HOME, stdout);
   std::fflush(stdout);
 }
