@@ -121,6 +121,23 @@ TEST_F(RecordShift, TheNewBlankRecordBelongsToTheOpenCatalogAndKeepsTheBitsBefor
   }
 }
 
+// The creation texts that a blanking puts into the header in memory reach the file with the
+// next header write, not with the one of the insertion that made the blank record.
+TEST_F(RecordShift, AForeignHeaderTakesTheCreationTextsAtTheHeaderWriteAfterABlanking) {
+  const auto bytes = catalog_bytes(4);
+  open(bytes, 1, 2);
+  AddRecordKolmi();
+  auto after = file();
+  EXPECT_EQ(std::vector<uint8_t>(after.begin(), after.begin() + 143),
+            std::vector<uint8_t>(bytes.begin(), bytes.begin() + 143));
+  AddRecordKolmi();
+  after = file();
+  EXPECT_EQ(std::string(after.begin(), after.begin() + 21), std::string("\r \n \a - ZEFRAL - \r \n\0", 21));
+  EXPECT_EQ(std::string(after.begin() + 70, after.begin() + 86), std::string("Ardovin \r \n \a \x1A\0", 16));
+  EXPECT_EQ(std::vector<uint8_t>(after.begin() + 140, after.begin() + 147),
+            (std::vector<uint8_t>{1, 0, 1, 5, 0, 0, 0}));
+}
+
 TEST_F(RecordShift, DeletionGivesTheRecordByRecordFileAndKeepsTheFileLength) {
   const shift_case cases[] = {
       {3, {1, 2}, {1, 2}},    // record 2 of 3: the former record 3 comes under the cursor
