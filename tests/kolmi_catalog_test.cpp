@@ -15,6 +15,7 @@
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -214,9 +215,8 @@ TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {
 }
 
 TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
-  const fs::path folder = fs::temp_directory_path() / "kolmi_catalog_files";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const test_support::scratch_folder scratch("kolmi_catalog_files");
+  const fs::path& folder = scratch.root();
   const std::string target = (folder / "CD_D05.dat").string();
   const std::vector<uint8_t> first = built(catalog_data{});
   std::string error;
@@ -240,13 +240,11 @@ TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
   for (const auto& entry : fs::directory_iterator(folder))  // no temporary left behind
     EXPECT_TRUE(entry.path().filename() == "CD_D05.dat" || entry.path().filename() == "bad.json")
         << entry.path();
-  fs::remove_all(folder);
 }
 
 TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
-  const fs::path folder = fs::temp_directory_path() / "kolmi_catalog_names";
-  fs::remove_all(folder);
-  fs::create_directories(folder);
+  const test_support::scratch_folder scratch("kolmi_catalog_names");
+  const fs::path& folder = scratch.root();
   const fs::path data = folder / "data.csv";
   std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
   std::string error;
@@ -256,7 +254,6 @@ TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
   EXPECT_FALSE(fs::exists(folder / "mine.dat"));
   ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}), EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "mine.dat").string(), &error)->bytes[147], 3 * 16);
-  fs::remove_all(folder);
 }
 
 // Catalogs typed into the editor itself, through its keys, come back whole from an export.
