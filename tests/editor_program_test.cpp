@@ -52,7 +52,8 @@ TEST(Program, ClosingTheWindowWhileTypingKeepsTheText) {
 TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
   working_folder folder;
   write_catalog("CD_D01.dat", numbered_records(3));
-  const program_runner::finished run = run_program("key down\nkey alt+e\ntext Un juego de bloques\nquit\n");
+  const program_runner::finished run =
+      run_program("key down\nkey alt+e\ntext Un juego de bloques\nquit\n");
   EXPECT_EQ(run.exit_code, 0);
   const catalog cat = read_catalog("CD_D01.dat");
   EXPECT_EQ(cat.comment_line(2, 0), "Un juego de bloques" + std::string(15, ' '));

@@ -30,8 +30,9 @@ class x_server {
  public:
   explicit x_server(const fs::path& folder)
       : folder_(folder),
-        server_(folder, {}, {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"}) {
+        server_(folder, {},
+                {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
+                 "tcp"}) {
     for (int tries = 0; tries < 200 && display_.empty(); ++tries) {
       const std::string written = program_runner::read_file(folder / "stdout.txt");
       if (written.find('\n') != std::string::npos)
@@ -72,11 +73,10 @@ TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
   ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
 
   // The X libraries keep caches to the end that the leak checker would count as ours.
-  running_program editor(folder.path(), {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11",
-                                         "SDL_AUDIODRIVER=dummy", "KOLMI_BACKEND",
-                                         "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi$", "windowfocus", "--sync", "%1"}),
-            0);
+  running_program editor(folder.path(),
+                         {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
+                          "KOLMI_BACKEND", "ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi$", "windowfocus", "--sync", "%1"}), 0);
   std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
 
   // Each pause lets the editor finish the step before the next key arrives: an edit that ends
