@@ -39,6 +39,10 @@ driver_state driver;
 // once, and a scripted click is seen by a wait that tests for a key between its looks at the
 // mouse.
 bool change_unreported = false;
+// Buttons pressed since the last query. One pump can read a click's press and its release
+// together (a quick tap, or events that queued while the program was busy); the press still
+// shows at the next query, and the release at the one after.
+int presses_unreported = 0;
 
 void use_default_shape() {
   driver.hot_x = driver.hot_y = 0;
@@ -62,6 +66,7 @@ void reset_mouse_device() {
   attached = false;
   device_buttons = 0;
   change_unreported = false;
+  presses_unreported = 0;
   reset_driver();
 }
 
@@ -77,8 +82,10 @@ void mouse_device_motion(int x, int y) {
 
 void mouse_device_buttons(bool left, bool right, bool middle) {
   change_unreported = true;
-  device_buttons = (left ? MOUSE_LEFT_BUTTON : 0) | (right ? MOUSE_RIGHT_BUTTON : 0) |
-                   (middle ? MOUSE_MIDDLE_BUTTON : 0);
+  const int now = (left ? MOUSE_LEFT_BUTTON : 0) | (right ? MOUSE_RIGHT_BUTTON : 0) |
+                  (middle ? MOUSE_MIDDLE_BUTTON : 0);
+  presses_unreported |= now & ~device_buttons;
+  device_buttons = now;
 }
 
 uint8_t mouse_reset() {
@@ -103,7 +110,8 @@ void mouse_hide_cursor() {
 void mouse_query(int* buttons, int* x, int* y) {
   if (!change_unreported) pump_backend_events(0, true);
   change_unreported = false;
-  const int pressed = attached && !quit_requested() ? device_buttons : 0;
+  const int pressed = attached && !quit_requested() ? device_buttons | presses_unreported : 0;
+  presses_unreported = 0;
   if (buttons != nullptr) *buttons = pressed;
   if (x != nullptr) *x = driver.x;
   if (y != nullptr) *y = driver.y;

@@ -94,6 +94,23 @@ TEST_F(MouseDriver, ButtonsAreBitsAndAQuitReleasesThem) {
   EXPECT_EQ(query().buttons, 0);
 }
 
+// A tap whose press and release arrive between two queries, as one batch of desktop events, is
+// seen as a press once, then as released.
+TEST_F(MouseDriver, AClickShorterThanAQueryIsStillSeenOnce) {
+  headless::attach_mouse();
+  mouse_reset();
+  mouse_device_buttons(true, false, false);
+  mouse_device_buttons(false, false, false);
+  EXPECT_EQ(query().buttons, MOUSE_LEFT_BUTTON);
+  EXPECT_EQ(query().buttons, 0);
+
+  mouse_device_buttons(false, true, false);  // held: reported as long as it is down
+  EXPECT_EQ(query().buttons, MOUSE_RIGHT_BUTTON);
+  EXPECT_EQ(query().buttons, MOUSE_RIGHT_BUTTON);
+  mouse_device_buttons(false, false, false);
+  EXPECT_EQ(query().buttons, 0);
+}
+
 TEST_F(MouseDriver, ShowAndHideCountLikeTheDriver) {
   headless::attach_mouse();
   mouse_reset();
