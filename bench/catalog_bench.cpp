@@ -15,8 +15,7 @@
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "gfx/file_sync.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "tests/support/catalog_fixture.h"
 
 namespace {
 
@@ -56,19 +55,8 @@ struct bench_folder {
 };
 
 void open_catalog() {
-  headless::reset();
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Items_for = 1;
-  Item_select = 1;
+  catalog_fixture::start_editor_state();
   Abre_Ficha_Kolmi();
-  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
-}
-
-void close_catalog() {
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
 }
 
 // The bytes a shift at record 1 moves, copied with a large buffer over another file of the same
@@ -139,7 +127,7 @@ void BM_insertion_at_record_1(benchmark::State& state) {
     loop += record_by_record_seconds(+1);
   }
   report(state, operation, copy, loop);
-  close_catalog();
+  catalog_fixture::close_catalog();
 }
 
 void BM_deletion_at_record_1(benchmark::State& state) {
@@ -158,7 +146,7 @@ void BM_deletion_at_record_1(benchmark::State& state) {
     loop += record_by_record_seconds(-1);
   }
   report(state, operation, copy, loop);
-  close_catalog();
+  catalog_fixture::close_catalog();
 }
 
 // Opening reads the header and one record whatever the catalog's size: against opening a
@@ -171,11 +159,11 @@ void BM_open_largest_catalog(benchmark::State& state) {
     Item_select = category;
     Abre_Ficha_Kolmi();
     const double took = seconds(clock_type::now() - start).count();
-    close_catalog();
+    catalog_fixture::close_catalog();
     return took;
   };
   open_catalog();
-  close_catalog();
+  catalog_fixture::close_catalog();
   open_seconds(2);  // creates the small catalog
   double large = 0, small = 0;
   for (auto _ : state) {

@@ -12,8 +12,7 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "tests/support/catalog_fixture.h"
 
 namespace {
 
@@ -48,13 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::fclose(out);
   }
 
-  headless::reset();
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Items_for = 1;
-  Item_select = 1;
-  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
+  catalog_fixture::start_editor_state();
   Abre_Ficha_Kolmi();
   PrintWholeScreenKolmi();
   GetLineKolmi();
@@ -77,7 +70,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     if (current_record_number() < 1 || current_record_number() > editable_record_count()) __builtin_trap();
   }
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
+  catalog_fixture::close_catalog();
   return 0;
 }
