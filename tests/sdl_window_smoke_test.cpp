@@ -118,7 +118,7 @@ class RealWindow : public ::testing::Test {
 
   // The id of the program's window once it is mapped, or 0.
   unsigned long wait_for_window() {
-    running_program search(folder_.path,
+    running_program search(helpers_folder_.path,
                            {"DISPLAY=" + display_->name()},
                            {"/usr/bin/timeout", "20", xdotool_.string(), "search", "--sync",
                             "--onlyvisible", "--name", "^kolmi$"});
@@ -127,6 +127,8 @@ class RealWindow : public ::testing::Test {
   }
 
   scratch_folder folder_;
+  // The X helpers write their output files elsewhere, so that they never cut into the editor's.
+  scratch_folder helpers_folder_;
   fs::path xdotool_;
   std::optional<virtual_display> display_;
 };
@@ -148,10 +150,10 @@ TEST_F(RealWindow, TheExitButtonsHotKeyTypedThroughXEndsTheProgram) {
   ASSERT_NE(window, 0u) << "no window named kolmi appeared";
   // Real key events from the X server (XTEST), to the window that has the keyboard.
   const std::string id = std::to_string(window);
-  running_program focus(folder_.path, {"DISPLAY=" + display_->name()},
+  running_program focus(helpers_folder_.path, {"DISPLAY=" + display_->name()},
                         {xdotool_.string(), "windowfocus", "--sync", id});
   ASSERT_EQ(focus.wait().exit_code, 0);
-  running_program typing(folder_.path, {"DISPLAY=" + display_->name()},
+  running_program typing(helpers_folder_.path, {"DISPLAY=" + display_->name()},
                          {xdotool_.string(), "key", "--delay", "50", "alt+s"});
   ASSERT_EQ(typing.wait().exit_code, 0);
 
