@@ -8,8 +8,8 @@
 
 namespace {
 
-// About a megabyte: large enough that a shift costs what copying its bytes costs, small enough
-// to stay in the cache between its read and its write.
+// About a megabyte read at a time: large enough that reading a shift costs what reading its bytes
+// in one go costs, small enough to stay in the cache between its read and its writes.
 int64_t move_block_slots = 832;
 int writes_left_before_failure = -1;
 bool failing_write_is_torn = false;
