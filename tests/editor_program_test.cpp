@@ -26,15 +26,15 @@ const char* const farewell =
 TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
   working_folder folder;
   const program_runner::finished run =
-      run_program("text Tetris\nkey enter\nkey alt+a\ntext Doom\nkey escape\nkey alt+s\n");
+      run_program("text Bloques\nkey enter\nkey alt+a\ntext Cueva\nkey escape\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.standard_output, farewell);
 
   const catalog cat = read_catalog("CD_D01.dat");
   ASSERT_EQ(cat.bytes.size(), 147u + 2 * 1259);
   EXPECT_EQ(cat.records_field(), 1);
-  EXPECT_EQ(cat.Nombre(1), "Tetris");
-  EXPECT_EQ(cat.Nombre(2), "Doom");
+  EXPECT_EQ(cat.Nombre(1), "Bloques");
+  EXPECT_EQ(cat.Nombre(2), "Cueva");
   EXPECT_EQ(cat.Typo(2), 0x10);
   EXPECT_EQ(cat.comment_line(2, 31), std::string(34, ' '));
 }

@@ -81,7 +81,7 @@ TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
 
   // Each pause lets the editor finish the step before the next key arrives: an edit that ends
   // drops the keys that are already waiting.
-  EXPECT_EQ(x.xdotool({"type", "--delay", "60", "Tetris"}), 0);
+  EXPECT_EQ(x.xdotool({"type", "--delay", "60", "Bloques"}), 0);
   EXPECT_EQ(x.xdotool({"key", "Return"}), 0);
   std::this_thread::sleep_for(500ms);
   EXPECT_EQ(x.xdotool({"key", "alt+a"}), 0);
@@ -96,7 +96,7 @@ TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
   const catalog cat = read_catalog("CD_D01.dat");
   ASSERT_EQ(cat.bytes.size(), 147u + 2 * 1259);
   EXPECT_EQ(cat.records_field(), 1);
-  EXPECT_EQ(cat.Nombre(1), "Tetris");
+  EXPECT_EQ(cat.Nombre(1), "Bloques");
   EXPECT_EQ(cat.Nombre(2), "");
   EXPECT_EQ(cat.Typo(2), 0x10);
 }
