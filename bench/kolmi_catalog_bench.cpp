@@ -28,8 +28,9 @@ const std::string& full_catalog_path() {
     std::string error;
     const auto bytes = build_catalog(data, {1, 1}, &error);
     const std::string file = (folder / "CD_D01.dat").string();
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()),
-                                                static_cast<std::streamsize>(bytes->size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes->data()),
+               static_cast<std::streamsize>(bytes->size()));
     return file;
   }();
   return path;
@@ -41,7 +42,8 @@ catalog_image read_image() {
 }
 
 void write_bytes(const std::string& text) {
-  std::ofstream((folder / "out").string(), std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  std::ofstream((folder / "out").string(), std::ios::binary)
+      .write(text.data(), static_cast<std::streamsize>(text.size()));
 }
 
 void read_and_write_bytes() {

@@ -8,14 +8,14 @@
 
 #include "editor/catalog_format.h"
 #include "gfx/cp437.h"
+#include "tests/support/editor_session.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
-#include "tests/support/editor_session.h"
-#include "tests/support/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -115,7 +115,8 @@ TEST(KolmiCatalogExchange, ImportedCatalogsFollowTheEditorsCreationRules) {
             (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(empty[147], 7 * 16 + 2);  // Typo: category 7, Windows
   for (int line = 0; line < COMMENT_LINES; ++line)
-    EXPECT_EQ(std::string(empty.begin() + 147 + 28 + 36 * line, empty.begin() + 147 + 28 + 36 * line + 35),
+    EXPECT_EQ(std::string(empty.begin() + 147 + 28 + 36 * line,
+                          empty.begin() + 147 + 28 + 36 * line + 35),
               std::string(34, ' ') + '\0');
 
   record_data record;
@@ -147,7 +148,8 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
        "record 1: method: 2 disagrees with the Alt_Install bits, which give 3"},
       {R"({"records":[{"Comentario":["123456789012345678901234567890123456"]}]})",
        "record 1: Comentario line 1: 36 characters; the editor accepts 35"},
-      {R"({"records":[{"Typo":{"Ejecutable":"yes"}}]})", "record 1: Typo.Ejecutable: must be true or false"},
+      {R"({"records":[{"Typo":{"Ejecutable":"yes"}}]})",
+       "record 1: Typo.Ejecutable: must be true or false"},
       {R"({"records":[{"raw":"00ff"}]})", "record 1: raw: must hold 1259 bytes"},
       {R"({"records":[)", "not JSON"},
       {R"({"items":[]})", "a list \"records\""},
@@ -184,12 +186,18 @@ TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {
        "the header counts 32775 records; the editor reaches only the first 32767", true},
       {"no terminator", [](std::vector<uint8_t>& b) { std::memset(&b[147 + 1189], 'd', 51); },
        "record 1: Dir_P has no terminator in its 51 bytes", true},
-      {"long directory", [](std::vector<uint8_t>& b) { std::memset(&b[147 + 1189], 'd', 45); b[147 + 1189 + 45] = 0; },
+      {"long directory",
+       [](std::vector<uint8_t>& b) {
+         std::memset(&b[147 + 1189], 'd', 45);
+         b[147 + 1189 + 45] = 0;
+       },
        "record 1: Dir_P is 45 characters long; the editor accepts 40", true},
       {"full comment line", [](std::vector<uint8_t>& b) { b[147 + 28 + 36 + 35] = 'z'; },
        "record 1: comment line 2 has no terminator in its 36 bytes", true},
       {"two methods", [](std::vector<uint8_t>& b) { b[147 + 1259 + 1240] = 0x12; },
-       "record 2: more than one installation method bit is set (Descompresor ARJ, XCopy); the editor shows Arj", true},
+       "record 2: more than one installation method bit is set (Descompresor ARJ, XCopy); the "
+       "editor shows Arj",
+       true},
       {"wrong category", [](std::vector<uint8_t>& b) { b[147] = 4 * 16; },
        "record 1: Typo says category 4, the file name says 5", true},
       {"wrong platform", [](std::vector<uint8_t>& b) { b[147] |= 2; },
@@ -248,11 +256,14 @@ TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
   const fs::path data = folder / "data.csv";
   std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
   std::string error;
-  ASSERT_EQ(import_command({(folder / "CD_W12.dat").string(), data.string(), {}, {}, false}), EXIT_OK);
+  ASSERT_EQ(import_command({(folder / "CD_W12.dat").string(), data.string(), {}, {}, false}),
+            EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "CD_W12.dat").string(), &error)->bytes[147], 12 * 16 + 2);
-  EXPECT_EQ(import_command({(folder / "mine.dat").string(), data.string(), {}, {}, false}), EXIT_USAGE);
+  EXPECT_EQ(import_command({(folder / "mine.dat").string(), data.string(), {}, {}, false}),
+            EXIT_USAGE);
   EXPECT_FALSE(fs::exists(folder / "mine.dat"));
-  ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}), EXIT_OK);
+  ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}),
+            EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "mine.dat").string(), &error)->bytes[147], 3 * 16);
 }
 
@@ -272,7 +283,7 @@ TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
     keys += "key enter backspace\ntext " + std::to_string(method % 2) + "\nkey enter right\n";
     keys += "key enter backspace\ntext 1\nkey enter right\n";
     keys += "text \\JUEGOS\\ÑANDÚ" + n + "\nkey enter right\n";  // Ú arrives as U
-    keys += "text img" + n + "\nkey enter\n";                  // picture name
+    keys += "text img" + n + "\nkey enter\n";                    // picture name
     keys += "key alt+e\ntext Comentario: ¿qué tal?\nkey down\ntext línea dos\nkey escape\n";
   }
   editor_test::run_editor(keys + "key alt+s\n");
@@ -282,7 +293,9 @@ TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
   ASSERT_TRUE(made) << error;
   ASSERT_EQ(made->claimed_records(), 6);
   EXPECT_TRUE(check_catalog(*made, "CD_D01.dat").empty());
-  EXPECT_NE(list_catalog(*made).find("6\tPrograma a\xC3\xB1o 6\tINS6\tP6.EXE\tNO I\tNO\tSI\t\\JUEGOS\\\xC3\x91" "ANDU6\timg6"),
+  EXPECT_NE(list_catalog(*made).find(
+                "6\tPrograma a\xC3\xB1o 6\tINS6\tP6.EXE\tNO I\tNO\tSI\t\\JUEGOS\\\xC3\x91"
+                "ANDU6\timg6"),
             std::string::npos)
       << list_catalog(*made);
 

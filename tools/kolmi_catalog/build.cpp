@@ -54,7 +54,8 @@ void put_text(char (&field)[Width], std::size_t record, const std::string& name,
 void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
   uint8_t typo = encode_typo(out.Typo);
   for (std::size_t bit = 0; bit < data.typo_flags.size(); ++bit)
-    if (data.typo_flags[bit]) typo = static_cast<uint8_t>((typo & ~(1u << bit)) | (*data.typo_flags[bit] << bit));
+    if (data.typo_flags[bit])
+      typo = static_cast<uint8_t>((typo & ~(1u << bit)) | (*data.typo_flags[bit] << bit));
   if (data.Tipo_de_Programa) {
     if (*data.Tipo_de_Programa < 0 || *data.Tipo_de_Programa > 15)
       throw build_error{label(record, "Tipo_de_Programa") + "must be 0 to 15"};
@@ -84,7 +85,8 @@ void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
     const int digit = shown ? shown->digit : 0;
     if (digit != *data.method)
       throw build_error{label(record, "method") + std::to_string(*data.method) +
-                        " disagrees with the Alt_Install bits, which give " + std::to_string(digit)};
+                        " disagrees with the Alt_Install bits, which give " +
+                        std::to_string(digit)};
   }
 }
 
@@ -138,12 +140,14 @@ std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
     const header_bytes encoded = encode_header(header);
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
     for (std::size_t record = 0; record < count; ++record) {
-      const CD_FILE built =
-          data.records.empty() ? created.blank : build_record(data.records[record], record, created.blank);
+      const CD_FILE built = data.records.empty()
+                                ? created.blank
+                                : build_record(data.records[record], record, created.blank);
       const record_bytes encoded_record = encode_record(built);
       bytes.insert(bytes.end(), encoded_record.begin(), encoded_record.end());
     }
-    if (data.trailing_raw) bytes.insert(bytes.end(), data.trailing_raw->begin(), data.trailing_raw->end());
+    if (data.trailing_raw)
+      bytes.insert(bytes.end(), data.trailing_raw->begin(), data.trailing_raw->end());
     return bytes;
   } catch (const build_error& failure) {
     *error = failure.text;

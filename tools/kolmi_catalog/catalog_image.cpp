@@ -28,7 +28,9 @@ const uint8_t* catalog_image::record_bytes(int64_t index) const {
   return bytes.data() + slot_offset(index);
 }
 
-CD_FILE catalog_image::record(int64_t index) const { return decode_record(record_bytes(index)); }
+CD_FILE catalog_image::record(int64_t index) const {
+  return decode_record(record_bytes(index));
+}
 
 int64_t catalog_image::trailing_bytes() const {
   if (!has_header() || claimed_records() < 0) return 0;

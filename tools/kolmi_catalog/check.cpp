@@ -31,7 +31,9 @@ constexpr text_rule text_rules[] = {
 };
 constexpr std::size_t COMMENT_OFFSET = offsetof(CD_FILE, Comentario), COMMENT_EDITOR_LIMIT = 35;
 
-std::string record_label(int64_t index) { return "record " + std::to_string(index + 1) + ": "; }
+std::string record_label(int64_t index) {
+  return "record " + std::to_string(index + 1) + ": ";
+}
 
 void check_text(std::vector<finding>& out, int64_t index, const uint8_t* bytes, const char* field,
                 std::size_t width, std::size_t limit) {
@@ -54,7 +56,8 @@ void check_methods(std::vector<finding>& out, int64_t index, const CD_FILE& reco
   for (const install_method& method : install_methods)
     if (byte & (1u << method.bit)) names += (names.empty() ? "" : ", ") + std::string(method.name);
   out.push_back({true, record_label(index) + "more than one installation method bit is set (" +
-                           names + "); the editor shows " + install_method_list_text(record.Alt_Install)});
+                           names + "); the editor shows " +
+                           install_method_list_text(record.Alt_Install)});
 }
 
 void check_identity(std::vector<finding>& out, int64_t index, const CD_FILE& record,
@@ -88,16 +91,16 @@ std::vector<finding> check_catalog(const catalog_image& image, const std::string
   std::vector<finding> out;
   const int64_t size = static_cast<int64_t>(image.bytes.size());
   if (!image.has_header()) {
-    out.push_back({true, "the file has " + std::to_string(size) +
-                             " bytes, fewer than its 147-byte header"});
+    out.push_back(
+        {true, "the file has " + std::to_string(size) + " bytes, fewer than its 147-byte header"});
     return out;
   }
   const Cabecera header = image.header();
   check_header(out, header);
   const int64_t claimed = image.claimed_records();
   if (header.Records < 0) {
-    out.push_back({true, "the header's record count is negative (" +
-                             std::to_string(header.Records) + ")"});
+    out.push_back(
+        {true, "the header's record count is negative (" + std::to_string(header.Records) + ")"});
     return out;
   }
   if (claimed > EDITOR_RECORD_LIMIT)

@@ -18,7 +18,7 @@ extern const std::array<const char*, 8> alt_install_names;
 // its raw bytes, when it has them).
 struct record_data {
   std::optional<std::string> Nombre, N_Install, N_Exe, Dir_P, N_Img;  // UTF-8
-  std::optional<std::vector<std::string>> Comentario;                  // up to 32 lines
+  std::optional<std::vector<std::string>> Comentario;                 // up to 32 lines
   std::array<std::optional<bool>, 4> typo_flags;
   std::optional<int> Tipo_de_Programa;
   std::array<std::optional<bool>, 8> alt_install;

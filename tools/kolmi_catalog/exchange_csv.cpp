@@ -10,8 +10,9 @@ namespace {
 
 // One row a record; the columns are named after the record's fields and bits.
 std::vector<std::string> csv_columns(bool raw) {
-  std::vector<std::string> columns = {"number", "Nombre", "N_Install", "N_Exe", "method",
-                                      "method_name", "Dir_P", "N_Img", "Tipo_de_Programa"};
+  std::vector<std::string> columns = {"number", "Nombre", "N_Install",
+                                      "N_Exe",  "method", "method_name",
+                                      "Dir_P",  "N_Img",  "Tipo_de_Programa"};
   for (const char* name : typo_flag_names) columns.push_back(name);
   for (const char* name : alt_install_names) columns.push_back(name);
   for (int line = 1; line <= COMMENT_LINES; ++line)
@@ -31,20 +32,29 @@ void put_row(std::string& out, const std::vector<std::string>& fields) {
   out += "\r\n";
 }
 
-std::string flag(unsigned value) { return value ? "true" : "false"; }
+std::string flag(unsigned value) {
+  return value ? "true" : "false";
+}
 
 std::vector<std::string> record_row(const catalog_image& image, int64_t index, bool raw) {
   const CD_FILE record = image.record(index);
   const record_view view = view_of(record);
   const auto method = install_method_of(record.Alt_Install);
-  std::vector<std::string> row = {std::to_string(index + 1), view.name, view.installer,
-                                  view.executable, method ? std::to_string(method->digit) : "",
-                                  method ? method->name : "", view.directory, view.picture,
+  std::vector<std::string> row = {std::to_string(index + 1),
+                                  view.name,
+                                  view.installer,
+                                  view.executable,
+                                  method ? std::to_string(method->digit) : "",
+                                  method ? method->name : "",
+                                  view.directory,
+                                  view.picture,
                                   std::to_string(record.Typo.Tipo_de_Programa)};
   const uint8_t typo = encode_typo(record.Typo);
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) row.push_back(flag((typo >> bit) & 1));
+  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
+    row.push_back(flag((typo >> bit) & 1));
   const uint8_t alt = encode_alt_install(record.Alt_Install);
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) row.push_back(flag((alt >> bit) & 1));
+  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
+    row.push_back(flag((alt >> bit) & 1));
   for (const std::string& line : view.comment) row.push_back(line);
   if (raw) row.push_back(hex_of(image.record_bytes(index), LSJ));
   return row;
@@ -57,9 +67,13 @@ struct csv_rows {
 void on_field(void* text, std::size_t length, void* data) {
   static_cast<csv_rows*>(data)->rows.back().emplace_back(static_cast<const char*>(text), length);
 }
-void on_row_end(int, void* data) { static_cast<csv_rows*>(data)->rows.emplace_back(); }
+void on_row_end(int, void* data) {
+  static_cast<csv_rows*>(data)->rows.emplace_back();
+}
 // Blanks around a field are part of it: comment lines begin with them.
-int never_blank(unsigned char) { return 0; }
+int never_blank(unsigned char) {
+  return 0;
+}
 
 struct csv_error_text {
   std::string text;
@@ -138,9 +152,9 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
   }
   csv_set_space_func(&parser, never_blank);
   csv_rows parsed;
-  const bool read_all = csv_parse(&parser, text.data(), text.size(), on_field, on_row_end, &parsed) ==
-                            text.size() &&
-                        csv_fini(&parser, on_field, on_row_end, &parsed) == 0;
+  const bool read_all =
+      csv_parse(&parser, text.data(), text.size(), on_field, on_row_end, &parsed) == text.size() &&
+      csv_fini(&parser, on_field, on_row_end, &parsed) == 0;
   const std::string parse_error = read_all ? "" : csv_strerror(csv_error(&parser));
   csv_free(&parser);
   if (!read_all) {

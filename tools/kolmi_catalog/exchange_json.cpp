@@ -1,5 +1,4 @@
 #include <cstdint>
-
 #include <nlohmann/json.hpp>
 
 #include "editor/catalog_format.h"
@@ -69,10 +68,10 @@ std::optional<bool> flag_member(const json& object, const char* name, const std:
 std::optional<int> number_member(const json& object, const char* name, const std::string& where) {
   if (!object.contains(name) || object[name].is_null()) return std::nullopt;
   const json& value = object[name];
-  const bool whole = value.is_number_integer() && (value.is_number_unsigned()
-                                                       ? value.get<uint64_t>() <= INT32_MAX
-                                                       : value.get<int64_t>() >= INT32_MIN &&
-                                                             value.get<int64_t>() <= INT32_MAX);
+  const bool whole = value.is_number_integer() &&
+                     (value.is_number_unsigned()
+                          ? value.get<uint64_t>() <= INT32_MAX
+                          : value.get<int64_t>() >= INT32_MIN && value.get<int64_t>() <= INT32_MAX);
   if (!whole) throw json_error{where + name + ": must be a whole number"};
   return static_cast<int>(value.get<int64_t>());
 }

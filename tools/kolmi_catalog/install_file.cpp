@@ -56,7 +56,8 @@ bool install_catalog_file(const std::string& target, const std::vector<uint8_t>&
   const bool closed = ::close(fd) == 0;
   if (!written || !closed) {
     ::unlink(temporary.c_str());
-    *error = target + ": cannot write the new catalog: " + std::strerror(written ? errno : write_errno);
+    *error =
+        target + ": cannot write the new catalog: " + std::strerror(written ? errno : write_errno);
     return false;
   }
   // Without --force the new file must not take the place of one that appeared meanwhile: link
@@ -66,8 +67,9 @@ bool install_catalog_file(const std::string& target, const std::vector<uint8_t>&
   const int place_errno = errno;
   if (!replace || !placed) ::unlink(temporary.c_str());
   if (!placed) {
-    *error = target + ": " + (place_errno == EEXIST ? std::string("exists already (use --force to replace it)")
-                                                   : std::strerror(place_errno));
+    *error = target + ": " +
+             (place_errno == EEXIST ? std::string("exists already (use --force to replace it)")
+                                    : std::strerror(place_errno));
     return false;
   }
   if (!sync_folder(folder)) {

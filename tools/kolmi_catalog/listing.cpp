@@ -5,7 +5,9 @@
 
 namespace {
 
-const char* yes_no(unsigned flag) { return flag ? "SI" : "NO"; }
+const char* yes_no(unsigned flag) {
+  return flag ? "SI" : "NO";
+}
 
 }  // namespace
 

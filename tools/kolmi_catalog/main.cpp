@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
   check->add_option("FILE", files, "catalog files")->required();
   auto* exporting = app.add_subcommand("export", "Every field of every record as JSON or CSV");
   exporting->add_option("FILE", file, "catalog file")->required();
-  exporting->add_option("--format", format, "json or csv")->required()->check(CLI::IsMember({"json", "csv"}));
+  exporting->add_option("--format", format, "json or csv")
+      ->required()
+      ->check(CLI::IsMember({"json", "csv"}));
   exporting->add_flag("--raw", raw, "add the exact bytes of each record");
   auto* importing = app.add_subcommand("import", "Build a catalog from JSON or CSV data");
   importing->add_option("FILE", file, "catalog file to write")->required();
