@@ -126,6 +126,14 @@ class RealWindow : public ::testing::Test {
     return std::strtoul(found.standard_output.c_str(), nullptr, 10);
   }
 
+  // Runs xdotool on the test's display; what it printed.
+  std::string xdotool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), xdotool_.string());
+    running_program tool(helpers_folder_.path, {"DISPLAY=" + display_->name()},
+                         std::move(arguments));
+    return tool.wait().standard_output;
+  }
+
   scratch_folder folder_;
   // The X helpers write their output files elsewhere, so that they never cut into the editor's.
   scratch_folder helpers_folder_;
@@ -171,6 +179,35 @@ TEST_F(RealWindow, TerminateAndInterruptSignalsEndTheProgramInOrder) {
     EXPECT_EQ(result.exit_code, 0) << "signal " << signal_number << ": " << result.standard_error;
     EXPECT_EQ(result.standard_output, farewell) << "signal " << signal_number;
   }
+}
+
+// No window manager runs here: nothing but the program itself can make its window cover the
+// display, and the picture must be whole in both states.
+TEST_F(RealWindow, F11OnABareXServerCoversTheWholeDisplayAndGivesTheWindowBack) {
+  running_program kolmi(folder_.path, window_environment());
+  const unsigned long window = wait_for_window();
+  ASSERT_NE(window, 0u) << "no window named kolmi appeared";
+  const std::string id = std::to_string(window);
+  const auto geometry = [&] {
+    const std::string shown = xdotool({"getwindowgeometry", id});
+    return shown.substr(shown.find("Geometry: "));
+  };
+  ASSERT_EQ(geometry(), "Geometry: 1280x960\n") << "scale 2 on a 1280 x 1024 display";
+  xdotool({"windowfocus", "--sync", id});
+  xdotool({"sleep", "2"});  // the fade-in, then the editor waits for keys
+
+  xdotool({"key", "F11"});
+  xdotool({"sleep", "0.5"});
+  EXPECT_EQ(geometry(), "Geometry: 1280x1024\n");
+  EXPECT_NE(xdotool({"getwindowgeometry", id}).find("Position: 0,0 "), std::string::npos);
+
+  xdotool({"key", "F11"});
+  xdotool({"sleep", "0.5"});
+  EXPECT_EQ(geometry(), "Geometry: 1280x960\n");
+
+  xdotool({"key", "alt+s"});
+  const auto result = kolmi.wait();
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
 }
 
 TEST(NoWindow, WithoutADisplayTheGraphicsStartFailsWithItsPrompt) {

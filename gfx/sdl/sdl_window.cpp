@@ -113,6 +113,44 @@ void render_texture() {
   SDL_RenderPresent(shown.renderer);
 }
 
+// Calls a function of the X library that SDL has loaded already; false where there is none.
+template <typename Function, typename... Arguments>
+bool call_xlib(const char* name, Arguments... arguments) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  const auto function = reinterpret_cast<Function>(dlsym(xlib, name));
+  if (function != nullptr) function(arguments...);
+  dlclose(xlib);
+  return function != nullptr;
+}
+
+// Where no window manager answers the request for fullscreen (a bare X server, a manager without
+// a fullscreen state), SDL draws for a window of the display's size while the X window keeps its
+// old size and place, and the picture is cut off. The window is then laid over the display by
+// hand. Whether it covers the display is asked of the X server, because SDL already takes the
+// display's size for the window's.
+void place_x_window_over_display(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!call_xlib<decltype(&XGetGeometry)>("XGetGeometry", wm.info.x11.display, wm.info.x11.window,
+                                          &root, &x, &y, &width, &height, &border, &depth))
+    return;
+  if (width == static_cast<unsigned>(display.w) && height == static_cast<unsigned>(display.h))
+    return;
+  call_xlib<decltype(&XMoveResizeWindow)>("XMoveResizeWindow", wm.info.x11.display,
+                                          wm.info.x11.window, display.x, display.y,
+                                          static_cast<unsigned>(display.w),
+                                          static_cast<unsigned>(display.h));
+  call_xlib<decltype(&XRaiseWindow)>("XRaiseWindow", wm.info.x11.display, wm.info.x11.window);
+  call_xlib<decltype(&XSync)>("XSync", wm.info.x11.display, False);
+}
+
 bool video_driver_has_mouse() {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   return driver != "dummy" && driver != "offscreen";
@@ -202,6 +240,7 @@ void sdl_window_toggle_fullscreen() {
   if (shown.fullscreen) {
     SDL_GetWindowSize(shown.window, &shown.windowed_width, &shown.windowed_height);
     SDL_SetWindowFullscreen(shown.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    place_x_window_over_display(shown.window);
   } else {
     SDL_SetWindowFullscreen(shown.window, 0);
     // Where nothing made the window cover the display (no window manager, or one without a
