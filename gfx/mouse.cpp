@@ -44,6 +44,11 @@ bool change_unreported = false;
 // shows at the next query, and the release at the one after.
 int presses_unreported = 0;
 
+// While a button is held every wait returns at once, and the editor asks again and again (a
+// press on no button, a button held down): a query with nothing new to report then waits this
+// long for the desktop's next event, so a held button does not spin a core.
+constexpr int held_button_wait_ms = 10;
+
 void use_default_shape() {
   driver.hot_x = driver.hot_y = 0;
   std::memcpy(driver.masks, default_cursor_masks, sizeof driver.masks);
@@ -96,19 +101,24 @@ uint8_t mouse_reset() {
 
 void mouse_show_cursor() {
   if (!attached) return;
-  // The counter stops at 0, so surplus shows need no matching hides.
-  if (driver.show_counter < 0) ++driver.show_counter;
-  mark_display_changed();
+  // The counter stops at 0, so surplus shows need no matching hides. Only a cursor that
+  // appears or disappears changes what is shown: every wait hides the cursor, and a frame
+  // presented for nothing on each of them would cost the processor while a button is held.
+  if (driver.show_counter < 0 && ++driver.show_counter == 0) mark_display_changed();
 }
 
 void mouse_hide_cursor() {
   if (!attached) return;
+  if (driver.show_counter == 0) mark_display_changed();
   --driver.show_counter;
-  mark_display_changed();
 }
 
 void mouse_query(int* buttons, int* x, int* y) {
-  if (!change_unreported) pump_backend_events(0, true);
+  if (!change_unreported) {
+    const bool held = attached && (device_buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0;
+    if (held) present_if_changed();
+    pump_backend_events(held ? held_button_wait_ms : 0, true);
+  }
   change_unreported = false;
   const int pressed = attached && !quit_requested() ? device_buttons | presses_unreported : 0;
   presses_unreported = 0;

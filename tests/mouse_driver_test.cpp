@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "gfx/backend.h"
 #include "gfx/graphics.h"
@@ -8,6 +9,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse.h"
 #include "gfx/mouse_device.h"
+#include "gfx/sound.h"
 #include "tests/support/graphics_mode.h"
 
 namespace {
@@ -111,6 +113,42 @@ TEST_F(MouseDriver, AClickShorterThanAQueryIsStillSeenOnce) {
   EXPECT_EQ(query().buttons, 0);
 }
 
+// The pumps a test back end was asked for, with their time-outs.
+std::vector<int> pump_timeouts_ms;
+const backend& recording_backend() {
+  static const backend recording{
+      "recording", [] { return true; }, [] {}, [](const uint8_t*, const uint8_t*) {},
+      [](int timeout_ms) { pump_timeouts_ms.push_back(timeout_ms); }, [] {},
+      [] { return uint64_t{0}; }, [](unsigned) {}};
+  return recording;
+}
+
+// The waits return at once while a button is down, so the editor queries without pause then: a
+// query that has nothing new blocks on the desktop for a moment instead of spinning, and one
+// with a change to tell, or with no button down, never blocks.
+TEST_F(MouseDriver, AQueryWithAButtonHeldAndNothingNewWaitsForTheDesktop) {
+  headless::attach_mouse();
+  mouse_reset();
+  use_backend(recording_backend());
+  pump_timeouts_ms.clear();
+  query();
+  mouse_device_buttons(false, false, true);  // the middle button is never read
+  query();
+  query();
+  EXPECT_EQ(pump_timeouts_ms, (std::vector<int>{0, 0}));
+
+  mouse_device_buttons(true, false, false);
+  pump_timeouts_ms.clear();
+  EXPECT_EQ(query().buttons, MOUSE_LEFT_BUTTON);  // the press itself is told at once
+  EXPECT_EQ(query().buttons, MOUSE_LEFT_BUTTON);
+  mouse_device_buttons(false, true, false);
+  EXPECT_EQ(query().buttons, MOUSE_RIGHT_BUTTON);
+  EXPECT_EQ(query().buttons, MOUSE_RIGHT_BUTTON);
+  ASSERT_EQ(pump_timeouts_ms.size(), 2u);
+  EXPECT_GT(pump_timeouts_ms[0], 0);
+  EXPECT_GT(pump_timeouts_ms[1], 0);
+}
+
 TEST_F(MouseDriver, ShowAndHideCountLikeTheDriver) {
   headless::attach_mouse();
   mouse_reset();
@@ -125,6 +163,27 @@ TEST_F(MouseDriver, ShowAndHideCountLikeTheDriver) {
   EXPECT_FALSE(mouse_driver_cursor().visible);
   mouse_show_cursor();
   EXPECT_TRUE(mouse_driver_cursor().visible);
+}
+
+// Every wait hides the cursor; a hide or a show that leaves it as it was shows nothing new, so a
+// loop of waits (a button held) presents no frames.
+TEST_F(MouseDriver, OnlyACursorThatAppearsOrGoesAwayIsPresented) {
+  headless::attach_mouse();
+  enter_graphics_mode();
+  mouse_reset();
+  const auto presents_after = [](void (*request)()) {
+    delay(20);
+    const unsigned before = headless::present_count();
+    request();
+    present_if_changed();
+    return headless::present_count() - before;
+  };
+  EXPECT_EQ(presents_after(mouse_hide_cursor), 0u) << "hidden twice";
+  EXPECT_EQ(presents_after(mouse_show_cursor), 0u) << "still hidden";
+  EXPECT_EQ(presents_after(mouse_show_cursor), 1u) << "appears";
+  EXPECT_EQ(presents_after(mouse_show_cursor), 0u) << "shown twice";
+  EXPECT_EQ(presents_after(mouse_hide_cursor), 1u) << "goes away";
+  EXPECT_EQ(presents_after(mouse_hide_cursor), 0u) << "hidden again";
 }
 
 TEST_F(MouseDriver, VisibleCursorIsDrawnOverTheShownFrameOnly) {
