@@ -153,6 +153,13 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
       {R"({"records":[{"raw":"00ff"}]})", "record 1: raw: must hold 1259 bytes"},
       {R"({"records":[)", "not JSON"},
       {R"({"items":[]})", "a list \"records\""},
+      // A misspelt name would otherwise lose its value without a word.
+      {R"({"records":[{"Nombr":"Editor"}]})", "record 1: Nombr: not a member the import knows"},
+      {R"({"records":[{"Typo":{"Ejecutabel":true}}]})",
+       "record 1: Typo.Ejecutabel: not a member the import knows"},
+      {R"({"records":[{"Alt_Install":{"Usar_RAR":true}}]})",
+       "record 1: Alt_Install.Usar_RAR: not a member the import knows"},
+      {R"({"records":[{"method":{"digito":3}}]})", "record 1: method.digito: not a member"},
   };
   for (const refused& one : cases) {
     std::string error;
@@ -167,6 +174,24 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
   EXPECT_EQ(error, "record 1: Ejecutable: must be true or false");
   EXPECT_FALSE(data_from_csv("Nombre\r\n\"open", &error));
   EXPECT_NE(error.find("not CSV"), std::string::npos);
+  EXPECT_FALSE(data_from_csv("Nombr,method\r\nEditor,3\r\n", &error));
+  EXPECT_EQ(error, "column \"Nombr\": not a column the import knows");
+  EXPECT_FALSE(data_from_csv("Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n", &error));
+  EXPECT_EQ(error, "column \"Nombre\": named twice");
+}
+
+// Spreadsheets save UTF-8 CSV with a byte order mark in front of the first, quoted, column name.
+TEST(KolmiCatalogExchange, CsvSavedWithAByteOrderMarkImportsWhole) {
+  const catalog_image made = editor_like_catalog();
+  std::string error;
+  const auto quoted = data_from_csv("\xEF\xBB\xBF" + export_csv(made, false), &error);
+  ASSERT_TRUE(quoted) << error;
+  EXPECT_EQ(list_catalog(catalog_image{built(*quoted)}), list_catalog(made));
+
+  const auto unquoted = data_from_csv("\xEF\xBB\xBFNombre,method\r\nEditor,3\r\n", &error);
+  ASSERT_TRUE(unquoted) << error;
+  ASSERT_EQ(unquoted->records.size(), 1u);
+  EXPECT_EQ(unquoted->records[0].Nombre, "Editor");
 }
 
 TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {
@@ -311,5 +336,33 @@ TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
     EXPECT_EQ(list_catalog(again), list_catalog(*made));
     for (int64_t n = 1; n <= again.complete_records(); ++n)
       EXPECT_EQ(show_record(again, n), show_record(*made, n));
+  }
+}
+
+// Looking at a damaged catalog says so on standard error, so that it is never taken for an
+// empty or a shorter one.
+TEST(KolmiCatalogFiles, ListingADamagedCountWarns) {
+  const test_support::scratch_folder scratch("kolmi_catalog_damaged_count");
+  const std::string file = (scratch.root() / "CD_D05.dat").string();
+  struct damage {
+    uint8_t count_high_byte;
+    std::size_t length;
+    const char* warning;
+  } cases[] = {
+      {0x80, 147 + 3 * 1259, "warning: the header's record count is negative (-2147483642)"},
+      {0x00, 147 + 3 * 1259, "warning: the file holds 3 of the 7 records its header counts"},
+  };
+  for (const damage& one : cases) {
+    std::vector<uint8_t> bytes = editor_like_catalog().bytes;
+    bytes[146] = one.count_high_byte;
+    bytes.resize(one.length);
+    std::string error;
+    ASSERT_TRUE(install_catalog_file(file, bytes, true, &error)) << error;
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(list_command(file), EXIT_OK);
+    testing::internal::GetCapturedStdout();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(one.warning), std::string::npos) << said;
   }
 }

@@ -23,7 +23,12 @@ std::optional<catalog_image> open_catalog(const std::string& file) {
     std::cerr << "kolmi-catalog: " << file << ": not a catalog: shorter than its header\n";
     return std::nullopt;
   }
-  if (image->complete_records() < image->claimed_records())
+  // A negative count claims no record at all; saying nothing would show a damaged catalog as
+  // an empty one.
+  if (image->claimed_records() < 1)
+    std::cerr << "kolmi-catalog: " << file << ": warning: the header's record count is negative ("
+              << image->claimed_records() - 1 << "), so no record is read (see kolmi-catalog check)\n";
+  else if (image->complete_records() < image->claimed_records())
     std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
               << image->complete_records() << " of the " << image->claimed_records()
               << " records its header counts (see kolmi-catalog check)\n";

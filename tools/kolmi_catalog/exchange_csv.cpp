@@ -1,6 +1,8 @@
 #include <csv.h>
 
+#include <algorithm>
 #include <map>
+#include <string_view>
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
@@ -144,7 +146,27 @@ std::string export_csv(const catalog_image& image, bool raw) {
   return out;
 }
 
+// Spreadsheets save UTF-8 with a byte order mark in front; it is no part of the first column's name.
+std::string_view without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;
+}
+
+// A column the import does not know, or one named twice, would be dropped without a word and
+// its values lost: such a header is refused instead.
+std::optional<std::string> header_fault(const std::vector<std::string>& names) {
+  const std::vector<std::string> known = csv_columns(true);
+  std::map<std::string, std::size_t> seen;
+  for (const std::string& name : names) {
+    if (std::find(known.begin(), known.end(), name) == known.end())
+      return "column \"" + name + "\": not a column the import knows";
+    if (++seen[name] == 2) return "column \"" + name + "\": named twice";
+  }
+  return std::nullopt;
+}
+
 std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error) {
+  text = without_byte_order_mark(text);
   csv_parser parser;
   if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
     *error = "out of memory";
@@ -164,6 +186,10 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
   std::erase_if(parsed.rows, [](const std::vector<std::string>& row) { return row.empty(); });
   if (parsed.rows.empty()) {
     *error = "the CSV data has no header row naming its columns";
+    return std::nullopt;
+  }
+  if (const auto fault = header_fault(parsed.rows[0])) {
+    *error = *fault;
     return std::nullopt;
   }
   std::map<std::string, std::size_t> columns;

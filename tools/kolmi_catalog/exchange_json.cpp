@@ -1,4 +1,8 @@
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
 #include <nlohmann/json.hpp>
 
 #include "editor/catalog_format.h"
@@ -76,9 +80,22 @@ std::optional<int> number_member(const json& object, const char* name, const std
   return static_cast<int>(value.get<int64_t>());
 }
 
+// A member the import does not know would be dropped without a word, and its value lost:
+// a misspelt name is refused instead.
+void refuse_unknown_members(const json& object, std::initializer_list<std::string_view> known,
+                            const std::string& where) {
+  for (const auto& member : object.items())
+    if (std::find(known.begin(), known.end(), member.key()) == known.end())
+      throw json_error{where + member.key() + ": not a member the import knows"};
+}
+
 record_data record_from_json(const json& object, std::size_t index) {
   const std::string where = "record " + std::to_string(index + 1) + ": ";
   if (!object.is_object()) throw json_error{where + "must be an object"};
+  refuse_unknown_members(object,
+                         {"number", "Nombre", "N_Install", "N_Exe", "Dir_P", "N_Img", "Comentario",
+                          "Typo", "Alt_Install", "method", "raw"},
+                         where);
   record_data data;
   data.Nombre = text_member(object, "Nombre", where);
   data.N_Install = text_member(object, "N_Install", where);
@@ -97,6 +114,10 @@ record_data record_from_json(const json& object, std::size_t index) {
   if (object.contains("Typo")) {
     const json& typo = object["Typo"];
     if (!typo.is_object()) throw json_error{where + "Typo: must be an object"};
+    refuse_unknown_members(typo,
+                           {typo_flag_names[0], typo_flag_names[1], typo_flag_names[2],
+                            typo_flag_names[3], "Tipo_de_Programa"},
+                           where + "Typo.");
     for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
       data.typo_flags[bit] = flag_member(typo, typo_flag_names[bit], where + "Typo.");
     data.Tipo_de_Programa = number_member(typo, "Tipo_de_Programa", where + "Typo.");
@@ -104,6 +125,11 @@ record_data record_from_json(const json& object, std::size_t index) {
   if (object.contains("Alt_Install")) {
     const json& alt = object["Alt_Install"];
     if (!alt.is_object()) throw json_error{where + "Alt_Install: must be an object"};
+    refuse_unknown_members(alt,
+                           {alt_install_names[0], alt_install_names[1], alt_install_names[2],
+                            alt_install_names[3], alt_install_names[4], alt_install_names[5],
+                            alt_install_names[6], alt_install_names[7]},
+                           where + "Alt_Install.");
     for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
       data.alt_install[bit] = flag_member(alt, alt_install_names[bit], where + "Alt_Install.");
   }
@@ -114,6 +140,7 @@ record_data record_from_json(const json& object, std::size_t index) {
     } else if (method.is_number_integer()) {
       data.method = method.get<int>();
     } else if (method.is_object()) {
+      refuse_unknown_members(method, {"digit", "name"}, where + "method.");
       data.method = number_member(method, "digit", where + "method.").value_or(0);
     } else {
       throw json_error{where + "method: must be a digit, an object with a digit, or null"};
