@@ -27,7 +27,8 @@ std::optional<catalog_image> open_catalog(const std::string& file) {
   // an empty one.
   if (image->claimed_records() < 1)
     std::cerr << "kolmi-catalog: " << file << ": warning: the header's record count is negative ("
-              << image->claimed_records() - 1 << "), so no record is read (see kolmi-catalog check)\n";
+              << image->claimed_records() - 1
+              << "), so no record is read (see kolmi-catalog check)\n";
   else if (image->complete_records() < image->claimed_records())
     std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
               << image->complete_records() << " of the " << image->claimed_records()

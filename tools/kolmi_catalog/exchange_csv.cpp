@@ -146,7 +146,8 @@ std::string export_csv(const catalog_image& image, bool raw) {
   return out;
 }
 
-// Spreadsheets save UTF-8 with a byte order mark in front; it is no part of the first column's name.
+// Spreadsheets save UTF-8 with a byte order mark in front; it is no part of the first column's
+// name.
 std::string_view without_byte_order_mark(std::string_view text) {
   constexpr std::string_view mark = "\xEF\xBB\xBF";
   return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;

@@ -1,9 +1,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
@@ -125,11 +124,11 @@ record_data record_from_json(const json& object, std::size_t index) {
   if (object.contains("Alt_Install")) {
     const json& alt = object["Alt_Install"];
     if (!alt.is_object()) throw json_error{where + "Alt_Install: must be an object"};
-    refuse_unknown_members(alt,
-                           {alt_install_names[0], alt_install_names[1], alt_install_names[2],
-                            alt_install_names[3], alt_install_names[4], alt_install_names[5],
-                            alt_install_names[6], alt_install_names[7]},
-                           where + "Alt_Install.");
+    refuse_unknown_members(
+        alt,
+        {alt_install_names[0], alt_install_names[1], alt_install_names[2], alt_install_names[3],
+         alt_install_names[4], alt_install_names[5], alt_install_names[6], alt_install_names[7]},
+        where + "Alt_Install.");
     for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
       data.alt_install[bit] = flag_member(alt, alt_install_names[bit], where + "Alt_Install.");
   }
