@@ -283,4 +283,47 @@ TEST_F(SdlWindow, TheWindowShowsTheScreenThroughTheDacScaledAndLetterboxed) {
     EXPECT_EQ(colour_at(wx, wy), (std::vector<int>{0, 0, 0})) << "letterbox at " << wx << ", " << wy;
 }
 
+// The window asks to be no smaller than the screen; made smaller all the same (a window manager
+// that ignores the request, a bare X server), it shows all of the screen, scaled down and
+// letterboxed: here 500 x 375 at a scale of 0.78, with 12 rows of letterbox above and below.
+TEST_F(SdlWindow, AWindowSmallerThanTheScreenShowsTheWholePicture) {
+  int minimum_width = 0, minimum_height = 0;
+  SDL_GetWindowMinimumSize(sdl_window_handle(), &minimum_width, &minimum_height);
+  EXPECT_EQ(minimum_width, 640);
+  EXPECT_EQ(minimum_height, 480);
+  SDL_SetWindowMinimumSize(sdl_window_handle(), 1, 1);
+  SDL_SetWindowSize(sdl_window_handle(), 500, 400);
+  sdl_back_end().pump_events(0);
+  // Bands of 60 columns at the left and the right edges, in colours 1 and 2; colour 3 between.
+  std::vector<uint8_t> pixels(640 * 480, 3);
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 60; ++x) {
+      pixels[y * 640 + x] = 1;
+      pixels[y * 640 + 639 - x] = 2;
+    }
+  uint8_t dac[768] = {};
+  dac[3 * 1] = 63;      // red
+  dac[3 * 2 + 1] = 63;  // green
+  dac[3 * 3 + 2] = 63;  // blue
+  sdl_back_end().present(pixels.data(), dac);
+
+  SDL_Surface* shown = SDL_GetWindowSurface(sdl_window_handle());
+  ASSERT_NE(shown, nullptr);
+  ASSERT_EQ(shown->w, 500);
+  ASSERT_EQ(shown->format->BytesPerPixel, 4);
+  const auto colour_at = [&](int wx, int wy) {
+    const auto* row = static_cast<const uint8_t*>(shown->pixels) + wy * shown->pitch;
+    Uint32 value;
+    std::memcpy(&value, row + wx * 4, 4);
+    uint8_t r, g, b;
+    SDL_GetRGB(value, shown->format, &r, &g, &b);
+    return std::vector<int>{r, g, b};
+  };
+  EXPECT_EQ(colour_at(2, 200), (std::vector<int>{255, 0, 0})) << "the left edge";
+  EXPECT_EQ(colour_at(497, 200), (std::vector<int>{0, 255, 0})) << "the right edge";
+  EXPECT_EQ(colour_at(250, 14), (std::vector<int>{0, 0, 255})) << "the top row";
+  EXPECT_EQ(colour_at(250, 385), (std::vector<int>{0, 0, 255})) << "the bottom row";
+  EXPECT_EQ(colour_at(250, 5), (std::vector<int>{0, 0, 0})) << "the letterbox";
+}
+
 }  // namespace

@@ -106,7 +106,20 @@ double refresh_period_of(SDL_Window* window) {
   return 1000.0 / DEFAULT_REFRESH_HZ;
 }
 
+// The picture takes the largest integer scale that fits; a window smaller than the screen (a
+// window manager that ignores the minimum size, a bare X server told to resize it) shows the
+// whole picture scaled down rather than a cut-out of its middle.
+void fit_picture_to_window() {
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(shown.renderer, &width, &height) != 0) return;
+  const SDL_bool integer_scale =
+      width >= SCREEN_WIDTH && height >= SCREEN_HEIGHT ? SDL_TRUE : SDL_FALSE;
+  if (SDL_RenderGetIntegerScale(shown.renderer) != integer_scale)
+    SDL_RenderSetIntegerScale(shown.renderer, integer_scale);
+}
+
 void render_texture() {
+  fit_picture_to_window();
   SDL_SetRenderDrawColor(shown.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(shown.renderer);
   SDL_RenderCopy(shown.renderer, shown.texture, nullptr, nullptr);
@@ -182,6 +195,7 @@ bool sdl_window_open() {
   }
   SDL_RenderSetLogicalSize(shown.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
   SDL_RenderSetIntegerScale(shown.renderer, SDL_TRUE);
+  SDL_SetWindowMinimumSize(shown.window, SCREEN_WIDTH, SCREEN_HEIGHT);
   shown.refresh_period_ms = refresh_period_of(shown.window);
   shown.fullscreen = false;
   // The program draws its own pointer, or asks the driver for one that is drawn into the frame:
