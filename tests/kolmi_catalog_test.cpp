@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -365,4 +366,24 @@ TEST(KolmiCatalogFiles, ListingADamagedCountWarns) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find(one.warning), std::string::npos) << said;
   }
+}
+
+// Control bytes of a damaged record come out as the glyphs the screen shows for them: a tab or a
+// line feed would split the listing's columns and lines, an escape would drive the terminal.
+TEST(KolmiCatalogListing, ControlBytesShowAsTheirGlyphs) {
+  catalog_image image = editor_like_catalog();
+  const char damaged_name[] = "a\tb\nc\x1b[2Jd\x7f";
+  std::memcpy(&image.bytes[147 + 1], damaged_name, sizeof damaged_name);
+  std::memcpy(&image.bytes[147 + 28], "x\ry", 4);  // comment line 1
+
+  const std::string listing = list_catalog(image);
+  const std::string first_line = listing.substr(0, listing.find('\n'));
+  EXPECT_EQ(std::count(first_line.begin(), first_line.end(), '\t'), 8) << first_line;
+  EXPECT_NE(first_line.find("1\ta○b◙c←[2Jd⌂\t"), std::string::npos) << first_line;
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), image.complete_records());
+
+  const std::string shown = show_record(image, 1);
+  EXPECT_NE(shown.find("Nombre:        a○b◙c←[2Jd⌂\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("  |x♪y|\n"), std::string::npos) << shown;
+  EXPECT_EQ(shown.find('\x1b'), std::string::npos);
 }

@@ -1,9 +1,36 @@
 #include "tools/kolmi_catalog/listing.h"
 
 #include "editor/catalog_format.h"
+#include "gfx/cp437.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
+
+// A damaged record may hold control bytes. Written as they are they would split the tab-separated
+// columns and the lines, or reach the terminal as its commands; the screen shows them as glyphs,
+// and so does the listing.
+std::string as_on_screen(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    const auto byte = static_cast<uint8_t>(c);
+    if (byte == 127)
+      out += utf8_of(cp437_literal::house_glyph);
+    else if (byte < 32)
+      out += utf8_of(cp437_literal::control_glyphs[byte]);
+    else
+      out += c;
+  }
+  return out;
+}
+
+record_view screen_view_of(const CD_FILE& record) {
+  record_view view = view_of(record);
+  for (std::string* text :
+       {&view.name, &view.installer, &view.executable, &view.directory, &view.picture})
+    *text = as_on_screen(*text);
+  for (std::string& line : view.comment) line = as_on_screen(line);
+  return view;
+}
 
 const char* yes_no(unsigned flag) {
   return flag ? "SI" : "NO";
@@ -15,7 +42,7 @@ std::string list_catalog(const catalog_image& image) {
   std::string out;
   for (int64_t index = 0; index < image.complete_records(); ++index) {
     const CD_FILE record = image.record(index);
-    const record_view view = view_of(record);
+    const record_view view = screen_view_of(record);
     out += std::to_string(index + 1) + "\t" + view.name + "\t" + view.installer + "\t" +
            view.executable + "\t" + install_method_list_text(record.Alt_Install) + "\t" +
            yes_no(record.Typo.Ejecutable) + "\t" + yes_no(record.Typo.T_Dibujo) + "\t" +
@@ -26,7 +53,7 @@ std::string list_catalog(const catalog_image& image) {
 
 std::string show_record(const catalog_image& image, int64_t number) {
   const CD_FILE record = image.record(number - 1);
-  const record_view view = view_of(record);
+  const record_view view = screen_view_of(record);
   const auto method = install_method_of(record.Alt_Install);
   std::string out;
   out += "Registro:      " + std::to_string(number) + "\n";
