@@ -181,18 +181,22 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
   EXPECT_EQ(error, "column \"Nombre\": named twice");
 }
 
-// Spreadsheets save UTF-8 CSV with a byte order mark in front of the first, quoted, column name.
-TEST(KolmiCatalogExchange, CsvSavedWithAByteOrderMarkImportsWhole) {
+// Spreadsheets save UTF-8 CSV with a byte order mark in front of the first column name.
+TEST(KolmiCatalogExchange, CsvSavedByASpreadsheetImportsWhole) {
   const catalog_image made = editor_like_catalog();
   std::string error;
   const auto quoted = data_from_csv("\xEF\xBB\xBF" + export_csv(made, false), &error);
   ASSERT_TRUE(quoted) << error;
   EXPECT_EQ(list_catalog(catalog_image{built(*quoted)}), list_catalog(made));
 
-  const auto unquoted = data_from_csv("\xEF\xBB\xBFNombre,method\r\nEditor,3\r\n", &error);
-  ASSERT_TRUE(unquoted) << error;
-  ASSERT_EQ(unquoted->records.size(), 1u);
-  EXPECT_EQ(unquoted->records[0].Nombre, "Editor");
+  // Unquoted, with the flags in capitals, as a spreadsheet writes them back.
+  const auto resaved = data_from_csv(
+      "\xEF\xBB\xBFNombre,method,Ejecutable,T_Dibujo\r\nEditor,3,TRUE,False\r\n", &error);
+  ASSERT_TRUE(resaved) << error;
+  ASSERT_EQ(resaved->records.size(), 1u);
+  EXPECT_EQ(resaved->records[0].Nombre, "Editor");
+  EXPECT_EQ(resaved->records[0].typo_flags[3], true);
+  EXPECT_EQ(resaved->records[0].typo_flags[0], false);
 }
 
 TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {

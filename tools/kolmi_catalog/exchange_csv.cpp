@@ -1,6 +1,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <string_view>
 
@@ -81,10 +82,13 @@ struct csv_error_text {
   std::string text;
 };
 
+// Spreadsheets write the flags back as TRUE and FALSE.
 std::optional<bool> flag_of(const std::string& value, const std::string& where) {
   if (value.empty()) return std::nullopt;
-  if (value == "true" || value == "1") return true;
-  if (value == "false" || value == "0") return false;
+  std::string lower = value;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (lower == "true" || lower == "1") return true;
+  if (lower == "false" || lower == "0") return false;
   throw csv_error_text{where + ": must be true or false"};
 }
 
