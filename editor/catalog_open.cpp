@@ -5,8 +5,8 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/console.h"
 #include "gfx/backend.h"
+#include "gfx/console.h"
 #include "gfx/cp437.h"
 #include "gfx/file_sync.h"
 #include "gfx/graphics.h"
@@ -63,7 +63,13 @@ void create_catalog(const char* name) {
   }
 }
 
-std::FILE* open_for_update(const char* name) { return std::fopen(name, "r+b"); }
+// The catalog tool replaces a catalog only when no editor has it marked: edits made to a file
+// that was replaced underneath would be lost.
+std::FILE* open_for_update(const char* name) {
+  std::FILE* file = std::fopen(name, "r+b");
+  if (file != nullptr) file_mark_in_use(file);
+  return file;
+}
 
 int64_t file_length(std::FILE* file) {
   if (std::fseek(file, 0, SEEK_END) != 0) return -1;

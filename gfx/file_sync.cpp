@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 bool file_write_at(std::FILE* stream, int64_t offset, const uint8_t* bytes, std::size_t count) {
@@ -28,4 +29,9 @@ bool file_make_durable(std::FILE* stream) {
   while (result != 0 && errno == EINTR);
   // Files on which syncing means nothing (pipes, character devices) have nothing to lose.
   return result == 0 || errno == EINVAL;
+}
+
+bool file_mark_in_use(std::FILE* stream) {
+  const int descriptor = fileno(stream);
+  return descriptor >= 0 && flock(descriptor, LOCK_SH | LOCK_NB) == 0;
 }

@@ -14,3 +14,8 @@ bool file_write_at(std::FILE* stream, int64_t offset, const uint8_t* bytes, std:
 // Pushes the stream's buffer to the system and waits until its data is on the disk (fdatasync).
 // False when either step fails; the stream stays usable.
 bool file_make_durable(std::FILE* stream);
+
+// Marks the stream's file as in use with a shared advisory lock, held until the stream closes, so
+// that a tool about to replace the file can see that an editor has it open. False when the
+// system keeps no such locks there (some network folders); nothing else changes.
+bool file_mark_in_use(std::FILE* stream);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,6 +95,21 @@ TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
   reopen();
   close_catalog();
   EXPECT_EQ(read_file("CD_W08.dat"), created);
+}
+
+// The catalog tool looks for this mark before it replaces a catalog.
+TEST_F(CatalogOpen, TheOpenCatalogIsMarkedInUseUntilItCloses) {
+  write_file("CD_D01.dat", catalog_bytes(3, 2));
+  for (const char* name : {"CD_D01.dat", "CD_D02.dat"}) {  // opened, and created then opened
+    Item_select = name[5] == '1' ? 1 : 2;
+    reopen();
+    const int other = ::open(name, O_RDONLY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << name;
+    close_catalog();
+    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << name;
+    ::close(other);
+  }
 }
 
 TEST_F(CatalogOpen, TheScreenUnderTheLoadingPanelComesBackExactly) {

@@ -9,6 +9,7 @@
 
 #include "editor/catalog_format.h"
 #include "gfx/cp437.h"
+#include "gfx/file_sync.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
@@ -390,4 +391,29 @@ TEST(KolmiCatalogListing, ControlBytesShowAsTheirGlyphs) {
   EXPECT_NE(shown.find("Nombre:        a○b◙c←[2Jd⌂\n"), std::string::npos) << shown;
   EXPECT_NE(shown.find("  |x♪y|\n"), std::string::npos) << shown;
   EXPECT_EQ(shown.find('\x1b'), std::string::npos);
+}
+
+// Edits an editor makes to a catalog that was replaced underneath it would go into the old,
+// unlinked file and be lost: the import refuses a catalog an editor has open.
+TEST(KolmiCatalogFiles, ImportLeavesACatalogTheEditorHasOpen) {
+  const test_support::scratch_folder scratch("kolmi_catalog_in_use");
+  const fs::path& folder = scratch.root();
+  const std::string target = (folder / "CD_D05.dat").string();
+  const std::vector<uint8_t> first = built(catalog_data{});
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(target, first, false, &error)) << error;
+  catalog_data other;
+  other.records.emplace_back().Nombre = "Otro";
+  const std::vector<uint8_t> second = built(other);
+
+  std::FILE* editor_side = std::fopen(target.c_str(), "r+b");
+  ASSERT_NE(editor_side, nullptr);
+  ASSERT_TRUE(file_mark_in_use(editor_side));
+  EXPECT_FALSE(install_catalog_file(target, second, true, &error));
+  EXPECT_NE(error.find("is open in the editor"), std::string::npos) << error;
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);
+  std::fclose(editor_side);
+
+  ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == second);
 }

@@ -1,6 +1,7 @@
 #include "tools/kolmi_catalog/install_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,15 +36,23 @@ bool sync_folder(const std::string& folder) {
   return synced;
 }
 
-}  // namespace
-
-bool install_catalog_file(const std::string& target, const std::vector<uint8_t>& bytes,
-                          bool replace, std::string* error) {
-  struct stat existing;
-  if (!replace && ::stat(target.c_str(), &existing) == 0) {
-    *error = target + ": exists already (use --force to replace it)";
-    return false;
+// An editor marks the catalog it has open with a shared lock; its edits would go on into the
+// replaced file and be lost, so a marked catalog is refused (-2, with *error). Otherwise an open
+// descriptor holding the catalog's lock until the new file is in place, or -1 when there is no
+// catalog yet.
+int lock_catalog_to_replace(const std::string& target, std::string* error) {
+  const int fd = ::open(target.c_str(), O_RDONLY);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    ::close(fd);
+    *error = target + ": is open in the editor; open another catalog there or leave it first";
+    return -2;
   }
+  return fd;
+}
+
+bool place_catalog_file(const std::string& target, const std::vector<uint8_t>& bytes, bool replace,
+                        std::string* error) {
   const std::string folder = folder_of(target);
   std::string temporary = folder + "/.kolmi-catalog-XXXXXX";
   const int fd = ::mkstemp(temporary.data());
@@ -77,4 +86,20 @@ bool install_catalog_file(const std::string& target, const std::vector<uint8_t>&
     return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool install_catalog_file(const std::string& target, const std::vector<uint8_t>& bytes,
+                          bool replace, std::string* error) {
+  struct stat existing;
+  if (!replace && ::stat(target.c_str(), &existing) == 0) {
+    *error = target + ": exists already (use --force to replace it)";
+    return false;
+  }
+  const int locked = replace ? lock_catalog_to_replace(target, error) : -1;
+  if (locked == -2) return false;
+  const bool placed = place_catalog_file(target, bytes, replace, error);
+  if (locked >= 0) ::close(locked);
+  return placed;
 }
