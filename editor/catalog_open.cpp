@@ -46,7 +46,8 @@ bool write_all(std::FILE* file, const uint8_t* bytes, std::size_t count) {
 
 // A new catalog: the creation header and one blank record, 1406 bytes. The create is exclusive,
 // so a file that exists but could not be opened for update is never truncated; a file this call
-// created and could not finish is removed again, so no half-written catalog is left to open.
+// created and could not finish (a full disk) is removed again, so no half-written catalog is left
+// to open, and the open that follows fails and says so.
 void create_catalog(const char* name) {
   std::FILE* file = std::fopen(name, "wbx");
   if (file == nullptr) return;
@@ -57,7 +58,9 @@ void create_catalog(const char* name) {
   const bool written = write_all(file, header.data(), header.size()) &&
                        write_all(file, record.data(), record.size()) && file_make_durable(file);
   const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
+  if (!written) {
+    std::remove(name);
+  } else if (!closed) {
     std::remove(name);
     end_with_catalog_error(nullptr);
   }

@@ -208,7 +208,8 @@ TEST_F(CatalogOpen, ANewCatalogThatCannotBeWrittenIsNotLeftHalfMade) {
   MOUNT_SMALL_DISK_OR_SKIP("full", "4k");
   std::filesystem::current_path("full");
   write_file("filler", std::vector<uint8_t>(4096, 0));
-  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), "^$");
+  // The user learns why the program ends: the catalog could not be made.
+  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), CANNOT_OPEN);
   EXPECT_FALSE(std::filesystem::exists("CD_D01.dat"));
   std::filesystem::current_path("..");
   umount("full");
