@@ -417,3 +417,25 @@ TEST(KolmiCatalogFiles, ImportLeavesACatalogTheEditorHasOpen) {
   ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
   EXPECT_TRUE(read_catalog_image(target, &error)->bytes == second);
 }
+
+// An export cut short by a full disk must not pass for a whole one: imported back, it would give
+// a catalog with records missing.
+TEST(KolmiCatalogFiles, OutputThatCannotBeWrittenIsAnError) {
+  const test_support::scratch_folder scratch("kolmi_catalog_full_output");
+  const std::string file = (scratch.root() / "CD_D05.dat").string();
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(file, editor_like_catalog().bytes, false, &error)) << error;
+
+  struct full_disk : std::streambuf {
+    int_type overflow(int_type) override { return traits_type::eof(); }
+  } refusing;
+  std::streambuf* const terminal = std::cout.rdbuf(&refusing);
+  testing::internal::CaptureStderr();
+  const int statuses[] = {export_command(file, "json", false), export_command(file, "csv", true),
+                          list_command(file), show_command(file, 1)};
+  const std::string said = testing::internal::GetCapturedStderr();
+  std::cout.rdbuf(terminal);
+  std::cout.clear();
+  for (const int status : statuses) EXPECT_EQ(status, EXIT_USAGE);
+  EXPECT_NE(said.find("standard output: the results could not all be written"), std::string::npos);
+}

@@ -36,6 +36,14 @@ std::optional<catalog_image> open_catalog(const std::string& file) {
   return image;
 }
 
+// What a command printed must all have reached its reader: an export cut short by a full disk,
+// taken for whole, would be imported back as a catalog with records missing.
+int status_after_output(int status) {
+  if (std::cout.flush().good()) return status;
+  std::cerr << "kolmi-catalog: standard output: the results could not all be written\n";
+  return EXIT_USAGE;
+}
+
 bool read_text_file(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -55,7 +63,7 @@ int list_command(const std::string& file) {
   const auto image = open_catalog(file);
   if (!image) return EXIT_USAGE;
   std::cout << list_catalog(*image);
-  return EXIT_OK;
+  return status_after_output(EXIT_OK);
 }
 
 int show_command(const std::string& file, int64_t number) {
@@ -67,7 +75,7 @@ int show_command(const std::string& file, int64_t number) {
     return EXIT_USAGE;
   }
   std::cout << show_record(*image, number);
-  return EXIT_OK;
+  return status_after_output(EXIT_OK);
 }
 
 int check_command(const std::vector<std::string>& files) {
@@ -85,14 +93,14 @@ int check_command(const std::vector<std::string>& files) {
       if (found.is_error && status == EXIT_OK) status = EXIT_FOUND_PROBLEMS;
     }
   }
-  return status;
+  return status_after_output(status);
 }
 
 int export_command(const std::string& file, const std::string& format, bool raw) {
   const auto image = open_catalog(file);
   if (!image) return EXIT_USAGE;
   std::cout << (format == "json" ? export_json(*image, raw) : export_csv(*image, raw));
-  return std::cout.good() ? EXIT_OK : EXIT_USAGE;
+  return status_after_output(EXIT_OK);
 }
 
 int import_command(const import_options& options) {
