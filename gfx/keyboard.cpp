@@ -9,6 +9,7 @@
 #include "gfx/device_reset.h"
 #include "gfx/keycodes.h"
 #include "gfx/keys.h"
+#include "gfx/mouse_device.h"
 
 namespace {
 
@@ -83,7 +84,10 @@ int getch() {
     return code;
   }
   for (;;) {
-    if (!ring_empty()) return code_from(ring_take());
+    if (!ring_empty()) {
+      mouse_device_forget_released_presses();
+      return code_from(ring_take());
+    }
     if (quit_requested()) return KEY_ESC;
     present_if_changed();
     pump_backend_events(input_wait_slice_ms, true);

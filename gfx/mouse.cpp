@@ -93,6 +93,8 @@ void mouse_device_buttons(bool left, bool right, bool middle) {
   device_buttons = now;
 }
 
+void mouse_device_forget_released_presses() { presses_unreported = 0; }
+
 uint8_t mouse_reset() {
   if (!attached) return 0;
   reset_driver();

@@ -6,6 +6,10 @@
 void mouse_device_attach(bool present);
 void mouse_device_motion(int x, int y);
 void mouse_device_buttons(bool left, bool right, bool middle);
+// The program took a key with getch: a click already let go by now was made while it read the
+// keyboard (an editor that does not use the mouse), not during a wait, and is forgotten; a
+// button still held is still reported.
+void mouse_device_forget_released_presses();
 
 // The driver's own cursor, for the back ends to draw over the screen when it is shown.
 struct driver_cursor {

@@ -184,6 +184,24 @@ TEST_F(MainLoop, AClickOnAButtonPressesIt) {
   EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 02.  Reg 2 / 2"));
 }
 
+// The comment editor and the line input read the keyboard alone: a click made meanwhile, on
+// B O R R A R here, is answered by nobody, and not by the main loop once the edit is over.
+TEST_F(MainLoop, AClickMadeWhileAnEditorReadsTheKeyboardIsNotAnsweredAfterIt) {
+  const struct {
+    const char* editor;
+    std::string script;
+  } cases[] = {
+      {"comment editor", "key alt+e\n" + click(190, 44) + "key escape\n"},
+      {"line input", "key enter\n" + click(190, 44) + "key enter\n"},
+  };
+  for (const auto& c : cases) {
+    start_editor_screen(true);
+    write_catalog("CD_D01.dat", numbered_records(3));
+    run_editor(c.script);
+    EXPECT_EQ(read_catalog("CD_D01.dat").record_count(), 3) << c.editor;
+  }
+}
+
 TEST_F(MainLoop, AClickOnTheListDoesNothing) {
   start_editor_screen(true);
   write_catalog("CD_D01.dat", numbered_records(3));
