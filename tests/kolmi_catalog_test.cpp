@@ -439,3 +439,19 @@ TEST(KolmiCatalogFiles, OutputThatCannotBeWrittenIsAnError) {
   for (const int status : statuses) EXPECT_EQ(status, EXIT_USAGE);
   EXPECT_NE(said.find("standard output: the results could not all be written"), std::string::npos);
 }
+
+TEST(KolmiCatalogFiles, ImportTakesCsvByItsExtensionInAnyCaseAndRefusesAFolder) {
+  const test_support::scratch_folder scratch("kolmi_catalog_data_names");
+  const fs::path& folder = scratch.root();
+  const fs::path data = folder / "JUEGOS.CSV";
+  std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
+  const std::string target = (folder / "CD_D01.dat").string();
+  ASSERT_EQ(import_command({target, data.string(), {}, {}, false}), EXIT_OK);
+  std::string error;
+  EXPECT_NE(list_catalog(*read_catalog_image(target, &error)).find("1\tEditor\t"),
+            std::string::npos);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(import_command({target, folder.string(), {}, {}, true}), EXIT_USAGE);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
+}

@@ -1,6 +1,8 @@
 #include "tools/kolmi_catalog/catalog_commands.h"
 
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -45,6 +47,8 @@ int status_after_output(int status) {
 }
 
 bool read_text_file(const std::string& path, std::string& text) {
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   std::ostringstream all;
@@ -53,8 +57,12 @@ bool read_text_file(const std::string& path, std::string& text) {
   return !in.bad();
 }
 
-bool ends_with(const std::string& text, const std::string& end) {
-  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+// DATA.CSV from a DOS or Windows folder is CSV too.
+bool is_csv_name(const std::string& path) {
+  const std::string end = path.size() >= 4 ? path.substr(path.size() - 4) : path;
+  std::string lower;
+  for (const char c : end) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower == ".csv";
 }
 
 }  // namespace
@@ -125,7 +133,7 @@ int import_command(const import_options& options) {
     return EXIT_USAGE;
   }
   std::string error;
-  const bool is_csv = ends_with(options.from, ".csv");
+  const bool is_csv = is_csv_name(options.from);
   const auto data = is_csv ? data_from_csv(text, &error) : data_from_json(text, &error);
   const auto bytes = data ? build_catalog(*data, *identity, &error) : std::nullopt;
   if (!bytes) {
