@@ -1,6 +1,8 @@
 // The CPU the program uses while it waits for input, as a share of one core, against the same
 // share for a process that polls without blocking (about 1.0) measured in the same run; the goal
-// is under 3 %. The program runs with its real window on the X display of the environment.
+// is under 3 %. The program runs with its real window on the X display of the environment; it
+// is measured idle, and with the left mouse button held over the record list (every wait then
+// returns at once), pressed and let go through xdotool.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -41,13 +43,23 @@ double cpu_seconds_of(pid_t pid) {
   return static_cast<double>(user_ticks + system_ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-double share_of_core_while_running(pid_t pid) {
+// Runs an xdotool command line on the environment's display; false when it failed.
+bool xdotool(const std::string& arguments) {
+  return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+double share_of_core_while_running(pid_t pid, bool button_held = false) {
   std::this_thread::sleep_for(SETTLE_TIME);
+  // Over the list, where a press hits no button: the main loop asks again at once.
+  if (button_held && !xdotool("search --onlyvisible --name '^kolmi$' mousemove --window %1 "
+                              "200 300 mousedown 1"))
+    return -1;
   const double before = cpu_seconds_of(pid);
   const auto start = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(MEASURED_TIME);
   const double used = cpu_seconds_of(pid) - before;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (button_held) xdotool("mouseup 1");
   return used / wall;
 }
 
@@ -84,6 +96,7 @@ void program_waiting_for_input(benchmark::State& state) {
   const fs::path folder = folder_name;
   std::error_code ignored;
   fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", folder / "Kolmi2.IMG", ignored);
+  const bool button_held = state.range(0) != 0;
   double idle_share = 0;
   bool ran_to_the_end = false;
   for (auto _ : state) {
@@ -95,13 +108,17 @@ void program_waiting_for_input(benchmark::State& state) {
       ::execl(program.c_str(), "kolmi", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    idle_share = share_of_core_while_running(pid);
+    idle_share = share_of_core_while_running(pid, button_held);
     ran_to_the_end = ::waitpid(pid, nullptr, WNOHANG) == 0;
     end(pid);
   }
   fs::remove_all(folder, ignored);
   if (!ran_to_the_end) {
     state.SkipWithError("the program ended before the measurement did");
+    return;
+  }
+  if (idle_share < 0) {
+    state.SkipWithError("xdotool could not hold the button (scripts/setup.sh installs it)");
     return;
   }
   const double busy_share = busy_poll_share();
@@ -113,6 +130,11 @@ void program_waiting_for_input(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(program_waiting_for_input)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(program_waiting_for_input)
+    ->ArgName("button_held")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();
