@@ -144,5 +144,10 @@ int import_command(const import_options& options) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
   }
+  // The data may carry what the editor never writes: records of another category or platform
+  // (moved from another catalog), or several method bits. They are kept, as given, and named.
+  for (const finding& found : check_catalog(catalog_image{*bytes}, options.file))
+    if (found.is_error)
+      std::cerr << "kolmi-catalog: " << options.file << ": warning: " << found.text << "\n";
   return EXIT_OK;
 }
