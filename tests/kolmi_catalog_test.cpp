@@ -180,6 +180,11 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
   EXPECT_EQ(error, "column \"Nombr\": not a column the import knows");
   EXPECT_FALSE(data_from_csv("Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n", &error));
   EXPECT_EQ(error, "column \"Nombre\": named twice");
+  EXPECT_FALSE(
+      data_from_csv("Nombre,N_Exe,method\r\nEditor,ED,3\r\nJuego, el,JUEGO,2\r\n", &error));
+  EXPECT_EQ(
+      error,
+      "record 2: 4 values, but the header names 3 columns (a text with a comma must be quoted)");
 }
 
 // Spreadsheets save UTF-8 CSV with a byte order mark in front of the first column name.

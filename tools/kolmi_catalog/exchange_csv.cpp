@@ -102,6 +102,11 @@ std::optional<int> number_of(const std::string& value, const std::string& where)
 record_data record_from_row(const std::map<std::string, std::size_t>& columns,
                             const std::vector<std::string>& row, std::size_t index) {
   const std::string where = "record " + std::to_string(index + 1) + ": ";
+  // A comma left unquoted in a text splits it and moves every later value into the wrong column.
+  if (row.size() > columns.size())
+    throw csv_error_text{where + std::to_string(row.size()) + " values, but the header names " +
+                         std::to_string(columns.size()) +
+                         " columns (a text with a comma must be quoted)"};
   auto cell = [&](const std::string& name) -> const std::string* {
     const auto column = columns.find(name);
     if (column == columns.end() || column->second >= row.size()) return nullptr;
