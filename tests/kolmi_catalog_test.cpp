@@ -70,6 +70,17 @@ std::vector<uint8_t> counted_part(const catalog_image& image) {
   return {image.bytes.begin(), image.bytes.begin() + bytes_needed_for(image.claimed_records())};
 }
 
+// A fresh folder holding a new catalog CD_D05.dat, installed by the tool.
+struct installed_catalog {
+  test_support::scratch_folder scratch{"kolmi_catalog_files"};
+  std::string target = (scratch.root() / "CD_D05.dat").string();
+  std::vector<uint8_t> bytes = built(catalog_data{});
+  installed_catalog() {
+    std::string error;
+    EXPECT_TRUE(install_catalog_file(target, bytes, false, &error)) << error;
+  }
+};
+
 }  // namespace
 
 TEST(KolmiCatalogExchange, ExportThenImportGivesBackEveryFieldAndBit) {
@@ -259,12 +270,11 @@ TEST(KolmiCatalogCheck, ReportsWhatAReaderWouldTripOn) {
 }
 
 TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
-  const test_support::scratch_folder scratch("kolmi_catalog_files");
-  const fs::path& folder = scratch.root();
-  const std::string target = (folder / "CD_D05.dat").string();
-  const std::vector<uint8_t> first = built(catalog_data{});
+  const installed_catalog installed;
+  const fs::path& folder = installed.scratch.root();
+  const std::string& target = installed.target;
+  const std::vector<uint8_t>& first = installed.bytes;
   std::string error;
-  ASSERT_TRUE(install_catalog_file(target, first, false, &error)) << error;
 
   catalog_data other;
   other.records.resize(2);
@@ -401,12 +411,10 @@ TEST(KolmiCatalogListing, ControlBytesShowAsTheirGlyphs) {
 // Edits an editor makes to a catalog that was replaced underneath it would go into the old,
 // unlinked file and be lost: the import refuses a catalog an editor has open.
 TEST(KolmiCatalogFiles, ImportLeavesACatalogTheEditorHasOpen) {
-  const test_support::scratch_folder scratch("kolmi_catalog_in_use");
-  const fs::path& folder = scratch.root();
-  const std::string target = (folder / "CD_D05.dat").string();
-  const std::vector<uint8_t> first = built(catalog_data{});
+  const installed_catalog installed;
+  const std::string& target = installed.target;
+  const std::vector<uint8_t>& first = installed.bytes;
   std::string error;
-  ASSERT_TRUE(install_catalog_file(target, first, false, &error)) << error;
   catalog_data other;
   other.records.emplace_back().Nombre = "Otro";
   const std::vector<uint8_t> second = built(other);

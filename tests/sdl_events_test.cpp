@@ -16,6 +16,16 @@
 
 namespace {
 
+// The red, green and blue of one pixel of the window's 32-bit surface.
+std::vector<int> window_colour(SDL_Surface* shown, int wx, int wy) {
+  const auto* row = static_cast<const uint8_t*>(shown->pixels) + wy * shown->pitch;
+  Uint32 value;
+  std::memcpy(&value, row + wx * 4, 4);
+  uint8_t r, g, b;
+  SDL_GetRGB(value, shown->format, &r, &g, &b);
+  return {r, g, b};
+}
+
 SDL_Keysym keysym(SDL_Keycode sym, SDL_Scancode place, uint16_t modifiers = KMOD_NONE) {
   SDL_Keysym k{};
   k.sym = sym;
@@ -261,14 +271,7 @@ TEST_F(SdlWindow, TheWindowShowsTheScreenThroughTheDacScaledAndLetterboxed) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->w, 1400);
   ASSERT_EQ(shown->format->BytesPerPixel, 4);
-  const auto colour_at = [&](int wx, int wy) {
-    const auto* row = static_cast<const uint8_t*>(shown->pixels) + wy * shown->pitch;
-    Uint32 value;
-    std::memcpy(&value, row + wx * 4, 4);
-    uint8_t r, g, b;
-    SDL_GetRGB(value, shown->format, &r, &g, &b);
-    return std::vector<int>{r, g, b};
-  };
+  const auto colour_at = [&](int wx, int wy) { return window_colour(shown, wx, wy); };
   const auto expected = [&](int x, int y) {
     const int index = pixels[y * 640 + x];
     return std::vector<int>{dac_component_to_8bit(dac[3 * index]),
@@ -311,14 +314,7 @@ TEST_F(SdlWindow, AWindowSmallerThanTheScreenShowsTheWholePicture) {
   ASSERT_NE(shown, nullptr);
   ASSERT_EQ(shown->w, 500);
   ASSERT_EQ(shown->format->BytesPerPixel, 4);
-  const auto colour_at = [&](int wx, int wy) {
-    const auto* row = static_cast<const uint8_t*>(shown->pixels) + wy * shown->pitch;
-    Uint32 value;
-    std::memcpy(&value, row + wx * 4, 4);
-    uint8_t r, g, b;
-    SDL_GetRGB(value, shown->format, &r, &g, &b);
-    return std::vector<int>{r, g, b};
-  };
+  const auto colour_at = [&](int wx, int wy) { return window_colour(shown, wx, wy); };
   EXPECT_EQ(colour_at(2, 200), (std::vector<int>{255, 0, 0})) << "the left edge";
   EXPECT_EQ(colour_at(497, 200), (std::vector<int>{0, 255, 0})) << "the right edge";
   EXPECT_EQ(colour_at(250, 14), (std::vector<int>{0, 0, 255})) << "the top row";
