@@ -42,8 +42,8 @@ fi
 if ((EUID == 0)); then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get -o DPkg::Lock::Timeout=900 update -q
+  apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 else
   echo "setup: these packages are missing; install them with:" >&2
   echo "  sudo apt-get install -y ${missing[*]}" >&2
