@@ -1,0 +1,105 @@
+// The catalog file layer: the one place where catalog files are opened, read and written, by the
+// editor and by the catalog tool alike. It gives three guarantees the programs build on:
+// - ownership: an open catalog belongs to one process at a time; a second one is told who holds it;
+// - atomic changes: a patch in place (a record, the header) and a replacement of the whole content
+//   (an insertion, a deletion, an import) are found after a crash or a power cut either whole or
+//   not at all, and whatever an interrupted change left beside the catalog is finished or removed
+//   when the catalog is next opened;
+// - no file is ever created over an existing one, and none appears half-written.
+// The system's own calls live in one source file per system (catalog_file_posix.cpp, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+struct catalog_file;
+
+enum class catalog_open_status {
+  opened,      // the file is open and owned by this process
+  missing,     // catalog_file_open: there is no file of that name
+  exists,      // catalog_file_create: a file of that name is there already
+  held,        // another process owns the catalog: see holder_program and holder_process
+  not_a_file,  // a directory, FIFO, device or socket has the name: refused without opening it
+  failed,      // the system refused (no permission, a read-only disk, a full disk): see `reason`
+};
+
+struct catalog_open_result {
+  catalog_file* file = nullptr;  // set with opened only
+  catalog_open_status status = catalog_open_status::failed;
+  // With held, the holder as far as the system tells: its program's name (empty when unknown)
+  // and its process number (0 when unknown).
+  std::string holder_program;
+  int64_t holder_process = 0;
+  std::string reason;  // with failed and not_a_file: why, in the system's words
+};
+
+// Opens an existing catalog for reading and writing and makes this process its owner. Before it
+// returns, a change an earlier owner left unfinished is rolled back and its leftovers removed.
+catalog_open_result catalog_file_open(const std::string& path);
+// Makes `path` a new catalog holding `bytes` and opens it owned: the name appears with the whole
+// content, durable, or not at all, and never replaces a file that is there.
+catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes, std::size_t count);
+// Gives up ownership and closes; a null file is ignored.
+void catalog_file_close(catalog_file* file);
+
+const std::string& catalog_file_path(const catalog_file* file);
+// Why the last failed call on `file` failed, in the system's words.
+const std::string& catalog_file_error(const catalog_file* file);
+
+// The file's length in bytes, or -1.
+int64_t catalog_file_length(catalog_file* file);
+// Reads exactly `count` bytes at `offset`; false when the file holds fewer or the read fails.
+bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, std::size_t count);
+
+// A plain write at `offset`, reaching the system at once but neither durable nor atomic.
+bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes, std::size_t count);
+// Every write before this is on the disk when it returns true.
+bool catalog_file_make_durable(catalog_file* file);
+
+// Byte ranges written in place together: after a crash or a power cut the file holds either all
+// of them or none, and when catalog_file_patch returns true they are durable. Patches may reach
+// past the end of the file; a rolled-back patch gives the file its old length again.
+struct catalog_patch {
+  int64_t offset;
+  const uint8_t* bytes;
+  std::size_t count;
+};
+bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::size_t count);
+
+// One piece of a new content: `length` bytes copied from the file's present content at
+// `source_offset` when `bytes` is null, otherwise `length` bytes of `bytes`.
+struct catalog_piece {
+  const uint8_t* bytes;
+  int64_t source_offset;
+  int64_t length;
+};
+// Replaces the file's content by the pieces in order. A crash or a power cut leaves the old
+// content or the new one, never a mixture; the file keeps its owner, group and mode, and this
+// process keeps its ownership throughout. Durable when it returns true; on false the file is as
+// it was and still owned.
+bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count);
+
+// --- For tests -------------------------------------------------------------------------------
+// Sees every change the layer makes to files and names, in order, as the disk receives them.
+// Names are the paths the layer was given, with the suffixes of its own side files.
+class catalog_write_recorder {
+ public:
+  virtual ~catalog_write_recorder() = default;
+  virtual void created(const std::string& path) = 0;  // a new empty file under that name
+  virtual void wrote(const std::string& path, int64_t offset, const uint8_t* bytes, std::size_t count) = 0;
+  virtual void resized(const std::string& path, int64_t length) = 0;
+  virtual void flushed(const std::string& path) = 0;  // its data and length are on the disk
+  virtual void linked(const std::string& from, const std::string& to) = 0;  // a second name
+  virtual void renamed(const std::string& from, const std::string& to) = 0;
+  virtual void removed(const std::string& path) = 0;
+  virtual void folder_flushed(const std::string& folder) = 0;  // the folder's names are on the disk
+};
+// The recorder that sees every change from now on; null stops recording.
+void catalog_file_set_recorder(catalog_write_recorder* recorder);
+// The next `successes` writes succeed and every one after them fails, as on a full disk; a
+// negative value (the default) lets every write through. With `torn`, the first write that fails
+// still puts the whole pages before its middle on the file, as a killed process leaves them.
+void catalog_file_fail_writes_after(int successes, bool torn = false);
+// Bytes copied per read and write by catalog_file_replace (about a megabyte by default).
+void catalog_file_set_copy_block_bytes(std::size_t bytes);

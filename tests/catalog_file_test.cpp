@@ -1,0 +1,128 @@
+#include "gfx/catalog_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "tests/support/catalog_fixture.h"
+
+using namespace catalog_fixture;
+
+namespace {
+
+std::vector<uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+
+catalog_file* open_or_fail(const std::string& path) {
+  const catalog_open_result opened = catalog_file_open(path);
+  EXPECT_EQ(opened.status, catalog_open_status::opened) << path << ": " << opened.reason;
+  return opened.file;
+}
+
+std::vector<std::string> names_in(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(CatalogFile, ASecondOwnerIsRefusedAndToldWhoHoldsTheCatalog) {
+  scratch_folder folder;
+  write_file("CD_D01.dat", text_bytes("catalog"));
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  const catalog_open_result second = catalog_file_open("CD_D01.dat");
+  EXPECT_EQ(second.status, catalog_open_status::held);
+  EXPECT_EQ(second.file, nullptr);
+  EXPECT_EQ(second.holder_process, getpid());
+  EXPECT_FALSE(second.holder_program.empty());
+  catalog_file_close(owner);
+  catalog_file* next = open_or_fail("CD_D01.dat");
+  catalog_file_close(next);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+}
+
+// Ownership goes with the content: after a replacement the name names a file that is still
+// owned, and the owner keeps writing into the file that has the name.
+TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
+  scratch_folder folder;
+  write_file("CD_D01.dat", text_bytes("0123456789"));
+  chmod("CD_D01.dat", 0640);
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  const std::string head = "ab";
+  const catalog_piece pieces[] = {{reinterpret_cast<const uint8_t*>(head.data()), 0, 2},
+                                  {nullptr, 5, 5}};
+  ASSERT_TRUE(catalog_file_replace(owner, pieces, 2));
+  EXPECT_EQ(catalog_file_open("CD_D01.dat").status, catalog_open_status::held);
+  ASSERT_TRUE(catalog_file_write_at(owner, 0, reinterpret_cast<const uint8_t*>("X"), 1));
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("Xb56789"));
+  struct stat status;
+  ASSERT_EQ(stat("CD_D01.dat", &status), 0);
+  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  catalog_file_close(owner);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+}
+
+TEST(CatalogFile, CreationNeverReplacesAFileAndLeavesNoSideFile) {
+  scratch_folder folder;
+  const auto first = text_bytes("new catalog");
+  catalog_open_result created = catalog_file_create("CD_D01.dat", first.data(), first.size());
+  ASSERT_EQ(created.status, catalog_open_status::opened) << created.reason;
+  catalog_file_close(created.file);
+  const auto second = text_bytes("other");
+  created = catalog_file_create("CD_D01.dat", second.data(), second.size());
+  EXPECT_EQ(created.status, catalog_open_status::exists);
+  EXPECT_EQ(read_file("CD_D01.dat"), first);
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+}
+
+// Names that are not regular files are refused at once: a FIFO would block an open for ever.
+TEST(CatalogFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
+  scratch_folder folder;
+  ASSERT_EQ(mkfifo("fifo", 0600), 0);
+  std::filesystem::create_directory("folder");
+  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "socket");
+  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  for (const char* name : {"fifo", "folder", "socket", "/dev/zero", "/dev/null"})
+    EXPECT_EQ(catalog_file_open(name).status, catalog_open_status::not_a_file) << name;
+  close(listening);
+  EXPECT_EQ(catalog_file_open("absent").status, catalog_open_status::missing);
+}
+
+// A patch is all or nothing: when its writes fail part way and putting the old bytes back fails
+// as well (a disk gone full), the undo record left beside the file puts them back at the next open.
+TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
+  scratch_folder folder;
+  write_file("CD_D01.dat", text_bytes("0123456789"));
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  const std::string a = "AA", b = "BBBBBBB";
+  const catalog_patch patches[] = {{1, reinterpret_cast<const uint8_t*>(a.data()), 2},
+                                   {6, reinterpret_cast<const uint8_t*>(b.data()), 7}};
+  catalog_file_fail_writes_after(2);  // the undo record and the first patch get through
+  EXPECT_FALSE(catalog_file_patch(owner, patches, 2));
+  catalog_file_fail_writes_after(-1);
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0AA3456789"));
+  catalog_file_close(owner);
+  owner = open_or_fail("CD_D01.dat");
+  catalog_file_close(owner);
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0123456789"));
+  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+
+  owner = open_or_fail("CD_D01.dat");
+  const std::string z = "ZZZZZZ";
+  const catalog_patch growing = {8, reinterpret_cast<const uint8_t*>(z.data()), 6};
+  ASSERT_TRUE(catalog_file_patch(owner, &growing, 1));
+  catalog_file_close(owner);
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("01234567ZZZZZZ"));
+}
+
+}  // namespace
