@@ -6,6 +6,7 @@
 #include "app/SUPERVGA.h"
 #include "editor/CD_EDIT.h"
 #include "gfx/console.h"
+#include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 #include "gfx/palette.h"
@@ -23,13 +24,16 @@ constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
 // The font is registered while the screen is still in text mode, so its message is readable;
 // the prompt is the library's own, in English.
 [[noreturn]] void font_registration_failed(int errorcode) {
+  write_failure_line("small font", grapherrormsg(errorcode));
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Press any key to halt:");
   getch();
   std::exit(1);
 }
 
+// The back end noted why the display could not be opened.
 [[noreturn]] void graphics_start_failed(int errorcode) {
+  write_noted_failure_line("display", "no display could be opened");
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Presione una tecla para finalizar:");
   getch();
@@ -39,6 +43,7 @@ constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
 // The panel is drawn while every colour is still black, so the screen stays dark until a key;
 // the mouse is not started yet, so only a key ends the wait.
 [[noreturn]] void button_table_failed() {
+  write_failure_line("button table", "out of memory");
   Fichero_kolmi2(PANEL_BUTTONS_NOT_LOADED);
   Espera_Tecla_o_Raton();
   closegraph();
@@ -48,6 +53,7 @@ constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
 
 [[noreturn]] void pointer_images_failed() {
   closegraph();
+  write_failure_line("pointer images", "out of memory");
   cputs("Memoria_Insuficiente para el RATON\n\r");
   std::exit(1);
 }

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
@@ -8,6 +10,8 @@
 #include "gfx/backend.h"
 #include "gfx/console.h"
 #include "gfx/cp437.h"
+#include "gfx/failure_line.h"
+#include "gfx/file_names.h"
 #include "gfx/file_sync.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
@@ -50,17 +54,22 @@ bool write_all(std::FILE* file, const uint8_t* bytes, std::size_t count) {
 // to open, and the open that follows fails and says so.
 void create_catalog(const char* name) {
   std::FILE* file = std::fopen(name, "wbx");
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    if (errno != EEXIST) note_failed_call(name);
+    return;
+  }
   Poner_a_cero_estructura_actual_C();
   CD_cabecera.Records = 0;
   const header_bytes header = encode_header(CD_cabecera);
   const record_bytes record = encode_record(Kolmi1);
   const bool written = write_all(file, header.data(), header.size()) &&
                        write_all(file, record.data(), record.size()) && file_make_durable(file);
+  if (!written) note_failed_call(name);
   const bool closed = std::fclose(file) == 0;
   if (!written) {
     std::remove(name);
   } else if (!closed) {
+    note_failed_call(name);
     std::remove(name);
     end_with_catalog_error(nullptr);
   }
@@ -95,6 +104,7 @@ void end_with_catalog_error(const char* text) {
     loading_save_under = nullptr;
   }
   restorecrtmode();
+  write_noted_failure_line("catalog", "cannot be used");
   if (text != nullptr) print_stdout("%s", text);
   std::exit(1);
 }
@@ -102,18 +112,29 @@ void end_with_catalog_error(const char* text) {
 void Abre_Ficha_Kolmi() {
   show_loading_panel();
 
-  char name[CATALOG_NAME_BYTES];
-  catalog_file_name(Items_for, Item_select, name);
+  char system_name[CATALOG_NAME_BYTES];
+  catalog_file_name(Items_for, Item_select, system_name);
+  // A catalog copied from DOS media under an upper-case name is opened and written as it is;
+  // a new one gets the system's name.
+  const std::string file_name = existing_name_in_any_case(system_name);
+  const char* name = file_name.c_str();
   Kolmi = open_for_update(name);
   if (Kolmi == nullptr) {
     create_catalog(name);
     Kolmi = open_for_update(name);
+    // A file that is still missing could not be created, and the create said why.
+    if (Kolmi == nullptr && errno != ENOENT) note_failed_call(name);
     if (Kolmi == nullptr) end_with_catalog_error(TEXT_CANNOT_OPEN);
   }
 
-  if (!catalog_read_header(CD_cabecera)) end_with_catalog_error(TEXT_CANNOT_READ_HEADER);
-  if (!catalog_read_slot(0, Kolmi1) || !count_fits_file(CD_cabecera, file_length(Kolmi)))
+  if (!catalog_read_header(CD_cabecera)) {
+    note_failure(name, "too short to hold a catalog header");
+    end_with_catalog_error(TEXT_CANNOT_READ_HEADER);
+  }
+  if (!catalog_read_slot(0, Kolmi1) || !count_fits_file(CD_cabecera, file_length(Kolmi))) {
+    note_failure(name, "too short to hold its first record and the records its header counts");
     end_with_catalog_error(TEXT_CANNOT_READ_RECORDS);
+  }
 
   remove_loading_panel();
 }

@@ -42,6 +42,7 @@ void catalog_writes_fail_after(int successes, bool torn = false);
 void report_write_failure();
 void report_read_failure();
 
-// Leaves graphics mode, prints `text` on standard output without a line end and ends the program
-// with exit status 1; a null text prints nothing. Frees the open's save-under first.
+// Leaves graphics mode, writes the line of the failure noted last (note_failure) to standard
+// error, prints `text` on standard output without a line end and ends the program with exit
+// status 1; a null text prints nothing. Frees the open's save-under first.
 [[noreturn]] void end_with_catalog_error(const char* text);

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <string>
 
 #include "app/SUPERVGA.h"
 #include "gfx/console.h"
 #include "gfx/cp437.h"
+#include "gfx/data_files.h"
+#include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
 #include "icons/icon_file_decoder.h"
@@ -41,8 +44,11 @@ const loader_failure DAMAGED_FILE = {PANEL_ICON_FILE_DAMAGED, restorecrtmode,
                                      CP437("El archivo de iconos, esta dañado")};
 
 // The panel is drawn while the palette is still black; the user ends the dark wait with a key
-// or a click, and the reason follows on the text screen.
-[[noreturn]] void fail(const loader_failure& failure) {
+// or a click, and the reason follows on the text screen. The line on standard error comes
+// first, so that the user of a dark window learns what it waits for.
+[[noreturn]] void fail(const loader_failure& failure, const std::string& file,
+                       const std::string& reason) {
+  write_failure_line(file, reason);
   Fichero_kolmi2(failure.panel);
   Espera_Tecla_o_Raton();
   failure.leave_graphics();
@@ -78,16 +84,18 @@ void Inicializa_Iconos() {
   // A second load starts again from an empty store, as the first one did.
   farfree(Icono);
   Icono = static_cast<unsigned char*>(farcalloc(ICON_STORE_BYTES, 1));
-  if (Icono == nullptr) fail(NO_MEMORY);
+  if (Icono == nullptr) fail(NO_MEMORY, "icon store", "out of memory");
 
-  std::FILE* handle = std::fopen(ICON_FILE_NAME, "rb");
-  if (handle == nullptr) fail(NO_FILE);
+  const std::string file_name = data_file_to_read(ICON_FILE_NAME);
+  std::FILE* handle = std::fopen(file_name.c_str(), "rb");
+  if (handle == nullptr) fail(NO_FILE, file_name, last_call_failure_reason());
   icon_byte_stream file(handle);
   const icon_file_targets targets = {
       Icono, {P_Raton1, P_Raton2, P_Raton3, P_Raton4}, put_button_image_pixel, dac};
   const icon_file_result result = decode_icon_file(file, targets);
   std::fclose(handle);
-  if (result == icon_file_result::damaged) fail(DAMAGED_FILE);
+  if (result == icon_file_result::damaged)
+    fail(DAMAGED_FILE, file_name, "damaged: not a picture this program can read");
 }
 
 void Coloca_Iconos_Dos_Windows() {

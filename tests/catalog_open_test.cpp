@@ -42,7 +42,12 @@ class CatalogOpen : public ::testing::Test {
   scratch_folder folder;
 };
 
-// The child's standard output goes where the death test reads, so the text can be matched.
+// The child's standard output goes where the death test reads, so the text can be matched. The
+// line on standard error that names the catalog and the reason comes first.
+std::string after_failure_line(const char* text) {
+  return std::string("^kolmi: CD_D01.dat: [^\n]+\n") + text + "$";
+}
+
 void open_with_stdout_to_stderr() {
   dup2(2, 1);
   Abre_Ficha_Kolmi();
@@ -175,7 +180,7 @@ TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
   };
   for (const Case& c : cases) {
     write_file("CD_D01.dat", c.bytes);
-    EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), std::string("^") + c.text + "$")
+    EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), after_failure_line(c.text))
         << c.what;
     EXPECT_EQ(read_file("CD_D01.dat"), c.bytes) << c.what;
   }
@@ -196,7 +201,7 @@ TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
     std::filesystem::current_path("ro");
     mounted = true;
   }
-  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), std::string("^") + CANNOT_OPEN + "$");
+  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), after_failure_line(CANNOT_OPEN));
   EXPECT_EQ(read_file("CD_D01.dat"), bytes);
   if (mounted) {
     std::filesystem::current_path("..");

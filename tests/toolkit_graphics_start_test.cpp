@@ -34,7 +34,8 @@ TEST(GraphicsStart, RefusalShowsTheLibrarysTextWaitsForAKeyAndHalts) {
         Initialize(DETECT, 0);
       },
       ::testing::ExitedWithCode(1),
-      "^Graphics error: Graphics hardware not detected\nPress any key to halt:[|]key read$");
+      "^kolmi: display: Graphics hardware not detected\n"
+      "Graphics error: Graphics hardware not detected\nPress any key to halt:[|]key read$");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/console.h"
+#include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 
@@ -14,6 +15,7 @@ void Initialize(int GraphDriver, int GraphMode) {
 }
 
 void ErrorOccurred(int errorcode) {
+  write_noted_failure_line("display", grapherrormsg(errorcode));
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Press any key to halt:");
   getch();

@@ -1,0 +1,21 @@
+// Beside the system's own texts, which stay where and as they are, every failure that ends the
+// program writes one line to standard error, so that today's user (and a desktop's log) learns
+// which file failed and why: "kolmi: CD_D01.dat: Permission denied".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Writes "kolmi: SUBJECT: REASON" and a line end to standard error at once.
+void write_failure_line(std::string_view subject, std::string_view reason);
+
+// The system's reason for the call that failed last (the text of errno), read at once after it.
+std::string last_call_failure_reason();
+
+// A failure noted where it is seen, for a fatal end further on that no longer knows the file:
+// the fatal end writes the latest note with write_noted_failure_line.
+void note_failure(std::string_view subject, std::string_view reason);
+// The same with the system's reason for the call that failed last.
+void note_failed_call(std::string_view subject);
+// Writes the latest note and forgets it; `subject` and `reason` stand in when nothing was noted.
+void write_noted_failure_line(std::string_view subject, std::string_view reason);
