@@ -7,6 +7,7 @@ find_package(CLI11 CONFIG QUIET)
 
 file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp)
 list(FILTER KOLMI_CATALOG_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
+kolmi_keep_own_system_sources(KOLMI_CATALOG_SOURCES)
 add_library(kolmi_catalog_lib STATIC ${KOLMI_CATALOG_SOURCES})
 target_include_directories(kolmi_catalog_lib PUBLIC ${CSV_INCLUDE_DIR})
 target_link_libraries(kolmi_catalog_lib PUBLIC kolmi_core nlohmann_json::nlohmann_json ${CSV_LIBRARY})

@@ -1,6 +1,9 @@
 # Every tests/*_test.cpp is its own GoogleTest program, so that the editor's globals start
 # fresh for each group of tests. The parts of cmake/ included before this one may add the
 # libraries of their tools to KOLMI_TEST_LIBRARIES for the tests to link.
+if(NOT KOLMI_TESTS)
+  return()
+endif()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gfx/console_record.h"
+#include "gfx/console_tty.h"
 #include "gfx/cp437.h"
 #include "gfx/device_reset.h"
 
@@ -17,9 +18,7 @@ std::string record;
 
 int write_text(std::string_view cp437) {
   record.append(cp437);
-  const std::string utf8 = cp437_to_utf8(cp437);
-  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-  std::fflush(stdout);
+  write_standard_output(cp437_to_utf8(cp437));
   return static_cast<int>(cp437.size());
 }
 

@@ -23,6 +23,12 @@ double sdl_refresh_period_ms();
 // The renderer that draws the window ("opengl", "software", ...).
 const char* sdl_renderer_name();
 
+// --- The display's own ways (x11_display_posix.cpp, x11_display_windows.cpp) -----------------
+// True when the display can only offer an OpenGL that rasterises on the CPU.
+bool sdl_display_renders_without_gpu(SDL_Window* window);
+// Lays a fullscreen window over its display when no window manager did.
+void sdl_place_window_over_display(SDL_Window* window);
+
 // --- Desktop events (sdl_events.cpp) -------------------------------------------------------------
 void sdl_pump_events(int timeout_ms);
 // One event, as the window would get it; for the tests of the translation.
@@ -35,6 +41,7 @@ uint8_t sdl_desktop_modifiers(uint16_t sdl_modifiers);
 void sdl_tone(unsigned hz);
 void sdl_audio_close();
 
-// --- Quit signals (quit_signals.cpp) -------------------------------------------------------------
-// SIGINT and SIGTERM become quit requests, so the program ends in order.
+// --- Quit signals (quit_signals_posix.cpp, quit_signals_windows.cpp) ---------------------------
+// SIGINT and SIGTERM, or Ctrl+C and closing the console, become quit requests, so the program
+// ends in order.
 void install_quit_signal_handlers();

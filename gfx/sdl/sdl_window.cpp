@@ -2,9 +2,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <SDL_syswm.h>
-#include <dlfcn.h>
-
 #include "gfx/graphics.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
@@ -54,34 +51,11 @@ bool draws_with_software_opengl(SDL_Renderer* renderer) {
   return false;
 }
 
-// An X server without the direct-rendering extensions (Xvfb, a remote display) can only offer
-// an OpenGL that rasterises on the CPU; asking it costs no OpenGL start-up (tens of milliseconds).
-bool x_server_renders_without_gpu(SDL_Window* window) {
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
-  // SDL has the X library loaded already; it is looked up, not loaded again.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return false;
-  using query_extension_function = int (*)(Display*, const char*, int*, int*, int*);
-  const auto query_extension =
-      reinterpret_cast<query_extension_function>(dlsym(xlib, "XQueryExtension"));
-  bool without_gpu = false;
-  if (query_extension != nullptr) {
-    int opcode = 0, first_event = 0, first_error = 0;
-    without_gpu =
-        !query_extension(wm.info.x11.display, "DRI3", &opcode, &first_event, &first_error) &&
-        !query_extension(wm.info.x11.display, "DRI2", &opcode, &first_event, &first_error);
-  }
-  dlclose(xlib);
-  return without_gpu;
-}
-
 // The GPU when there is one worth the name, else the software renderer. A renderer named in
 // SDL_RENDER_DRIVER is taken as it is.
 SDL_Renderer* create_renderer(SDL_Window* window) {
   if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return SDL_CreateRenderer(window, -1, 0);
-  if (!x_server_renders_without_gpu(window)) {
+  if (!sdl_display_renders_without_gpu(window)) {
     SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     if (accelerated != nullptr && !draws_with_software_opengl(accelerated)) return accelerated;
     if (accelerated != nullptr) SDL_DestroyRenderer(accelerated);
@@ -124,44 +98,6 @@ void render_texture() {
   SDL_RenderClear(shown.renderer);
   SDL_RenderCopy(shown.renderer, shown.texture, nullptr, nullptr);
   SDL_RenderPresent(shown.renderer);
-}
-
-// Calls a function of the X library that SDL has loaded already; false where there is none.
-template <typename Function, typename... Arguments>
-bool call_xlib(const char* name, Arguments... arguments) {
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return false;
-  const auto function = reinterpret_cast<Function>(dlsym(xlib, name));
-  if (function != nullptr) function(arguments...);
-  dlclose(xlib);
-  return function != nullptr;
-}
-
-// Where no window manager answers the request for fullscreen (a bare X server, a manager without
-// a fullscreen state), SDL draws for a window of the display's size while the X window keeps its
-// old size and place, and the picture is cut off. The window is then laid over the display by
-// hand. Whether it covers the display is asked of the X server, because SDL already takes the
-// display's size for the window's.
-void place_x_window_over_display(SDL_Window* window) {
-  SDL_SysWMinfo wm;
-  SDL_VERSION(&wm.version);
-  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
-  SDL_Rect display;
-  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
-  Window root = 0;
-  int x = 0, y = 0;
-  unsigned width = 0, height = 0, border = 0, depth = 0;
-  if (!call_xlib<decltype(&XGetGeometry)>("XGetGeometry", wm.info.x11.display, wm.info.x11.window,
-                                          &root, &x, &y, &width, &height, &border, &depth))
-    return;
-  if (width == static_cast<unsigned>(display.w) && height == static_cast<unsigned>(display.h))
-    return;
-  call_xlib<decltype(&XMoveResizeWindow)>("XMoveResizeWindow", wm.info.x11.display,
-                                          wm.info.x11.window, display.x, display.y,
-                                          static_cast<unsigned>(display.w),
-                                          static_cast<unsigned>(display.h));
-  call_xlib<decltype(&XRaiseWindow)>("XRaiseWindow", wm.info.x11.display, wm.info.x11.window);
-  call_xlib<decltype(&XSync)>("XSync", wm.info.x11.display, False);
 }
 
 bool video_driver_has_mouse() {
@@ -254,7 +190,7 @@ void sdl_window_toggle_fullscreen() {
   if (shown.fullscreen) {
     SDL_GetWindowSize(shown.window, &shown.windowed_width, &shown.windowed_height);
     SDL_SetWindowFullscreen(shown.window, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    place_x_window_over_display(shown.window);
+    sdl_place_window_over_display(shown.window);
   } else {
     SDL_SetWindowFullscreen(shown.window, 0);
     // Where nothing made the window cover the display (no window manager, or one without a

@@ -1,8 +1,8 @@
-#include "gfx/console_tty.h"
-
 #include <unistd.h>
 
 #include <cstdio>
+
+#include "gfx/console_tty.h"
 
 namespace {
 
@@ -17,5 +17,10 @@ void clrscr() {
   if (isatty(fileno(stdout)) == 0) return;
   std::fputs(ERASE_SCREEN, stdout);
   std::fputs(CURSOR_HOME, stdout);
+  std::fflush(stdout);
+}
+
+void write_standard_output(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }

@@ -1,0 +1,68 @@
+#include <SDL_syswm.h>
+#include <dlfcn.h>
+
+#include "gfx/sdl/sdl_backend.h"
+
+namespace {
+
+// Calls a function of the X library that SDL has loaded already; false where there is none.
+template <typename Function, typename... Arguments>
+bool call_xlib(const char* name, Arguments... arguments) {
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  const auto function = reinterpret_cast<Function>(dlsym(xlib, name));
+  if (function != nullptr) function(arguments...);
+  dlclose(xlib);
+  return function != nullptr;
+}
+
+}  // namespace
+
+// An X server without the direct-rendering extensions (Xvfb, a remote display) can only offer
+// an OpenGL that rasterises on the CPU; asking it costs no OpenGL start-up (tens of milliseconds).
+bool sdl_display_renders_without_gpu(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
+  // SDL has the X library loaded already; it is looked up, not loaded again.
+  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+  if (xlib == nullptr) return false;
+  using query_extension_function = int (*)(Display*, const char*, int*, int*, int*);
+  const auto query_extension =
+      reinterpret_cast<query_extension_function>(dlsym(xlib, "XQueryExtension"));
+  bool without_gpu = false;
+  if (query_extension != nullptr) {
+    int opcode = 0, first_event = 0, first_error = 0;
+    without_gpu =
+        !query_extension(wm.info.x11.display, "DRI3", &opcode, &first_event, &first_error) &&
+        !query_extension(wm.info.x11.display, "DRI2", &opcode, &first_event, &first_error);
+  }
+  dlclose(xlib);
+  return without_gpu;
+}
+
+// Where no window manager answers the request for fullscreen (a bare X server, a manager without
+// a fullscreen state), SDL draws for a window of the display's size while the X window keeps its
+// old size and place, and the picture is cut off. The window is then laid over the display by
+// hand. Whether it covers the display is asked of the X server, because SDL already takes the
+// display's size for the window's.
+void sdl_place_window_over_display(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &display) != 0) return;
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!call_xlib<decltype(&XGetGeometry)>("XGetGeometry", wm.info.x11.display, wm.info.x11.window,
+                                          &root, &x, &y, &width, &height, &border, &depth))
+    return;
+  if (width == static_cast<unsigned>(display.w) && height == static_cast<unsigned>(display.h))
+    return;
+  call_xlib<decltype(&XMoveResizeWindow)>(
+      "XMoveResizeWindow", wm.info.x11.display, wm.info.x11.window, display.x, display.y,
+      static_cast<unsigned>(display.w), static_cast<unsigned>(display.h));
+  call_xlib<decltype(&XRaiseWindow)>("XRaiseWindow", wm.info.x11.display, wm.info.x11.window);
+  call_xlib<decltype(&XSync)>("XSync", wm.info.x11.display, False);
+}

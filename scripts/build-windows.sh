@@ -1,0 +1,327 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs on Debian 12 and packs build-windows/dist/kolmi-windows-x64.zip.
+#
+# It installs what is missing (the MinGW-w64 compilers, Wine, zip, the source-package tools),
+# builds the libraries from Debian's own source packages into build-windows/deps/ (SDL2 of the
+# very version the Linux build uses, zlib, libpng, libcsv, Google Benchmark) and GoogleTest from
+# the source the googletest package ships, then builds kolmi.exe, kolmi-catalog.exe and
+# kolmi-layout.exe, statically linked, in build-windows/build/. Each library is built once and
+# kept, keyed by its version, so a second run only rebuilds the programs.
+#
+#   scripts/build-windows.sh            the programs and the zip
+#   scripts/build-windows.sh --tests    also the test programs and the benchmarks
+set -euo pipefail
+shopt -s inherit_errexit
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=${KOLMI_WINDOWS_DIR:-$root/build-windows}
+deps=$out/deps
+prefix=$deps/prefix
+host=x86_64-w64-mingw32
+jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
+toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
+with_tests=OFF
+[[ "${1:-}" == --tests ]] && with_tests=ON
+
+say() { echo "build-windows: $*"; }
+
+# --- What the machine needs -------------------------------------------------------------------
+packages=(
+  g++-mingw-w64-x86-64-posix   # the cross compilers, with the posix threads std::thread needs
+  gcc-mingw-w64-x86-64-posix
+  wine                         # runs the build's own tools, the tests and the benchmarks
+  wine64
+  zip                          # the package
+  dpkg-dev                     # apt-get source unpacks and patches source packages with it
+)
+
+install_missing_packages() {
+  "$root/scripts/setup.sh"
+  local missing=()
+  for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$package" 2>/dev/null || true)
+    [[ "$status" == installed ]] || missing+=("$package")
+  done
+  ((${#missing[@]} == 0)) && return
+  if ((EUID != 0)); then
+    echo "build-windows: these packages are missing; install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+  say "installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get -o DPkg::Lock::Timeout=900 update -q
+  apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# apt-get source needs deb-src entries. When none is configured, the machine's own deb entries
+# are repeated as deb-src entries in a file of their own, so the sources come from the same
+# servers the binary packages come from.
+enable_source_packages() {
+  [[ "$(apt-cache showsrc libsdl2 2>/dev/null)" == *Package:* ]] && return
+  if ((EUID != 0)); then
+    echo "build-windows: apt has no deb-src entries; add them for the configured servers" >&2
+    exit 1
+  fi
+  local list=/etc/apt/sources.list.d/kolmi-deb-src.list
+  local sources=/etc/apt/sources.list.d/kolmi-deb-src.sources
+  : >"$list.new"
+  : >"$sources.new"
+  local file
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [[ -f "$file" && "$file" != "$list" ]] || continue
+    sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$file" >>"$list.new"
+  done
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [[ -f "$file" && "$file" != "$sources" ]] || continue
+    # Every stanza whose types name deb, with deb-src for its types and the rest as it stands.
+    awk 'BEGIN { RS = ""; FS = "\n" }
+         {
+           types = ""
+           for (i = 1; i <= NF; i++) if ($i ~ /^Types:/) types = $i " "
+           if (types !~ /[[:space:]]deb[[:space:]]/) next
+           for (i = 1; i <= NF; i++) print ($i ~ /^Types:/ ? "Types: deb-src" : $i)
+           print ""
+         }' "$file" >>"$sources.new"
+  done
+  mv "$list.new" "$list"
+  mv "$sources.new" "$sources"
+  say "added deb-src entries for the configured servers ($list, $sources)"
+  apt-get -o DPkg::Lock::Timeout=900 update -q
+}
+
+# --- The libraries ------------------------------------------------------------------------------
+# The versions of source package $1 worth building, best first: the one the installed binary
+# package $2 was built from, so both systems run the same library, then the others the sources
+# offer, newest first (a mirror may lack the newest security update's files).
+source_candidates() {
+  local installed offered
+  installed=$(dpkg-query -W -f='${source:Version}' "$2")
+  offered=$(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru)
+  grep -qxF "$installed" <<<"$offered" && echo "$installed"
+  grep -vxF "$installed" <<<"$offered" || true
+}
+
+# Unpacks Debian's source package $1 (of the version the installed binary package $2 comes
+# from, else the best one that can be fetched; only that one with $3 = exact) into deps/src,
+# once, and prints its folder, whose name carries the version.
+fetch_source() {
+  local package=$1 binary=$2 exact=${3:-}
+  local version folder
+  if [[ -n "$exact" ]]; then
+    version=$(dpkg-query -W -f='${source:Version}' "$binary")
+    folder=$deps/src/$package-${version#*:}
+    [[ -d "$folder" ]] && echo "$folder" && return
+    fetch_version "$package" "$version" && return
+    echo "build-windows: cannot fetch the source of $package $version, which $binary comes from" >&2
+    return 1
+  fi
+  while read -r version; do
+    folder=$deps/src/$package-${version#*:}
+    [[ -d "$folder" ]] && echo "$folder" && return
+  done < <(source_candidates "$package" "$binary")
+  while read -r version; do
+    fetch_version "$package" "$version" && return
+  done < <(source_candidates "$package" "$binary")
+  echo "build-windows: cannot fetch any source of $package" >&2
+  return 1
+}
+
+fetch_version() {
+  local package=$1 version=$2
+  local folder=$deps/src/$package-${version#*:}
+  local scratch
+  scratch=$(mktemp -d "$deps/src/.fetch.XXXXXX")
+  chmod 755 "$scratch"  # apt's download user writes there when it may
+  if ! (cd "$scratch" && apt-get source -q "$package=$version" >&2); then
+    rm -rf "$scratch"
+    return 1
+  fi
+  mv "$(find "$scratch" -mindepth 1 -maxdepth 1 -type d | head -n 1)" "$folder"
+  rm -rf "$scratch"
+  echo "$folder"
+}
+
+built() { [[ -f "$deps/stamps/$1" ]]; }
+mark_built() { touch "$deps/stamps/$1"; }
+
+cmake_cross() {
+  local source=$1 build=$2
+  shift 2
+  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DKOLMI_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$build" -j "$jobs" >/dev/null
+  cmake --install "$build" >/dev/null
+}
+
+build_sdl() {
+  # The Linux build's SDL, so both systems run the same library.
+  local source name
+  source=$(fetch_source libsdl2 libsdl2-dev exact)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  cmake_cross "$source" "$deps/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  mkdir -p "$prefix/licences"
+  cp "$source/LICENSE.txt" "$prefix/licences/SDL2.txt"
+  mark_built "$name"
+}
+
+build_zlib() {
+  local source name
+  source=$(fetch_source zlib zlib1g-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  # The library's own sources, compiled as its makefile does for a static library.
+  local objects=() part
+  mkdir -p "$deps/build/zlib"
+  for part in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
+      inftrees trees uncompr zutil; do
+    "$host-gcc-posix" -O2 -D_LARGEFILE64_SOURCE=1 -c "$source/$part.c" -o "$deps/build/zlib/$part.o"
+    objects+=("$deps/build/zlib/$part.o")
+  done
+  rm -f "$prefix/lib/libz.a"
+  "$host-ar" rcs "$prefix/lib/libz.a" "${objects[@]}"
+  cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
+  cp "$source/LICENSE" "$prefix/licences/zlib.txt"
+  mark_built "$name"
+}
+
+build_libpng() {
+  local source name
+  source=$(fetch_source libpng1.6 libpng-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  cmake_cross "$source" "$deps/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cp "$source/LICENSE" "$prefix/licences/libpng.txt"
+  mark_built "$name"
+}
+
+build_libcsv() {
+  local source name
+  source=$(fetch_source libcsv libcsv-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  mkdir -p "$deps/build/libcsv"
+  "$host-gcc-posix" -O2 -c "$source/libcsv.c" -I "$source" -o "$deps/build/libcsv/libcsv.o"
+  rm -f "$prefix/lib/libcsv.a"
+  "$host-ar" rcs "$prefix/lib/libcsv.a" "$deps/build/libcsv/libcsv.o"
+  cp "$source/csv.h" "$prefix/include/"
+  cp "$source/COPYING.LESSER" "$prefix/licences/libcsv.txt"
+  mark_built "$name"
+}
+
+# The header-only libraries are the same files on both systems: the installed Debian headers
+# and their CMake package files, copied where the cross build looks.
+copy_header_libraries() {
+  built header-libraries && return
+  mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/licences"
+  cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+  cp /usr/share/doc/nlohmann-json3-dev/copyright "$prefix/licences/nlohmann-json.txt"
+  cp /usr/share/doc/libcli11-dev/copyright "$prefix/licences/CLI11.txt"
+  mark_built header-libraries
+}
+
+build_googletest() {
+  local version
+  version=$(dpkg-query -W -f='${Version}' googletest)
+  built "googletest-$version" && return
+  say "building GoogleTest $version from /usr/src/googletest"
+  cmake_cross /usr/src/googletest "$deps/build/googletest" -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
+  mark_built "googletest-$version"
+}
+
+build_benchmark() {
+  local source name
+  source=$(fetch_source benchmark libbenchmark-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  # The version the source tree cannot tell without its git history, as Debian's build gives it.
+  local upstream=${name#benchmark-}
+  upstream=${upstream%-*}
+  cmake_cross "$source" "$deps/build/benchmark" -DGIT_VERSION="$upstream" -DBENCHMARK_ENABLE_TESTING=OFF \
+    -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF
+  mark_built "$name"
+}
+
+# --- The programs and the package -----------------------------------------------------------------
+build_programs() {
+  say "building the programs in $out/build"
+  cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DKOLMI_WINDOWS_PREFIX="$prefix" -DKOLMI_TESTS="$with_tests" -DKOLMI_BENCH="$with_tests" \
+    >/dev/null
+  cmake --build "$out/build" -j "$jobs"
+  if [[ "$with_tests" == ON ]]; then
+    cmake --build "$out/build" -j "$jobs" --target benchmarks
+  fi
+}
+
+# The programs may import system DLLs only: a plain Windows 10 or 11 has no other.
+check_imports() {
+  local program dll bad=0
+  for program in "$@"; do
+    while read -r dll; do
+      case "${dll,,}" in
+        kernel32.dll | user32.dll | gdi32.dll | winmm.dll | imm32.dll | ole32.dll | oleaut32.dll | \
+          version.dll | advapi32.dll | setupapi.dll | shell32.dll | msvcrt.dll | shlwapi.dll | \
+          api-ms-win-*) ;;
+        *)
+          echo "build-windows: $(basename "$program") needs $dll, which Windows does not ship" >&2
+          bad=1
+          ;;
+      esac
+    done < <("$host-objdump" -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  done
+  return "$bad"
+}
+
+pack_zip() {
+  local build=$out/build
+  local programs=("$build/kolmi.exe" "$build/kolmi-catalog.exe" "$build/kolmi-layout.exe")
+  check_imports "${programs[@]}"
+  local stage=$out/dist/kolmi
+  rm -rf "$stage" "$out/dist/kolmi-windows-x64.zip"
+  mkdir -p "$stage/licences"
+  cp "${programs[@]}" "$stage/"
+  "$host-strip" "$stage"/*.exe  # the debugging information stays in the build folder
+  cp "$build/Kolmi2.IMG" "$stage/"
+  # Windows' own editors read CRLF line ends best.
+  local doc
+  for doc in README.md HACKING.md NOTICE; do
+    sed 's/$/\r/' "$root/$doc" >"$stage/${doc%.md}.txt"
+  done
+  for doc in "$root"/docs/*.md; do
+    sed 's/$/\r/' "$doc" >"$stage/$(basename "${doc%.md}").txt"
+  done
+  for doc in "$prefix"/licences/*.txt; do
+    sed 's/$/\r/' "$doc" >"$stage/licences/$(basename "$doc")"
+  done
+  # The compiler's run-times linked into the programs: GCC's (with its run-time exception) and
+  # MinGW-w64's, including its threads.
+  sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licences/gcc-mingw-w64.txt"
+  sed 's/$/\r/' /usr/share/doc/mingw-w64-common/copyright >"$stage/licences/mingw-w64.txt"
+  (cd "$out/dist" && zip -q -r kolmi-windows-x64.zip kolmi)
+  say "packed $out/dist/kolmi-windows-x64.zip"
+}
+
+mkdir -p "$deps/src" "$deps/build" "$deps/stamps" "$prefix/lib" "$prefix/include"
+install_missing_packages
+enable_source_packages
+build_sdl
+build_zlib
+build_libpng
+build_libcsv
+copy_header_libraries
+if [[ "$with_tests" == ON ]]; then
+  build_googletest
+  build_benchmark
+fi
+build_programs
+pack_zip
