@@ -71,8 +71,7 @@ void BM_full_list_redraw(benchmark::State& state) {
   state.counters["ratio_to_refresh"] = redraw / n / REFRESH_SECONDS;
   state.counters["ratio_to_record_reads"] = redraw / reads;
   state.counters["within_limit"] = redraw / n <= REFRESH_SECONDS ? 1 : 0;
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
+  close_catalog_file();
   std::filesystem::current_path("/");
   std::filesystem::remove_all(folder);
 }

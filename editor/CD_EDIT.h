@@ -4,7 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+
+struct catalog_file;
 
 // --- Catalog file format --------------------------------------------------------------------
 // The structs are packed byte images of the file; the storage code writes Records little-endian
@@ -65,13 +66,19 @@ constexpr int32_t LSC = 147;   // header length
 constexpr int32_t LSJ = 1259;  // record length
 
 // --- Catalog storage ------------------------------------------------------------------------
-extern FILE* Kolmi;
+extern catalog_file* Kolmi;  // owned by this editor while open: no other program writes it
 extern Cabecera CD_cabecera;
 extern CD_FILE Kolmi1;
 extern int16_t Items_for;    // 1 DOS, 2 Windows
 extern int16_t Item_select;  // category 1 to 15
 
 void Abre_Ficha_Kolmi();
+// Opens the catalog of Items_for and Item_select in place of the open one, with the list at its
+// start. When another program owns the new one, a panel says so and the open catalog stays, with
+// its platform, category and list position: false.
+bool switch_catalog();
+// Closes the open catalog, giving up its ownership.
+void close_catalog_file();
 void Poner_a_cero_estructura_actual_C();
 void GetLineKolmi();
 void PutLineKolmi();

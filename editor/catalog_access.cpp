@@ -22,6 +22,6 @@ void GetLineKolmi() {
 // waits for the next key.
 void PutLineKolmi() {
   const int32_t number = current_record_number();
-  if (!addressable(number) || !catalog_write_slot(number - 1, Kolmi1) || !catalog_make_durable())
+  if (!addressable(number) || !catalog_write_slot(number - 1, Kolmi1))
     report_write_failure();
 }

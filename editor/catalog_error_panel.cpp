@@ -19,11 +19,12 @@ void take_the_answer() {
 
 // Without memory for the copy of the screen under it the panel could not be removed again, so
 // then the beep alone tells of the failure.
-void show_failure_panel(char panel) {
+template <typename Draw>
+void show_panel_until_answered(Draw draw) {
   void* saved = farmalloc(Vel_imagesize(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM));
   if (saved != nullptr) {
     getimage(PANEL_LEFT, PANEL_TOP, PANEL_RIGHT, PANEL_BOTTOM, saved);
-    Fichero_kolmi2(panel);
+    draw();
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   }
   BEEP();
@@ -36,5 +37,12 @@ void show_failure_panel(char panel) {
 
 }  // namespace
 
-void report_write_failure() { show_failure_panel(PANEL_WRITE_ERROR); }
-void report_read_failure() { show_failure_panel(PANEL_READ_ERROR); }
+void report_write_failure() {
+  show_panel_until_answered([] { Fichero_kolmi2(PANEL_WRITE_ERROR); });
+}
+void report_read_failure() {
+  show_panel_until_answered([] { Fichero_kolmi2(PANEL_READ_ERROR); });
+}
+void report_catalog_notice(const char* first_line, const char* second_line) {
+  show_panel_until_answered([=] { draw_message_panel(first_line, second_line); });
+}

@@ -1,7 +1,8 @@
 #include "editor/CD_EDIT.h"
+#include "gfx/catalog_file.h"
 
 // The open catalog, its header and the record under the cursor: all empty until the first open.
-FILE* Kolmi = nullptr;
+catalog_file* Kolmi = nullptr;
 Cabecera CD_cabecera{};
 CD_FILE Kolmi1{};
 // The editor starts on the DOS catalog of category 1.

@@ -1,56 +1,25 @@
-#include <algorithm>
-#include <cstdio>
-#include <vector>
-
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/file_sync.h"
+#include "gfx/catalog_file.h"
 
 namespace {
 
-// About a megabyte read at a time: large enough that reading a shift costs what reading its bytes
-// in one go costs, small enough to stay in the cache between its read and its writes.
-int64_t move_block_slots = 832;
-int writes_left_before_failure = -1;
-bool failing_write_is_torn = false;
-
-// The system fills a file page by page and a killed process stops only between two pages, so a
-// write that stays inside one page is whole or not made at all. 4096 bytes is the smallest page.
-constexpr int64_t WRITE_PAGE_BYTES = 4096;
-
-bool seek_to(int64_t offset) {
-  return offset >= 0 && offset <= INT32_MAX && std::fseek(Kolmi, static_cast<long>(offset), SEEK_SET) == 0;
-}
+// Set by an open whose header claims records the file does not hold; the first write puts the
+// true count on the disk along with it.
+bool header_untrue = false;
 
 bool read_at(int64_t offset, uint8_t* bytes, std::size_t count) {
-  return Kolmi != nullptr && seek_to(offset) && std::fread(bytes, 1, count, Kolmi) == count;
+  return Kolmi != nullptr && catalog_file_read_at(Kolmi, offset, bytes, count);
 }
 
-// One system write per call, so each write reaches the file at once and a failure is seen at the
-// write that caused it.
-bool write_at(int64_t offset, const uint8_t* bytes, std::size_t count) {
-  if (Kolmi == nullptr || offset < 0 || offset + static_cast<int64_t>(count) > INT32_MAX) return false;
-  if (writes_left_before_failure == 0) {
-    // A torn write keeps the whole pages before its middle, as a stopped process leaves them.
-    const int64_t torn_end = (offset + static_cast<int64_t>(count / 2)) / WRITE_PAGE_BYTES * WRITE_PAGE_BYTES;
-    if (failing_write_is_torn && torn_end > offset)
-      file_write_at(Kolmi, offset, bytes, static_cast<std::size_t>(torn_end - offset));
-    failing_write_is_torn = false;
-    return false;
-  }
-  if (writes_left_before_failure > 0) --writes_left_before_failure;
-  return file_write_at(Kolmi, offset, bytes, count);
+// The old bytes of the catalog from `offset` to its end, or none when it ends before.
+catalog_piece rest_of_file_from(int64_t offset, int64_t length) {
+  return {nullptr, offset, length > offset ? length - offset : 0};
 }
 
-// Writes the bytes from their end back to their start, each write inside one page: at any moment
-// the bytes above some place are new and those below it old, as a copy run backward leaves them.
-bool write_backward_at(int64_t offset, const uint8_t* bytes, int64_t count) {
-  int64_t end = offset + count;
-  while (end > offset) {
-    const int64_t start = std::max(offset, (end - 1) / WRITE_PAGE_BYTES * WRITE_PAGE_BYTES);
-    if (!write_at(start, bytes + (start - offset), static_cast<std::size_t>(end - start))) return false;
-    end = start;
-  }
+bool replace_with(const catalog_piece* pieces, std::size_t count) {
+  if (!catalog_file_replace(Kolmi, pieces, count)) return false;
+  header_untrue = false;
   return true;
 }
 
@@ -63,11 +32,6 @@ bool catalog_read_header(Cabecera& header) {
   return true;
 }
 
-bool catalog_write_header(const Cabecera& header) {
-  const header_bytes bytes = encode_header(header);
-  return write_at(0, bytes.data(), bytes.size());
-}
-
 bool catalog_read_slot(int64_t slot, CD_FILE& record) {
   record_bytes bytes;
   if (!read_at(slot_offset(slot), bytes.data(), bytes.size())) return false;
@@ -76,39 +40,47 @@ bool catalog_read_slot(int64_t slot, CD_FILE& record) {
 }
 
 bool catalog_write_slot(int64_t slot, const CD_FILE& record) {
+  if (Kolmi == nullptr || slot_offset(slot + 1) > INT32_MAX) return false;
   const record_bytes bytes = encode_record(record);
-  return write_at(slot_offset(slot), bytes.data(), bytes.size());
-}
-
-bool catalog_move_slots(int64_t first, int64_t last, int step) {
-  if (first > last) return true;
-  std::vector<uint8_t> block(static_cast<std::size_t>(std::min(move_block_slots, last - first + 1) * LSJ));
-  // Moving up, the top block goes first, onto the slot that already holds a copy; moving down,
-  // the bottom block goes first, onto the slot given up. So every record stands whole in a
-  // counted slot at any moment, at most one of them twice: a process stopped there, or a write
-  // refused there, hides nothing. A write fills the file from its first byte upward and may stop
-  // between two pages: moving down that order is the safe one, so a block goes in one write;
-  // moving up it would overwrite a record before its copy above is made, so there a block goes
-  // backward, a page at a time.
-  int64_t remaining = last - first + 1;
-  while (remaining > 0) {
-    const int64_t count = std::min(move_block_slots, remaining);
-    const int64_t from = step > 0 ? first + remaining - count : last - remaining + 1;
-    const auto bytes = static_cast<std::size_t>(count * LSJ);
-    if (!read_at(slot_offset(from), block.data(), bytes)) return false;
-    const bool written = step > 0 ? write_backward_at(slot_offset(from + 1), block.data(), count * LSJ)
-                                  : write_at(slot_offset(from - 1), block.data(), bytes);
-    if (!written) return false;
-    remaining -= count;
-  }
+  const header_bytes header = encode_header(CD_cabecera);
+  const catalog_patch patches[] = {{slot_offset(slot), bytes.data(), bytes.size()},
+                                   {0, header.data(), header.size()}};
+  if (!catalog_file_patch(Kolmi, patches, header_untrue ? 2 : 1)) return false;
+  header_untrue = false;
   return true;
 }
 
-bool catalog_make_durable() { return Kolmi != nullptr && file_make_durable(Kolmi); }
-
-void catalog_set_move_block_slots(int64_t slots) { move_block_slots = std::max<int64_t>(1, slots); }
-
-void catalog_writes_fail_after(int successes, bool torn) {
-  writes_left_before_failure = successes;
-  failing_write_is_torn = torn;
+// Written as a new file and put in the old one's place: a copy of the file's bytes with the
+// record spliced in, so a cut finds the catalog before or after, never a record moved halfway.
+// The bytes behind the counted records stay where they were, as a shift in place leaves them.
+bool catalog_insert_slot(int64_t slot, const CD_FILE& record, const Cabecera& header) {
+  const int64_t length = Kolmi != nullptr ? catalog_file_length(Kolmi) : -1;
+  const int64_t end_of_records = slot_offset(records_in_file(header));
+  if (length < 0 || end_of_records > INT32_MAX) return false;
+  const header_bytes header_image = encode_header(header);
+  const record_bytes record_image = encode_record(record);
+  const catalog_piece pieces[] = {
+      {header_image.data(), 0, LSC},
+      {nullptr, LSC, slot_offset(slot) - LSC},
+      {record_image.data(), 0, LSJ},
+      {nullptr, slot_offset(slot), end_of_records - LSJ - slot_offset(slot)},
+      rest_of_file_from(end_of_records, length),
+  };
+  return replace_with(pieces, std::size(pieces));
 }
+
+bool catalog_delete_slot(int64_t slot, const Cabecera& header) {
+  const int64_t length = Kolmi != nullptr ? catalog_file_length(Kolmi) : -1;
+  const int64_t last_counted = slot_offset(records_in_file(header));  // the former last slot
+  if (length < last_counted + LSJ) return false;
+  const header_bytes header_image = encode_header(header);
+  const catalog_piece pieces[] = {
+      {header_image.data(), 0, LSC},
+      {nullptr, LSC, slot_offset(slot) - LSC},
+      {nullptr, slot_offset(slot + 1), last_counted + LSJ - slot_offset(slot + 1)},
+      rest_of_file_from(last_counted, length),
+  };
+  return replace_with(pieces, std::size(pieces));
+}
+
+void catalog_count_is_untrue() { header_untrue = true; }

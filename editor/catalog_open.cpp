@@ -1,7 +1,7 @@
-#include <cerrno>
-#include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
@@ -12,7 +12,7 @@
 #include "gfx/cp437.h"
 #include "gfx/failure_line.h"
 #include "gfx/file_names.h"
-#include "gfx/file_sync.h"
+#include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
 #include "layout/KOLMI2.h"
@@ -44,56 +44,115 @@ void remove_loading_panel() {
   loading_save_under = nullptr;
 }
 
-bool write_all(std::FILE* file, const uint8_t* bytes, std::size_t count) {
-  return std::fwrite(bytes, 1, count, file) == count;
-}
-
-// A new catalog: the creation header and one blank record, 1406 bytes. The create is exclusive,
-// so a file that exists but could not be opened for update is never truncated; a file this call
-// created and could not finish (a full disk) is removed again, so no half-written catalog is left
-// to open, and the open that follows fails and says so.
-void create_catalog(const char* name) {
-  std::FILE* file = std::fopen(name, "wbx");
-  if (file == nullptr) {
-    if (errno != EEXIST) note_failed_call(name);
-    return;
-  }
+// A new catalog: the creation header and one blank record, 1406 bytes, appearing whole under its
+// name or not at all, and never over a file that is there.
+catalog_open_result create_catalog(const char* name) {
   Poner_a_cero_estructura_actual_C();
   CD_cabecera.Records = 0;
   const header_bytes header = encode_header(CD_cabecera);
   const record_bytes record = encode_record(Kolmi1);
-  const bool written = write_all(file, header.data(), header.size()) &&
-                       write_all(file, record.data(), record.size()) && file_make_durable(file);
-  if (!written) note_failed_call(name);
-  const bool closed = std::fclose(file) == 0;
-  if (!written) {
-    std::remove(name);
-  } else if (!closed) {
-    note_failed_call(name);
-    std::remove(name);
-    end_with_catalog_error(nullptr);
+  std::vector<uint8_t> bytes(header.begin(), header.end());
+  bytes.insert(bytes.end(), record.begin(), record.end());
+  return catalog_file_create(name, bytes.data(), bytes.size());
+}
+
+// The chosen catalog, owned by this editor and created when missing; null, with `refusal` telling
+// who holds it, when another program owns it. Any other failure ends the program: an existing
+// file that cannot be opened for update (read-only, on a read-only disk, not a regular file) is
+// never replaced.
+catalog_file* open_owned(const char* name, catalog_open_result& refusal) {
+  catalog_open_result result = catalog_file_open(name);
+  if (result.status == catalog_open_status::missing) {
+    result = create_catalog(name);
+    if (result.status == catalog_open_status::exists) result = catalog_file_open(name);
   }
+  if (result.status == catalog_open_status::opened) return result.file;
+  if (result.status != catalog_open_status::held) {
+    note_failure(name, result.reason);
+    end_with_catalog_error(TEXT_CANNOT_OPEN);
+  }
+  refusal = result;
+  return nullptr;
 }
 
-// The catalog tool replaces a catalog only when no editor has it marked: edits made to a file
-// that was replaced underneath would be lost.
-std::FILE* open_for_update(const char* name) {
-  std::FILE* file = std::fopen(name, "r+b");
-  if (file != nullptr) file_mark_in_use(file);
-  return file;
+// The program that holds a catalog, as far as the system tells, with `process_word` before its
+// process number.
+std::string holder_of(const catalog_open_result& refusal, const char* process_word) {
+  const std::string program = refusal.holder_program.empty() ? "OTRO PROGRAMA" : refusal.holder_program;
+  if (refusal.holder_process == 0) return program;
+  return program + " (" + process_word + std::to_string(refusal.holder_process) + ")";
 }
 
-int64_t file_length(std::FILE* file) {
-  if (std::fseek(file, 0, SEEK_END) != 0) return -1;
-  return std::ftell(file);
+// The records a file of `length` bytes holds whole, as far as the format's 32-bit offsets reach.
+int64_t records_held(int64_t length) {
+  return (std::min<int64_t>(length, INT32_MAX) - LSC) / LSJ;
 }
 
-// The count is trusted by every loop of the editor, so it must name records the file holds, at
-// offsets the format's 32-bit arithmetic reaches.
-bool count_fits_file(const Cabecera& header, int64_t length) {
-  if (header.Records < 0) return false;
-  const int64_t needed = bytes_needed_for(records_in_file(header));
-  return needed <= INT32_MAX && needed <= length;
+// Makes `file` the open catalog. A count the file does not hold (a lost append, a negative
+// count) is taken as what the file holds, so no loop of the editor runs over missing records;
+// true then, and the header on disk stays as it is until the first write.
+bool load_catalog(catalog_file* file) {
+  Kolmi = file;
+  if (!catalog_read_header(CD_cabecera)) {
+    note_failure(catalog_file_path(file), "too short to hold a catalog header");
+    end_with_catalog_error(TEXT_CANNOT_READ_HEADER);
+  }
+  if (!catalog_read_slot(0, Kolmi1)) {
+    note_failure(catalog_file_path(file), "too short to hold its first record");
+    end_with_catalog_error(TEXT_CANNOT_READ_RECORDS);
+  }
+  const int64_t held = records_held(catalog_file_length(file));
+  if (CD_cabecera.Records >= 0 && records_in_file(CD_cabecera) <= held) return false;
+  CD_cabecera.Records = static_cast<int32_t>(held - 1);
+  catalog_count_is_untrue();
+  return true;
+}
+
+// The platform and category of the open catalog, to stay on when another cannot be had.
+int16_t open_platform = 0;
+int16_t open_category = 0;
+
+// Opens the chosen catalog in place of the open one. With `must_have_it` a catalog that another
+// program owns ends the program; otherwise the open one stays and false is returned.
+bool open_chosen_catalog(bool must_have_it) {
+  show_loading_panel();
+  char system_name[CATALOG_NAME_BYTES];
+  catalog_file_name(Items_for, Item_select, system_name);
+  // A catalog copied from DOS media under an upper-case name is opened and written as it is;
+  // a new one gets the system's name.
+  const std::string file_name = existing_name_in_any_case(system_name);
+  const char* name = file_name.c_str();
+  // The catalog open already is this editor's own: it is let go first, or it would hold itself.
+  if (Kolmi != nullptr && Items_for == open_platform && Item_select == open_category)
+    close_catalog_file();
+
+  catalog_open_result refusal;
+  catalog_file* file = open_owned(name, refusal);
+  if (file == nullptr && (must_have_it || Kolmi == nullptr)) {
+    note_failure(name, "in use by " + holder_of(refusal, "process "));
+    const std::string text = std::string("EL FICHERO INDICE ") + name + " ESTA EN USO POR " + holder_of(refusal, "PROCESO ");
+    end_with_catalog_error(text.c_str());
+  }
+  if (file == nullptr) {
+    remove_loading_panel();
+    Items_for = open_platform;
+    Item_select = open_category;
+    const std::string first = std::string("  ") + name + " EN USO POR";
+    const std::string second = "  " + holder_of(refusal, "");
+    report_catalog_notice(first.c_str(), second.c_str());
+    return false;
+  }
+  close_catalog_file();
+  const bool damaged = load_catalog(file);
+  open_platform = Items_for;
+  open_category = Item_select;
+  remove_loading_panel();
+  if (damaged) {
+    const std::string first = std::string("  ") + name + CP437(" ESTA DAÑADO.");
+    const std::string second = "  MOSTRANDO " + std::to_string(records_in_file(CD_cabecera)) + " REGISTROS";
+    report_catalog_notice(first.c_str(), second.c_str());
+  }
+  return true;
 }
 
 }  // namespace
@@ -109,32 +168,11 @@ void end_with_catalog_error(const char* text) {
   std::exit(1);
 }
 
-void Abre_Ficha_Kolmi() {
-  show_loading_panel();
+void Abre_Ficha_Kolmi() { open_chosen_catalog(true); }
 
-  char system_name[CATALOG_NAME_BYTES];
-  catalog_file_name(Items_for, Item_select, system_name);
-  // A catalog copied from DOS media under an upper-case name is opened and written as it is;
-  // a new one gets the system's name.
-  const std::string file_name = existing_name_in_any_case(system_name);
-  const char* name = file_name.c_str();
-  Kolmi = open_for_update(name);
-  if (Kolmi == nullptr) {
-    create_catalog(name);
-    Kolmi = open_for_update(name);
-    // A file that is still missing could not be created, and the create said why.
-    if (Kolmi == nullptr && errno != ENOENT) note_failed_call(name);
-    if (Kolmi == nullptr) end_with_catalog_error(TEXT_CANNOT_OPEN);
-  }
+bool switch_catalog() { return open_chosen_catalog(false); }
 
-  if (!catalog_read_header(CD_cabecera)) {
-    note_failure(name, "too short to hold a catalog header");
-    end_with_catalog_error(TEXT_CANNOT_READ_HEADER);
-  }
-  if (!catalog_read_slot(0, Kolmi1) || !count_fits_file(CD_cabecera, file_length(Kolmi))) {
-    note_failure(name, "too short to hold its first record and the records its header counts");
-    end_with_catalog_error(TEXT_CANNOT_READ_RECORDS);
-  }
-
-  remove_loading_panel();
+void close_catalog_file() {
+  catalog_file_close(Kolmi);
+  Kolmi = nullptr;
 }

@@ -1,6 +1,5 @@
-// The storage's own plumbing under the record operations of CD_EDIT.h: checked whole-record
-// transfers on the open catalog, the error panels, the fatal end of an open, and the tuning and
-// test knobs of the block shifts.
+// The storage's own plumbing under the record operations of CD_EDIT.h: checked, atomic transfers
+// on the open catalog, the error panels and the fatal end of an open.
 #pragma once
 
 #include <cstdint>
@@ -11,29 +10,26 @@
 // file untouched but are never shown, edited or grown into.
 constexpr int32_t MAX_EDITABLE_RECORDS = 32767;
 
-// --- Transfers on Kolmi. Each write is flushed to the system at once and checked; nothing here
-// reports to the user: the callers decide which panel a failure shows. -----------------------
+// --- Transfers on Kolmi. Every write is durable when it returns true, and a crash or a power cut
+// finds it whole or not made at all; nothing here reports to the user: the callers decide which
+// panel a failure shows. --------------------------------------------------------------------
 bool catalog_read_header(Cabecera& header);
-bool catalog_write_header(const Cabecera& header);
 bool catalog_read_slot(int64_t slot, CD_FILE& record);
+// Writes the record in its slot, with the header when the open found its count untrue.
 bool catalog_write_slot(int64_t slot, const CD_FILE& record);
-// Moves the slots first .. last (inclusive) by `step` slots (+1 or -1), in large blocks, starting
-// at the end that a move in that direction leaves safe: after every block write each record of
-// the file is still in some slot the count covers.
-bool catalog_move_slots(int64_t first, int64_t last, int step);
+// The catalog with `record` in slot `slot` and the records from there to the last counted slot
+// one slot further on; the header written is `header`.
+bool catalog_insert_slot(int64_t slot, const CD_FILE& record, const Cabecera& header);
+// The catalog without slot `slot`, the records behind it one slot nearer; the file keeps its
+// length and its last counted slot a copy of the former last record. The header is `header`.
+bool catalog_delete_slot(int64_t slot, const Cabecera& header);
 // Reads record number `number` (from 1) into Kolmi1; false, with Kolmi1 unchanged, when the
 // read fails or the list cannot address that record.
 bool read_record(int32_t number);
-// Every write before this is on the disk when it returns true.
-bool catalog_make_durable();
 
-// Slots moved per block by catalog_move_slots.
-void catalog_set_move_block_slots(int64_t slots);
-// Test hook: the next `successes` writes succeed and every one after them fails, as on a full
-// disk; a negative value (the default) lets every write through. With `torn`, the first write
-// that fails still puts the whole pages before its middle on the file, as a process killed
-// inside the write, or a disk that fills during it, leaves them.
-void catalog_writes_fail_after(int successes, bool torn = false);
+// The open found a count the file does not hold: CD_cabecera says what the file holds, and the
+// header on disk is made true with the first write, not before.
+void catalog_count_is_untrue();
 
 // --- Reports -----------------------------------------------------------------------------------
 // Shows message panel 109 (write) or 110 (read) over a saved copy of its rectangle with a beep,
@@ -41,6 +37,8 @@ void catalog_writes_fail_after(int successes, bool torn = false);
 // screen under the panel.
 void report_write_failure();
 void report_read_failure();
+// The same for a notice of the storage's own: two lines of text in the message panel's style.
+void report_catalog_notice(const char* first_line, const char* second_line);
 
 // Leaves graphics mode, writes the line of the failure noted last (note_failure) to standard
 // error, prints `text` on standard output without a line end and ends the program with exit

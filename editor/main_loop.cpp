@@ -33,20 +33,32 @@ struct loop_state {
 };
 loop_state state;
 
-void close_catalog() {
-  std::fclose(Kolmi);
-  Kolmi = nullptr;
-}
-
 void show_panels() {
   Muestra_Informacion();
   Muestra_Comentario();
 }
 
-void reopen_catalog() {
-  close_catalog();
-  Inicializa_Apertura();
+void reset_list_position() {
+  CurrTopLineKolmi = 1;
+  CurrRowKolmi = 1;
+  CurrColKolmi = 1;
+}
+
+void show_opened_catalog() {
+  PrintWholeScreenKolmi();
+  GetLineKolmi();
+  PrintLineKolmi2();
+  EditCursorKolmi(0);
+}
+
+// The catalog now chosen takes the place of the open one; false when another program owns it,
+// and then the editor stays where it was.
+bool reopen_catalog() {
+  if (!switch_catalog()) return false;
+  reset_list_position();
+  show_opened_catalog();
   show_panels();
+  return true;
 }
 
 // --- The cell cursor and paging ---------------------------------------------------------------
@@ -153,10 +165,10 @@ void ordinary_key() {
 // --- The buttons ------------------------------------------------------------------------------
 
 void switch_platform(int16_t platform, int old_button, int new_button) {
-  Imprime_Bordes(EDITOR_SEQUENCE, old_button, UNMARK);
   Items_for = platform;
+  if (!reopen_catalog()) return;
+  Imprime_Bordes(EDITOR_SEQUENCE, old_button, UNMARK);
   Imprime_Bordes(EDITOR_SEQUENCE, new_button, PLATFORM_MARK_COLOUR);
-  reopen_catalog();
 }
 
 void show_windows() {
@@ -219,14 +231,9 @@ void dispatch(int event) {
 }  // namespace
 
 void Inicializa_Apertura() {
-  CurrTopLineKolmi = 1;
-  CurrRowKolmi = 1;
-  CurrColKolmi = 1;
+  reset_list_position();
   Abre_Ficha_Kolmi();
-  PrintWholeScreenKolmi();
-  GetLineKolmi();
-  PrintLineKolmi2();
-  EditCursorKolmi(0);
+  show_opened_catalog();
 }
 
 void Menu_de_Edicion() {
@@ -243,5 +250,5 @@ void Menu_de_Edicion() {
     // answers Esc once no key is left.
     if (quit_requested() && !kbhit()) leave();
   }
-  close_catalog();
+  close_catalog_file();
 }

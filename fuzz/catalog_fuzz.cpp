@@ -1,6 +1,6 @@
 // Arbitrary bytes opened as a catalog, listed, walked, edited, grown and shrunk. The input's
-// first bytes are the user's moves; the rest is the file. A count the file cannot hold ends
-// the program at open (tested elsewhere), so such a count is cut to what the file holds.
+// first bytes are the user's moves; the rest is the file, whose count may claim any number of
+// records.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,16 +19,6 @@ namespace {
 constexpr std::size_t MOVES = 16;
 constexpr std::size_t LARGEST_FILE = 64 * 1024;
 
-void keep_count_within_file(std::vector<uint8_t>& file) {
-  header_bytes header_image;
-  std::memcpy(header_image.data(), file.data(), header_image.size());
-  Cabecera header = decode_header(header_image);
-  const auto held = static_cast<int32_t>((static_cast<int64_t>(file.size()) - LSC) / LSJ);
-  if (header.Records < 0 || header.Records >= held) header.Records = held - 1;
-  header_image = encode_header(header);
-  std::memcpy(file.data(), header_image.data(), header_image.size());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -41,7 +31,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size < MOVES) return 0;
   std::vector<uint8_t> file(data + MOVES, data + std::min(size, MOVES + LARGEST_FILE));
   if (file.size() < static_cast<std::size_t>(LSC + LSJ)) file.resize(LSC + LSJ);
-  keep_count_within_file(file);
   if (std::FILE* out = std::fopen("CD_D01.dat", "wb")) {
     std::fwrite(file.data(), 1, file.size(), out);
     std::fclose(out);

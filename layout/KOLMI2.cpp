@@ -69,12 +69,7 @@ void draw_text(const layout_step& step) {
   outtextxy(step.x, step.y, step.text);
 }
 
-}  // namespace
-
-int Fichero_kolmi2(char Dinamicos_Estaticos) {
-  if (Dinamicos_Estaticos == LAYOUT_BUTTON_TABLE) return build_button_table();
-  const auto steps = layout_steps(Dinamicos_Estaticos);
-  if (steps.empty()) return LAYOUT_DONE;  // not a layout code: nothing to draw
+void draw_steps(std::span<const layout_step> steps) {
   for (const layout_step& step : steps) {
     if (step.is_text)
       draw_text(step);
@@ -83,5 +78,18 @@ int Fichero_kolmi2(char Dinamicos_Estaticos) {
   }
   // The editor writes in the small horizontal font of size 4; a layout drawing hands it back so.
   settextstyle(SMALL_FONT, HORIZ_DIR, EDITOR_TEXT_SIZE);
+}
+
+}  // namespace
+
+int Fichero_kolmi2(char Dinamicos_Estaticos) {
+  if (Dinamicos_Estaticos == LAYOUT_BUTTON_TABLE) return build_button_table();
+  const auto steps = layout_steps(Dinamicos_Estaticos);
+  if (steps.empty()) return LAYOUT_DONE;  // not a layout code: nothing to draw
+  draw_steps(steps);
   return LAYOUT_DONE;
+}
+
+void draw_message_panel(const char* first_line, const char* second_line) {
+  draw_steps(layout_message_panel(first_line, second_line));
 }

@@ -22,3 +22,7 @@ extern Make_Boton Bot_Static;
 
 // 1 after every mode that succeeds and for an unknown code; 5 when mode 0 runs out of memory.
 int Fichero_kolmi2(char Dinamicos_Estaticos);
+
+// Draws a message panel of the same look as 100 to 113 with two lines of CP437 text, and hands
+// the editor's text style back.
+void draw_message_panel(const char* first_line, const char* second_line);

@@ -136,8 +136,6 @@ constexpr std::array<layout_step, 54> captions_and_frames = {{
     panel(385, 10, 437, 185, 240, 254, 255, 2, 2),
 }};
 
-// A message panel: a frame in the mark colour around a light grey card with two black lines.
-using message_panel = std::array<layout_step, 4>;
 constexpr message_panel message(const char* first_line, const char* second_line) {
   return {{
       panel(212, 200, 267, 440, 251, 255, 254, 2, 1),
@@ -170,6 +168,10 @@ constexpr std::array<message_panel, 14> message_panels = {{
 }  // namespace
 
 std::span<const Make_Boton> layout_button_table() { return button_table; }
+
+message_panel layout_message_panel(const char* first_line, const char* second_line) {
+  return message(first_line, second_line);
+}
 
 std::span<const layout_step> layout_steps(int mode) {
   if (mode == 1) return static_frames;

@@ -2,6 +2,7 @@
 // same tables.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
@@ -20,3 +21,6 @@ struct layout_step {
 std::span<const Make_Boton> layout_button_table();
 // The steps of a drawing mode (1, 2, 100 to 113), in drawing order; empty for any other code.
 std::span<const layout_step> layout_steps(int mode);
+// A message panel's steps: the frame in the mark colour, the light grey card and two black lines.
+using message_panel = std::array<layout_step, 4>;
+message_panel layout_message_panel(const char* first_line, const char* second_line);

@@ -22,10 +22,9 @@ class RecordAccess : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_writes_fail_after(-1);
+    catalog_file_fail_writes_after(-1);
   }
   std::vector<uint8_t> file() {
-    std::fflush(Kolmi);
     return read_file("CD_D01.dat");
   }
   scratch_folder folder;
@@ -54,7 +53,7 @@ TEST_F(RecordAccess, AFailedWriteShowsItsPanelAndLeavesTheFileAsItWas) {
   CurrRowKolmi = 5;
   ASSERT_TRUE(headless::load_script("key enter\n"));
   Kolmi1 = numbered_record(555);
-  catalog_writes_fail_after(0);
+  catalog_file_fail_writes_after(0);
   PutLineKolmi();
   EXPECT_EQ(file(), bytes);
   ASSERT_EQ(headless::tones().size(), 2u);

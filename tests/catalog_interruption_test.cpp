@@ -28,11 +28,11 @@ class Interruption : public ::testing::Test {
  protected:
   void SetUp() override {
     start_editor_state();
-    catalog_set_move_block_slots(16);  // many writes in a few hundred records
+    catalog_file_set_copy_block_bytes(16 * LSJ);  // many writes in a few hundred records
   }
   void TearDown() override {
-    catalog_writes_fail_after(-1);
-    catalog_set_move_block_slots(832);
+    catalog_file_fail_writes_after(-1);
+    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
     close_catalog();
   }
   // Runs `operation` on a fresh copy with the writes refused after `writes`; the file it leaves.
@@ -43,9 +43,9 @@ class Interruption : public ::testing::Test {
     CurrTopLineKolmi = 1;
     CurrRowKolmi = 3;
     GetLineKolmi();
-    catalog_writes_fail_after(writes, torn);
+    catalog_file_fail_writes_after(writes, torn);
     operation();
-    catalog_writes_fail_after(-1);
+    catalog_file_fail_writes_after(-1);
     close_catalog();
     return read_file("CD_D01.dat");
   }

@@ -11,8 +11,9 @@ class CatalogTransfers : public ::testing::Test {
  protected:
   void open(const std::vector<uint8_t>& bytes) {
     write_file("CD_D01.dat", bytes);
-    Kolmi = std::fopen("CD_D01.dat", "r+b");
+    Kolmi = catalog_file_open("CD_D01.dat").file;
     ASSERT_NE(Kolmi, nullptr);
+    ASSERT_TRUE(catalog_read_header(CD_cabecera));
   }
   std::vector<uint8_t> close_and_read() {
     close_catalog();
@@ -20,8 +21,7 @@ class CatalogTransfers : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_writes_fail_after(-1);
-    catalog_set_move_block_slots(832);
+    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
   }
   scratch_folder folder;
 };
@@ -34,67 +34,57 @@ TEST_F(CatalogTransfers, SlotsAreWholeRecordsAtTheirOffsets) {
   EXPECT_FALSE(catalog_read_slot(3, record));  // behind the end of the file
   EXPECT_EQ(bytes_of(record), bytes_of(numbered_record(2)));
   ASSERT_TRUE(catalog_write_slot(1, numbered_record(9)));
-  Cabecera header = header_for(3);
-  header.Records = 0x01020304;
-  ASSERT_TRUE(catalog_write_header(header));
   const auto file = close_and_read();
   EXPECT_EQ(slot_bytes(file, 1), bytes_of(numbered_record(9)));
-  EXPECT_EQ(std::vector<uint8_t>(file.begin() + 143, file.begin() + 147),
-            (std::vector<uint8_t>{4, 3, 2, 1}));
+  EXPECT_EQ(count_of(file), 2);
   EXPECT_EQ(file.size(), static_cast<std::size_t>(147 + 3 * 1259));
 }
 
-TEST_F(CatalogTransfers, MovesGiveTheSameSlotsWhateverTheBlockSize) {
-  struct Case {
-    int64_t first, last;
-    int step;
-    std::vector<int> expected;  // the record in each slot afterwards
-  };
-  const Case cases[] = {
-      {1, 6, +1, {0, 1, 1, 2, 3, 4, 5, 6}},
-      {1, 7, -1, {1, 2, 3, 4, 5, 6, 7, 7}},
-      {7, 6, +1, {0, 1, 2, 3, 4, 5, 6, 7}},  // nothing to move
-  };
-  for (int64_t block : {1, 2, 3, 5, 832}) {
-    for (const Case& c : cases) {
-      open(catalog_bytes(8));
-      catalog_set_move_block_slots(block);
-      ASSERT_TRUE(catalog_move_slots(c.first, c.last, c.step));
-      const auto file = close_and_read();
-      for (std::size_t slot = 0; slot < c.expected.size(); ++slot)
-        EXPECT_EQ(slot_bytes(file, static_cast<int64_t>(slot)), bytes_of(numbered_record(c.expected[slot])))
-            << "block " << block << " step " << c.step << " slot " << slot;
-    }
-  }
+// A count the open found untrue goes to the disk with the first record written, not before.
+TEST_F(CatalogTransfers, AnUntrueCountIsMadeTrueByTheFirstWrite) {
+  auto bytes = catalog_bytes(3);
+  bytes[143] = 9;
+  open(bytes);
+  CD_cabecera.Records = 2;
+  catalog_count_is_untrue();
+  ASSERT_TRUE(catalog_write_slot(0, numbered_record(7)));
+  auto file = read_file("CD_D01.dat");
+  EXPECT_EQ(count_of(file), 2);
+  file[143] = 9;
+  write_file("CD_D01.dat", file);
+  ASSERT_TRUE(catalog_write_slot(0, numbered_record(8)));  // once true, the header is left alone
+  EXPECT_EQ(count_of(close_and_read()), 9);
 }
 
-// A move stopped at any write, between two writes or inside one (the whole pages before its middle written),
-// leaves every record of the file whole in some slot. Moving up starts from a file whose last
-// record was already copied into the slot behind it, as an insertion leaves it; moving down
-// gives up slot 5.
-TEST_F(CatalogTransfers, AMoveStoppedAtAnyWriteLosesNoRecord) {
-  for (bool torn : {false, true}) {
-    for (int step : {+1, -1}) {
-      bool done = false;
-      for (int writes = 0; !done; ++writes) {
-        ASSERT_LT(writes, 100) << "the move never finishes";
-        auto bytes = catalog_bytes(40);
-        const auto last_copy = bytes_of(numbered_record(39));
-        if (step > 0) bytes.insert(bytes.end(), last_copy.begin(), last_copy.end());
-        open(bytes);
-        catalog_set_move_block_slots(4);
-        catalog_writes_fail_after(writes, torn);
-        done = step > 0 ? catalog_move_slots(5, 38, +1) : catalog_move_slots(6, 39, -1);
-        catalog_writes_fail_after(-1);
-        const auto file = close_and_read();
-        std::set<std::vector<uint8_t>> present;
-        for (int slot = 0; slot < (step > 0 ? 41 : 40); ++slot) present.insert(slot_bytes(file, slot));
-        for (int record = 0; record < 40; ++record) {
-          if (step < 0 && record == 5) continue;
-          EXPECT_TRUE(present.count(bytes_of(numbered_record(record))))
-              << (torn ? "torn " : "") << "step " << step << " stopped after " << writes
-              << " writes: record " << record;
-        }
+// Insertion and deletion give the slots of the record-by-record shift, bytes behind the count
+// included, whatever the size of the blocks copied.
+TEST_F(CatalogTransfers, SplicesGiveTheSlotsOfAShiftWhateverTheBlockSize) {
+  struct Case {
+    bool insert;
+    int64_t slot;
+    std::vector<int> expected;  // the record in each slot afterwards; -1 the one inserted
+  };
+  const Case cases[] = {
+      {true, 2, {0, 1, -1, 2, 3, 4, 5, 7}},   // slot 6 was behind the count: overwritten
+      {true, 6, {0, 1, 2, 3, 4, 5, -1, 7}},   // after the last record
+      {false, 1, {0, 2, 3, 4, 5, 5, 6, 7}},   // the last counted slot keeps a copy
+      {false, 5, {0, 1, 2, 3, 4, 5, 6, 7}},   // the last record: only the count falls
+  };
+  for (int64_t block : {1, 2, 3, 832}) {
+    for (const Case& c : cases) {
+      open(catalog_bytes(6, 2));
+      catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ - 5);
+      Cabecera header = CD_cabecera;
+      header.Records += c.insert ? 1 : -1;
+      ASSERT_TRUE(c.insert ? catalog_insert_slot(c.slot, numbered_record(99), header)
+                           : catalog_delete_slot(c.slot, header));
+      const auto file = close_and_read();
+      ASSERT_EQ(file.size(), static_cast<std::size_t>(147 + 8 * 1259));
+      EXPECT_EQ(count_of(file), header.Records);
+      for (std::size_t slot = 0; slot < c.expected.size(); ++slot) {
+        const int expected = c.expected[slot] < 0 ? 99 : c.expected[slot];
+        EXPECT_EQ(slot_bytes(file, static_cast<int64_t>(slot)), bytes_of(numbered_record(expected)))
+            << "block " << block << (c.insert ? " insert at " : " delete at ") << c.slot << " slot " << slot;
       }
     }
   }

@@ -13,9 +13,11 @@
 #include "gfx/backend.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "gfx/keyboard.h"
 #include "gfx/memory.h"
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
+#include "tests/screen_capture.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
@@ -156,27 +158,17 @@ TEST_F(CatalogOpen, TheLoadingPanelIsOnTheDisplayWhileTheCatalogOpens) {
   EXPECT_EQ(at(PANEL_LEFT - 1, PANEL_TOP), 0) << "nothing drawn outside the panel";
 }
 
-TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
+TEST_F(CatalogOpen, FilesTooShortForTheirFirstRecordEndTheProgramUntouched) {
   struct Case {
     const char* what;
     std::vector<uint8_t> bytes;
     const char* text;
   };
-  auto negative = catalog_bytes(3);
-  negative[146] = 0x80;
-  auto too_many = catalog_bytes(3);
-  too_many[143] = 3;  // four records said, three there
-  auto huge = catalog_bytes(3);
-  huge[143] = huge[144] = huge[145] = 0xFF;
-  huge[146] = 0x7F;
   auto short_of_a_record = catalog_bytes(1);
   short_of_a_record.resize(1000);
   const Case cases[] = {
       {"100 bytes", std::vector<uint8_t>(100, 'x'), CANNOT_READ_HEADER},
       {"1000 bytes", short_of_a_record, CANNOT_READ_RECORDS},
-      {"negative count", negative, CANNOT_READ_RECORDS},
-      {"count beyond the file", too_many, CANNOT_READ_RECORDS},
-      {"largest count", huge, CANNOT_READ_RECORDS},
   };
   for (const Case& c : cases) {
     write_file("CD_D01.dat", c.bytes);
@@ -184,6 +176,87 @@ TEST_F(CatalogOpen, FilesThatCannotHoldTheirRecordsEndTheProgramUntouched) {
         << c.what;
     EXPECT_EQ(read_file("CD_D01.dat"), c.bytes) << c.what;
   }
+}
+
+// A count the file does not hold (an append that never reached the disk, a negative count) opens
+// with the records the file holds whole, says so once, and writes nothing until the user does.
+TEST_F(CatalogOpen, DamagedCountsOpenWithTheRecordsTheFileHolds) {
+  struct Case {
+    const char* what;
+    uint8_t count_bytes[4];
+    int spare_bytes;  // a cut record behind the whole ones
+  };
+  const Case cases[] = {
+      {"count beyond the file", {5, 0, 0, 0}, 0},
+      {"count beyond a cut last record", {3, 0, 0, 0}, 700},
+      {"negative count", {0xFE, 0xFF, 0xFF, 0xFF}, 0},
+      {"largest count", {0xFF, 0xFF, 0xFF, 0x7F}, 0},
+  };
+  screen_capture::load_identifying_dac();
+  for (const Case& c : cases) {
+    auto bytes = catalog_bytes(3);
+    std::copy(std::begin(c.count_bytes), std::end(c.count_bytes), bytes.begin() + 143);
+    bytes.resize(bytes.size() + static_cast<std::size_t>(c.spare_bytes), 'x');
+    write_file("CD_D01.dat", bytes);
+    ASSERT_TRUE(headless::load_script("snapshot damaged.png\nkey space\n"));
+    reopen();
+    EXPECT_EQ(int32_t{CD_cabecera.Records}, 2) << c.what;
+    EXPECT_FALSE(kbhit()) << c.what << ": the key that removed the panel is left for the editor";
+    const auto shown = screen_capture::indices_of_snapshot("damaged.png");
+    ASSERT_FALSE(shown.empty()) << c.what;
+    EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << c.what << ": the panel's outer frame";
+    EXPECT_EQ(read_file("CD_D01.dat"), bytes) << c.what << ": written before any change";
+
+    Kolmi1 = numbered_record(50);
+    PutLineKolmi();
+    const auto file = read_file("CD_D01.dat");
+    EXPECT_EQ(count_of(file), 2) << c.what << ": the first write makes the header true";
+    EXPECT_EQ(slot_bytes(file, 0), bytes_of(numbered_record(50))) << c.what;
+    EXPECT_EQ(file.size(), bytes.size()) << c.what;
+  }
+  write_file("CD_D01.dat", catalog_bytes(3));
+  const auto tones_before = headless::tones().size();
+  ASSERT_TRUE(headless::load_script("key space\n"));
+  reopen();
+  EXPECT_EQ(headless::tones().size(), tones_before) << "a sound catalog shows no panel";
+}
+
+// One editor writes a catalog at a time: a first catalog that another program owns ends the
+// program with a text naming the file and the holder, and a catalog switched to stays unopened,
+// the editor keeping the one it has.
+TEST_F(CatalogOpen, ACatalogOwnedElsewhereIsNeverWrittenBehindItsOwnersBack) {
+  write_file("CD_D01.dat", catalog_bytes(3));
+  write_file("CD_D02.dat", catalog_bytes(4));
+  catalog_file* other_owner = catalog_file_open("CD_D01.dat").file;
+  ASSERT_NE(other_owner, nullptr);
+  const std::string process = std::to_string(getpid());
+  EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1),
+              "^kolmi: CD_D01.dat: in use by .* \\(process " + process +
+                  "\\)\nEL FICHERO INDICE CD_D01.dat ESTA EN USO POR .* \\(PROCESO " + process + "\\)$");
+  catalog_file_close(other_owner);
+
+  Abre_Ficha_Kolmi();
+  other_owner = catalog_file_open("CD_D02.dat").file;
+  ASSERT_NE(other_owner, nullptr);
+  screen_capture::load_identifying_dac();
+  ASSERT_TRUE(headless::load_script("snapshot in_use.png\nkey space\n"));
+  Items_for = 1;
+  Item_select = 2;
+  EXPECT_FALSE(switch_catalog());
+  EXPECT_EQ(Item_select, 1);
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 2);
+  EXPECT_EQ(catalog_file_open("CD_D01.dat").status, catalog_open_status::held) << "the editor let go";
+  const auto shown = screen_capture::indices_of_snapshot("in_use.png");
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the panel's outer frame";
+  catalog_file_close(other_owner);
+
+  Item_select = 2;
+  EXPECT_TRUE(switch_catalog());
+  EXPECT_EQ(int32_t{CD_cabecera.Records}, 3);
+  const catalog_open_result left = catalog_file_open("CD_D01.dat");
+  EXPECT_EQ(left.status, catalog_open_status::opened) << "the catalog left behind is let go";
+  catalog_file_close(left.file);
 }
 
 // An existing catalog that cannot be opened for update is never replaced by a new one.

@@ -50,8 +50,8 @@ class RecordShift : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_writes_fail_after(-1);
-    catalog_set_move_block_slots(832);
+    catalog_file_fail_writes_after(-1);
+    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
   }
   void open(const std::vector<uint8_t>& bytes, int16_t top, int16_t row) {
     close_catalog();
@@ -62,7 +62,6 @@ class RecordShift : public ::testing::Test {
     GetLineKolmi();
   }
   std::vector<uint8_t> file() {
-    std::fflush(Kolmi);
     return read_file("CD_D01.dat");
   }
   scratch_folder folder;
@@ -85,7 +84,7 @@ TEST_F(RecordShift, InsertionGivesTheRecordByRecordFileAndMovesTheCursorOntoTheB
       {5, {3, 1}, {3, 2}},
   };
   for (int64_t block : {1, 7, 832}) {
-    catalog_set_move_block_slots(block);
+    catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ);
     for (const shift_case& c : cases) {
       const auto bytes = catalog_bytes(c.records, 1);
       open(bytes, c.before.top, c.before.row);
@@ -147,7 +146,7 @@ TEST_F(RecordShift, DeletionGivesTheRecordByRecordFileAndKeepsTheFileLength) {
       {300, {1, 1}, {1, 1}},
   };
   for (int64_t block : {1, 7, 832}) {
-    catalog_set_move_block_slots(block);
+    catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ);
     for (const shift_case& c : cases) {
       const auto bytes = catalog_bytes(c.records);
       open(bytes, c.before.top, c.before.row);
@@ -216,9 +215,9 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     screen_capture::load_identifying_dac();
     const auto screen_before = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
     ASSERT_TRUE(headless::load_script(insert ? "snapshot panel.png\nkey space\n" : "snapshot panel.png\nclick 10 10\n"));
-    catalog_writes_fail_after(0);
+    catalog_file_fail_writes_after(0);
     insert ? AddRecordKolmi() : DeleteRecordKolmi();
-    catalog_writes_fail_after(-1);
+    catalog_file_fail_writes_after(-1);
     EXPECT_EQ(file(), bytes) << insert;
     EXPECT_EQ(int32_t{CD_cabecera.Records}, 5);
     EXPECT_EQ(current_record_number(), 3);
@@ -237,12 +236,12 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
   }
 }
 
-// The disk refuses the slot that grows the file: the panel says so, nothing is lost, and the
-// catalog stays writable in place, so the user can go on editing.
+// A full disk refuses the insertion's new file and the undo record an edit needs: each is told
+// with the panel and leaves the catalog as it was; once there is room again the edit goes in.
 TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   MOUNT_SMALL_DISK_OR_SKIP("disk", "64k");
   std::filesystem::current_path("disk");
-  const auto bytes = catalog_bytes(3);  // 3924 bytes: one page, which a fourth record outgrows
+  const auto bytes = catalog_bytes(3);
   write_file("CD_D01.dat", bytes);
   write_file("filler", std::vector<uint8_t>(65536 - 4096, 0));
   close_catalog();
@@ -250,24 +249,32 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   CurrRowKolmi = 2;
   GetLineKolmi();
   screen_capture::load_identifying_dac();
-  ASSERT_TRUE(headless::load_script("snapshot ../full.png\nkey space\n"));
+  ASSERT_TRUE(headless::load_script("snapshot ../full.png\nkey space\nkey space\n"));
   AddRecordKolmi();
   const bool refused = CD_cabecera.Records == 2;
   const auto tones_of_refusal = headless::tones().size();
   Kolmi1 = numbered_record(900);
   PutLineKolmi();
   const bool edit_refused = headless::tones().size() != tones_of_refusal;
+  const auto after_refusals = read_file("CD_D01.dat");
+  const auto tones_of_edit_refusal = headless::tones().size();
+  std::filesystem::remove("filler");
+  PutLineKolmi();
+  const bool edit_then_refused = headless::tones().size() != tones_of_edit_refusal;
   close_catalog();
   const auto after = read_file("CD_D01.dat");
+  const auto left = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
   std::filesystem::current_path("..");
   umount("disk");
   const auto shown = screen_capture::indices_of_snapshot("full.png");
   ASSERT_TRUE(refused) << "the disk had room after all";
-  EXPECT_EQ(count_of(after), 2);
+  EXPECT_TRUE(edit_refused) << "an edit without room for its undo record went in unprotected";
+  EXPECT_EQ(after_refusals, bytes);
+  EXPECT_FALSE(edit_then_refused) << "the edit with room again did not reach the file";
   auto expected = shown_records(bytes);
   expected[1] = bytes_of(numbered_record(900));
   EXPECT_EQ(shown_records(after), expected);
-  EXPECT_FALSE(edit_refused) << "the edit after the refusal did not reach the file";
+  EXPECT_EQ(left, 1) << "a side file was left beside the catalog";
   ASSERT_FALSE(headless::tones().empty());
   EXPECT_EQ(headless::tones()[0].hz, 440u);
   ASSERT_FALSE(shown.empty());

@@ -8,6 +8,7 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_storage.h"
 #include "gfx/cp437.h"
+#include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "tests/support/editor_session.h"
@@ -165,10 +166,10 @@ TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
   records[0].Comentario[0] = "Antes";
   records[0].Comentario[1] = "Segunda";
   write_catalog("CD_D01.dat", records);
-  catalog_writes_fail_after(0);
+  catalog_file_fail_writes_after(0);
   // Space removes the panel that tells of the failed write.
   run_editor("key alt+e\ntext Nota\nkey down\ntext X\nkey escape\nkey space\n");
-  catalog_writes_fail_after(-1);
+  catalog_file_fail_writes_after(-1);
   EXPECT_EQ(read_catalog("CD_D01.dat").bytes, catalog_bytes(records));
   EXPECT_TRUE(area_shows(395, 105, 625, 115, NEGRO, {{395, 105, BLANCO, "Antes"}}));
   EXPECT_TRUE(area_shows(395, 116, 625, 126, NEGRO, {{395, 116, BLANCO, "Segunda"}}));

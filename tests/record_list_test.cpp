@@ -8,6 +8,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/screen.h"
+#include "gfx/catalog_file.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
@@ -76,7 +77,7 @@ class RecordList : public ::testing::Test {
   }
   void open_catalog(int records) {
     write_file("CD_D01.dat", catalog_bytes(records));
-    Kolmi = std::fopen("CD_D01.dat", "r+b");
+    Kolmi = catalog_file_open("CD_D01.dat").file;
     ASSERT_NE(Kolmi, nullptr);
     ASSERT_TRUE(catalog_read_header(CD_cabecera));
     GetLineKolmi();

@@ -19,6 +19,7 @@
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
+#include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 
@@ -36,10 +37,7 @@ inline void start_editor_state() {
   CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
 }
 
-inline void close_catalog() {
-  if (Kolmi) std::fclose(Kolmi);
-  Kolmi = nullptr;
-}
+inline void close_catalog() { close_catalog_file(); }
 
 // Record `index` of a fixture: its name and directory carry the index, and the bytes behind the
 // terminators and the comment carry a pattern of it, so a moved or torn record shows.

@@ -133,7 +133,7 @@ void start_editor_screen(bool with_mouse) {
   if (with_mouse) headless::attach_mouse();
   Items_for = 1;
   Item_select = 1;
-  Kolmi = nullptr;
+  close_catalog_file();
   std::memset(&CD_cabecera, 0, sizeof CD_cabecera);
   std::memset(&Kolmi1, 0, sizeof Kolmi1);
   CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
