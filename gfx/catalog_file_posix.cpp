@@ -165,6 +165,15 @@ bool same_file(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// What a name that is not a regular file names, in words.
+std::string not_a_file_reason(mode_t mode) {
+  if (S_ISDIR(mode)) return system_text(EISDIR);
+  if (S_ISFIFO(mode)) return "a FIFO, not a file";
+  if (S_ISSOCK(mode)) return "a socket, not a file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
+  return "not a regular file";
+}
+
 catalog_open_result refused(catalog_open_status status, std::string reason = {}) {
   catalog_open_result result;
   result.status = status;
@@ -181,7 +190,8 @@ catalog_open_result open_owned(const std::string& path, int extra_flags) {
       if (errno == ENOENT) return refused(catalog_open_status::missing);
       return refused(catalog_open_status::failed, system_text(errno));
     }
-    if (!S_ISREG(named.st_mode)) return refused(catalog_open_status::not_a_file, "not a regular file");
+    if (!S_ISREG(named.st_mode))
+      return refused(catalog_open_status::not_a_file, not_a_file_reason(named.st_mode));
     const int descriptor =
         open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags);
     if (descriptor < 0) {
@@ -189,9 +199,14 @@ catalog_open_result open_owned(const std::string& path, int extra_flags) {
       return refused(catalog_open_status::failed, system_text(errno));
     }
     struct stat opened;
-    if (fstat(descriptor, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    if (fstat(descriptor, &opened) != 0) {
+      const int error_number = errno;
       close(descriptor);
-      return refused(catalog_open_status::not_a_file, "not a regular file");
+      return refused(catalog_open_status::failed, system_text(error_number));
+    }
+    if (!S_ISREG(opened.st_mode)) {
+      close(descriptor);
+      return refused(catalog_open_status::not_a_file, not_a_file_reason(opened.st_mode));
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
