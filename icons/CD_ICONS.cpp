@@ -12,6 +12,7 @@
 #include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
+#include "gfx/regular_file.h"
 #include "icons/icon_file_decoder.h"
 #include "layout/KOLMI2.h"
 
@@ -87,8 +88,10 @@ void Inicializa_Iconos() {
   if (Icono == nullptr) fail(NO_MEMORY, "icon store", "out of memory");
 
   const std::string file_name = data_file_to_read(ICON_FILE_NAME);
-  std::FILE* handle = std::fopen(file_name.c_str(), "rb");
-  if (handle == nullptr) fail(NO_FILE, file_name, last_call_failure_reason());
+  // A FIFO or a device of that name would hang the load or never end: it counts as no file.
+  std::string why;
+  std::FILE* handle = open_regular_file(file_name.c_str(), "rb", &why);
+  if (handle == nullptr) fail(NO_FILE, file_name, why);
   icon_byte_stream file(handle);
   const icon_file_targets targets = {
       Icono, {P_Raton1, P_Raton2, P_Raton3, P_Raton4}, put_button_image_pixel, dac};

@@ -11,6 +11,7 @@
 #include "gfx/console_tty.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
+#include "gfx/regular_file.h"
 
 namespace {
 
@@ -126,6 +127,19 @@ const layout_file_fault& last_layout_file_fault() {
   return fault;
 }
 
+namespace {
+
+// A FIFO or a device named as a layout file would hang the reader or never end: only a regular
+// file is opened, and the reason for any refusal is kept for the caller to show.
+FILE* open_layout_file(const char* path) {
+  std::string why;
+  FILE* file = open_regular_file(path, "r", &why);
+  fault = {0, file == nullptr ? why : std::string()};
+  return file;
+}
+
+}  // namespace
+
 int lee_objeto(FILE* fichero) {
   Libera_Memoria();
   Botones = nullptr;
@@ -171,10 +185,10 @@ int carga_botones(char* f_datos) {
   }
   Libera_Memoria();
   Secuencias = 0;  // no table is left to count
-  FILE* file = std::fopen(f_datos, "r");
+  FILE* file = open_layout_file(f_datos);
   if (file == nullptr) return LAYOUT_FILE_NOT_OPENED;
   int result = lee_objeto(file);
-  // A file that opens but cannot be read (a folder, a failing disk) is not taken for an empty
+  // A file that opens but cannot be read (a failing disk) is not taken for an empty
   // one: the loader says it could not get at it.
   if (std::ferror(file) != 0 && result == LAYOUT_FILE_DONE) result = LAYOUT_FILE_NOT_OPENED;
   if (std::fclose(file) != 0) return LAYOUT_FILE_NOT_CLOSED;
@@ -206,7 +220,7 @@ void draw_text(layout_scanner& in) {
 }  // namespace
 
 int Imprime_Estaticos(int Sec_st, char* file) {
-  FILE* fichero = std::fopen(file, "r");
+  FILE* fichero = open_layout_file(file);
   if (fichero == nullptr) return LAYOUT_FILE_NOT_OPENED;
   layout_scanner in(fichero);
   int group = -1;

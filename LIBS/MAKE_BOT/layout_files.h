@@ -15,7 +15,9 @@ constexpr int LAYOUT_FILE_NOT_CLOSED = 7;
 constexpr int LAYOUT_FILE_INVALID = 8;
 
 // Why the last button definition file was refused with LAYOUT_FILE_INVALID: the line of the
-// offending record, counted from 1, and a sentence that names the rule it breaks.
+// offending record, counted from 1, and a sentence that names the rule it breaks. After
+// LAYOUT_FILE_NOT_OPENED for a file that could not be opened: line 0 and the reason ("is a FIFO,
+// not a file", "No such file or directory").
 struct layout_file_fault {
   int line;
   std::string reason;

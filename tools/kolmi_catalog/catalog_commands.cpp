@@ -25,6 +25,10 @@ std::optional<catalog_image> open_catalog(const std::string& file) {
     std::cerr << "kolmi-catalog: " << file << ": not a catalog: shorter than its header\n";
     return std::nullopt;
   }
+  if (image->unread_bytes > 0)
+    std::cerr << "kolmi-catalog: " << file << ": warning: only the first " << MOST_CATALOG_BYTES
+              << " bytes are read, the most a catalog holds; " << image->unread_bytes
+              << " bytes behind them are not\n";
   // A negative count claims no record at all; saying nothing would show a damaged catalog as
   // an empty one.
   if (image->claimed_records() < 1)
@@ -36,14 +40,6 @@ std::optional<catalog_image> open_catalog(const std::string& file) {
               << image->complete_records() << " of the " << image->claimed_records()
               << " records its header counts (see kolmi-catalog check)\n";
   return image;
-}
-
-// What a command printed must all have reached its reader: an export cut short by a full disk,
-// taken for whole, would be imported back as a catalog with records missing.
-int status_after_output(int status) {
-  if (std::cout.flush().good()) return status;
-  std::cerr << "kolmi-catalog: standard output: the results could not all be written\n";
-  return EXIT_USAGE;
 }
 
 bool read_text_file(const std::string& path, std::string& text) {
@@ -66,6 +62,14 @@ bool is_csv_name(const std::string& path) {
 }
 
 }  // namespace
+
+// What a command printed must all have reached its reader: an export cut short by a full disk,
+// taken for whole, would be imported back as a catalog with records missing.
+int status_after_output(int status) {
+  if (std::cout.flush().good()) return status;
+  std::cerr << "kolmi-catalog: standard output: the results could not all be written\n";
+  return EXIT_USAGE;
+}
 
 int list_command(const std::string& file) {
   const auto image = open_catalog(file);

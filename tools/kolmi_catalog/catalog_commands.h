@@ -15,6 +15,11 @@ int list_command(const std::string& file);
 int show_command(const std::string& file, int64_t number);
 int check_command(const std::vector<std::string>& files);
 int export_command(const std::string& file, const std::string& format, bool raw);
+// Mends `file` and keeps its original as FILE.damaged, or writes the mended catalog to `output`.
+int repair_command(const std::string& file, const std::optional<std::string>& output);
+
+// `status`, or EXIT_USAGE when standard output could not take all that was written to it.
+int status_after_output(int status);
 
 struct import_options {
   std::string file;

@@ -1,11 +1,11 @@
 #include "tools/kolmi_catalog/catalog_image.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "editor/catalog_format.h"
+#include "gfx/regular_file.h"
 
 Cabecera catalog_image::header() const {
   header_bytes raw{};
@@ -18,10 +18,17 @@ int64_t catalog_image::claimed_records() const {
 }
 
 int64_t catalog_image::complete_records() const {
-  if (!has_header()) return 0;
-  const int64_t in_file = (static_cast<int64_t>(bytes.size()) - LSC) / LSJ;
+  const int64_t in_file = whole_records();
   const int64_t claimed = claimed_records();
   return claimed < 0 ? 0 : (claimed < in_file ? claimed : in_file);
+}
+
+int64_t catalog_image::whole_records() const {
+  return has_header() ? (static_cast<int64_t>(bytes.size()) - LSC) / LSJ : 0;
+}
+
+int64_t catalog_image::cut_record_bytes() const {
+  return has_header() ? (static_cast<int64_t>(bytes.size()) - LSC) % LSJ : 0;
 }
 
 const uint8_t* catalog_image::record_bytes(int64_t index) const {
@@ -39,20 +46,25 @@ int64_t catalog_image::trailing_bytes() const {
 }
 
 std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error) {
-  std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), std::fclose);
+  std::string why;
+  std::unique_ptr<FILE, int (*)(FILE*)> file(open_regular_file(path.c_str(), "rb", &why),
+                                             std::fclose);
   if (!file) {
-    *error = path + ": " + std::strerror(errno);
+    *error = path + ": " + why;
     return std::nullopt;
   }
+  const int64_t length = regular_file_length(file.get());
+  const int64_t wanted = length < 0 || length > MOST_CATALOG_BYTES ? MOST_CATALOG_BYTES : length;
   catalog_image image;
-  uint8_t block[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(block, 1, sizeof block, file.get())) > 0)
-    image.bytes.insert(image.bytes.end(), block, block + got);
+  image.bytes.resize(static_cast<std::size_t>(wanted));
+  const std::size_t got = std::fread(image.bytes.data(), 1, image.bytes.size(), file.get());
   if (std::ferror(file.get())) {
     *error = path + ": read error";
     return std::nullopt;
   }
+  // A file that shrank while it was read holds only what was read.
+  image.bytes.resize(got);
+  image.unread_bytes = length > static_cast<int64_t>(got) ? length - static_cast<int64_t>(got) : 0;
   return image;
 }
 

@@ -6,47 +6,28 @@
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/record_view.h"
+#include "tools/kolmi_catalog/text_fields.h"
 
 namespace {
-
-constexpr int64_t EDITOR_RECORD_LIMIT = 32767;
-
-struct text_rule {
-  const char* field;
-  std::size_t width;
-  std::size_t editor_limit;  // the most characters the editor's line input takes
-  std::size_t offset;        // in the record's bytes
-};
-
-// The fields lie in the record's bytes where they lie in CD_FILE, which is packed to the file's
-// layout.
-
-// Every text field of a record; the comment lines are checked one by one after these.
-constexpr text_rule text_rules[] = {
-    {"Nombre", sizeof(CD_FILE::Nombre), 26, offsetof(CD_FILE, Nombre)},
-    {"N_Img", sizeof(CD_FILE::N_Img), 8, offsetof(CD_FILE, N_Img)},
-    {"Dir_P", sizeof(CD_FILE::Dir_P), 40, offsetof(CD_FILE, Dir_P)},
-    {"N_Install", sizeof(CD_FILE::N_Install), 8, offsetof(CD_FILE, N_Install)},
-    {"N_Exe", sizeof(CD_FILE::N_Exe), 8, offsetof(CD_FILE, N_Exe)},
-};
-constexpr std::size_t COMMENT_OFFSET = offsetof(CD_FILE, Comentario), COMMENT_EDITOR_LIMIT = 35;
 
 std::string record_label(int64_t index) {
   return "record " + std::to_string(index + 1) + ": ";
 }
 
-void check_text(std::vector<finding>& out, int64_t index, const uint8_t* bytes, const char* field,
-                std::size_t width, std::size_t limit) {
-  const void* end = std::memchr(bytes, 0, width);
+void check_text(std::vector<finding>& out, int64_t index, const uint8_t* record,
+                const text_field& field) {
+  const uint8_t* bytes = record + field.offset;
+  const void* end = std::memchr(bytes, 0, field.width);
   if (!end) {
-    out.push_back({true, record_label(index) + field + " has no terminator in its " +
-                             std::to_string(width) + " bytes"});
+    out.push_back({true, record_label(index) + field.name + " has no terminator in its " +
+                             std::to_string(field.width) + " bytes"});
     return;
   }
   const auto length = static_cast<std::size_t>(static_cast<const uint8_t*>(end) - bytes);
-  if (length > limit)
-    out.push_back({true, record_label(index) + field + " is " + std::to_string(length) +
-                             " characters long; the editor accepts " + std::to_string(limit)});
+  if (length > field.editor_limit)
+    out.push_back({true, record_label(index) + field.name + " is " + std::to_string(length) +
+                             " characters long; the editor accepts " +
+                             std::to_string(field.editor_limit)});
 }
 
 void check_methods(std::vector<finding>& out, int64_t index, const CD_FILE& record) {
@@ -85,6 +66,33 @@ void check_header(std::vector<finding>& out, const Cabecera& header) {
                               std::to_string(header.Register) + ", not 1.0 and 1"});
 }
 
+void check_count(std::vector<finding>& out, const catalog_image& image) {
+  const int32_t records = image.header().Records;
+  const int64_t claimed = image.claimed_records(), whole = image.whole_records();
+  const std::string holds = "the file holds " + std::to_string(whole) + " whole records";
+  const bool counts_cut_record = records < 0 || claimed > whole;
+  if (records < 0)
+    out.push_back({true, "the header's record count is negative (" + std::to_string(records) +
+                             "); " + holds});
+  if (claimed > MOST_CATALOG_RECORDS)
+    out.push_back({true, "the header counts " + std::to_string(claimed) +
+                             " records; the editor reaches only the first " +
+                             std::to_string(MOST_CATALOG_RECORDS)});
+  const int64_t size = static_cast<int64_t>(image.bytes.size()) + image.unread_bytes;
+  if (records >= 0 && size < bytes_needed_for(claimed))
+    out.push_back({true, "the header counts " + std::to_string(claimed) + " records (" +
+                             std::to_string(bytes_needed_for(claimed)) +
+                             " bytes) but the file has " + std::to_string(size) + " bytes; " +
+                             holds});
+  if (counts_cut_record && image.cut_record_bytes() > 0)
+    out.push_back({true, record_label(whole) + "cut short: the file ends " +
+                             std::to_string(image.cut_record_bytes()) + " bytes into its " +
+                             std::to_string(LSJ)});
+  if (image.trailing_bytes() > 0)
+    out.push_back({false, std::to_string(image.trailing_bytes()) +
+                              " bytes lie behind the last counted record (left by deletions)"});
+}
+
 }  // namespace
 
 std::vector<finding> check_catalog(const catalog_image& image, const std::string& file_name) {
@@ -97,34 +105,19 @@ std::vector<finding> check_catalog(const catalog_image& image, const std::string
   }
   const Cabecera header = image.header();
   check_header(out, header);
-  const int64_t claimed = image.claimed_records();
-  if (header.Records < 0) {
-    out.push_back(
-        {true, "the header's record count is negative (" + std::to_string(header.Records) + ")"});
-    return out;
-  }
-  if (claimed > EDITOR_RECORD_LIMIT)
-    out.push_back({true, "the header counts " + std::to_string(claimed) +
-                             " records; the editor reaches only the first " +
-                             std::to_string(EDITOR_RECORD_LIMIT)});
-  if (size < bytes_needed_for(claimed))
-    out.push_back({true, "the header counts " + std::to_string(claimed) + " records (" +
-                             std::to_string(bytes_needed_for(claimed)) +
-                             " bytes) but the file has " + std::to_string(size) + " bytes"});
-  if (image.trailing_bytes() > 0)
-    out.push_back({false, std::to_string(image.trailing_bytes()) +
-                              " bytes lie behind the last counted record (left by deletions)"});
+  check_count(out, image);
+  if (image.unread_bytes > 0)
+    out.push_back({false, "the file is " + std::to_string(image.unread_bytes) +
+                              " bytes longer than the largest catalog (" +
+                              std::to_string(MOST_CATALOG_BYTES) + " bytes); those were not read"});
 
   const auto identity = identity_from_file_name(file_name);
-  for (int64_t index = 0; index < image.complete_records(); ++index) {
+  // With a negative count no record is counted; the ones the file holds are checked all the same,
+  // since a repair would count them.
+  const int64_t records = header.Records < 0 ? image.whole_records() : image.complete_records();
+  for (int64_t index = 0; index < records; ++index) {
     const uint8_t* bytes = image.record_bytes(index);
-    for (const text_rule& rule : text_rules)
-      check_text(out, index, bytes + rule.offset, rule.field, rule.width, rule.editor_limit);
-    for (int line = 0; line < COMMENT_LINES; ++line) {
-      const std::string field = "comment line " + std::to_string(line + 1);
-      check_text(out, index, bytes + COMMENT_OFFSET + line * COMMENT_LINE_BYTES, field.c_str(),
-                 COMMENT_LINE_BYTES, COMMENT_EDITOR_LIMIT);
-    }
+    for (const text_field& field : record_text_fields()) check_text(out, index, bytes, field);
     const CD_FILE record = image.record(index);
     check_methods(out, index, record);
     if (identity) check_identity(out, index, record, *identity);

@@ -6,6 +6,7 @@
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/json_duplicates.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 using json = nlohmann::ordered_json;
@@ -175,6 +176,7 @@ std::string export_json(const catalog_image& image, bool raw) {
 
 std::optional<catalog_data> data_from_json(std::string_view text, std::string* error) {
   try {
+    if (const auto twice = json_member_given_twice(text)) throw json_error{*twice};
     const json document = json::parse(text);
     if (!document.is_object() || !document.contains("records") || !document["records"].is_array())
       throw json_error{"the data must be an object with a list \"records\""};

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gfx/regular_file.h"
+
 namespace {
 
 std::string folder_of(const std::string& path) {
@@ -41,7 +43,15 @@ bool sync_folder(const std::string& folder) {
 // descriptor holding the catalog's lock until the new file is in place, or -1 when there is no
 // catalog yet.
 int lock_catalog_to_replace(const std::string& target, std::string* error) {
-  const int fd = ::open(target.c_str(), O_RDONLY);
+  std::string why;
+  std::FILE* existing = open_regular_file(target.c_str(), "rb", &why);
+  if (existing == nullptr && errno == ENOENT) return -1;
+  if (existing == nullptr) {
+    *error = target + ": " + why;
+    return -2;
+  }
+  const int fd = ::dup(::fileno(existing));
+  std::fclose(existing);
   if (fd < 0) return -1;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
     ::close(fd);

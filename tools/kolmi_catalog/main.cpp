@@ -1,10 +1,10 @@
-// kolmi-catalog: list, show, check, export and import catalogs from the command line.
+// kolmi-catalog: list, show, check, repair, export and import catalogs from the command line.
 #include <CLI/CLI.hpp>
 
 #include "tools/kolmi_catalog/catalog_commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"List, show, check, export and import the catalogs of the kolmi editor."};
+  CLI::App app{"List, show, check, repair, export and import the catalogs of the kolmi editor."};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
 
@@ -23,6 +23,12 @@ int main(int argc, char** argv) {
   show->add_option("N", number, "record number, from 1")->required();
   auto* check = app.add_subcommand("check", "Report what a reader of the catalogs would trip on");
   check->add_option("FILE", files, "catalog files")->required();
+  std::optional<std::string> output;
+  auto* repair = app.add_subcommand(
+      "repair", "Mend a damaged count, a cut last record and unterminated texts");
+  repair->add_option("FILE", file, "catalog file; the original is kept as FILE.damaged")
+      ->required();
+  repair->add_option("--output", output, "write the mended catalog here instead");
   auto* exporting = app.add_subcommand("export", "Every field of every record as JSON or CSV");
   exporting->add_option("FILE", file, "catalog file")->required();
   exporting->add_option("--format", format, "json or csv")
@@ -48,6 +54,7 @@ int main(int argc, char** argv) {
   if (*list) return list_command(file);
   if (*show) return show_command(file, number);
   if (*check) return check_command(files);
+  if (*repair) return repair_command(file, output);
   if (*exporting) return export_command(file, format, raw);
   import_options options{file, from, platform, category, force};
   return import_command(options);

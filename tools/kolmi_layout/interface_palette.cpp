@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "gfx/regular_file.h"
+
 namespace {
 
 constexpr int FIRST_INTERFACE_ENTRY = 240;
@@ -78,9 +80,10 @@ dac_table built_in_interface_palette() {
 }
 
 std::optional<dac_table> icon_file_palette(const std::string& path, std::string* error) {
-  FILE* file = std::fopen(path.c_str(), "rb");
+  std::string why;
+  FILE* file = open_regular_file(path.c_str(), "rb", &why);
   if (file == nullptr) {
-    *error = "cannot open the icon file " + path;
+    *error = "cannot open the icon file " + path + ": " + why;
     return std::nullopt;
   }
   if (next_byte(file) != PCX_MANUFACTURER) {

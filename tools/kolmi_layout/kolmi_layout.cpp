@@ -56,7 +56,11 @@ int reader_failure(int result, const std::string& path) {
       std::fprintf(stderr, "kolmi-layout: %s: out of memory\n", path.c_str());
       break;
     case LAYOUT_FILE_NOT_OPENED:
-      std::fprintf(stderr, "kolmi-layout: %s: cannot be opened or read\n", path.c_str());
+      if (!last_layout_file_fault().reason.empty())
+        std::fprintf(stderr, "kolmi-layout: %s: cannot be opened: %s\n", path.c_str(),
+                     last_layout_file_fault().reason.c_str());
+      else
+        std::fprintf(stderr, "kolmi-layout: %s: cannot be opened or read\n", path.c_str());
       break;
     case LAYOUT_FILE_NOT_CLOSED:
       std::fprintf(stderr, "kolmi-layout: %s: cannot be closed\n", path.c_str());

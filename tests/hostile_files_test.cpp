@@ -1,0 +1,176 @@
+// Names that point at something other than a catalog-sized file: the built programs refuse a
+// FIFO, a device, a folder or a socket at once, and read no more of a giant file than the
+// largest catalog holds, whatever its header claims.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/app_program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_runner::finished;
+using program_runner::running_program;
+
+const fs::path kolmi_catalog = fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog";
+const fs::path kolmi_layout = fs::path(KOLMI_BINARY_DIR) / "kolmi-layout";
+
+// Far less than a whole giant file, far more than the largest catalog (41 MB) and the tool's
+// copies of it need.
+constexpr long MEMORY_LIMIT_BYTES = 160L << 20;
+
+// A refusal comes at once; a program that waits on a FIFO is killed at this limit.
+constexpr std::chrono::seconds PATIENCE{10};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_space_is_reserved = true;  // the sanitizer's shadow memory takes terabytes
+#else
+constexpr bool address_space_is_reserved = false;
+#endif
+
+struct hostile_name {
+  const char* kind;
+  std::string path;
+  const char* refusal;
+};
+
+// A FIFO, a device, a folder and a socket, each under a name of `folder`.
+std::vector<hostile_name> hostile_names(const fs::path& folder) {
+  const std::string fifo = (folder / "fifo").string(), socket_path = (folder / "socket").string();
+  EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+  EXPECT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ::close(sock);  // the name stays
+  fs::create_directory(folder / "folder");
+  return {{"FIFO", fifo, "is a FIFO, not a file"},
+          {"device", "/dev/zero", "is a device, not a file"},
+          {"folder", (folder / "folder").string(), "is a folder, not a file"},
+          {"socket", socket_path, "is a socket, not a file"}};
+}
+
+finished run(const fs::path& folder, std::vector<std::string> arguments,
+             std::optional<long> memory_limit = std::nullopt) {
+  if (memory_limit && !address_space_is_reserved)
+    arguments.insert(arguments.begin(),
+                     {"/usr/bin/prlimit", "--as=" + std::to_string(*memory_limit), "--"});
+  running_program program(folder, {}, std::move(arguments));
+  return program.wait(PATIENCE);
+}
+
+}  // namespace
+
+TEST(HostileFiles, TheCatalogToolRefusesWhatIsNoFileAtOnce) {
+  const program_runner::scratch_folder scratch(false);
+  std::ofstream(scratch.path / "data.json") << R"({"records":[]})";
+  for (const hostile_name& name : hostile_names(scratch.path)) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"list", name.path},
+        {"show", name.path, "1"},
+        {"check", name.path},
+        {"export", name.path, "--format", "csv"},
+        {"repair", name.path},
+        {"import", name.path, "--from", "data.json", "--platform", "dos", "--category", "1",
+         "--force"},
+    };
+    for (std::vector<std::string> command : commands) {
+      SCOPED_TRACE(name.kind + (": " + command[0]));
+      command.insert(command.begin(), kolmi_catalog.string());
+      const finished result = run(scratch.path, command);
+      EXPECT_EQ(result.exit_code, 2);
+      EXPECT_NE(result.standard_error.find(name.path + ": " + name.refusal), std::string::npos)
+          << result.standard_error;
+    }
+  }
+}
+
+TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
+  const program_runner::scratch_folder scratch(false);
+  for (const hostile_name& name : hostile_names(scratch.path)) {
+    SCOPED_TRACE(name.kind);
+    const std::vector<std::vector<std::string>> commands = {
+        {kolmi_layout.string(), "dump", name.path},
+        {kolmi_layout.string(), "draw", name.path, "1", "out.png"},
+        {kolmi_layout.string(), "draw", "--palette", name.path, "static.txt", "1", "out.png"},
+    };
+    for (const auto& command : commands) {
+      const finished result = run(scratch.path, command);
+      EXPECT_NE(result.exit_code, -1) << command[1] << " never ended";
+      EXPECT_NE(result.standard_error.find(name.refusal), std::string::npos)
+          << result.standard_error;
+    }
+  }
+
+  // The editor's icon file as a FIFO: the open of a missing icon file ends the program, not a
+  // wait for a writer.
+  const program_runner::scratch_folder editor_folder(false);
+  ASSERT_EQ(::mkfifo((editor_folder.path / "Kolmi2.IMG").c_str(), 0644), 0);
+  std::ofstream(editor_folder.path / "script.txt") << "key alt+s\n";
+  running_program editor(
+      editor_folder.path,
+      {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (editor_folder.path / "script.txt").string()});
+  const finished ended = editor.wait(PATIENCE);
+  EXPECT_EQ(ended.exit_code, 1);
+  EXPECT_NE(ended.standard_output.find("No se encontr"), std::string::npos)
+      << ended.standard_output;
+}
+
+// Sparse giants read no further than a catalog can reach, under a limit that a file read
+// whole, or a vector sized from the header's count, would break with an abort.
+TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
+  const program_runner::scratch_folder scratch(false);
+  struct giant {
+    const char* name;
+    uintmax_t size;
+    int32_t count;     // the header's Records
+    int check_status;  // 1 for a count beyond what the editor reaches
+  } giants[] = {
+      {"two_gigabytes.dat", uintmax_t{2} << 30, 0, 0},
+      {"claims_everything.dat", uintmax_t{2} << 30, 0x7ffffffe, 1},
+      {"terabytes.dat", uintmax_t{2700} << 30, 3, 0},
+  };
+  for (const giant& one : giants) {
+    SCOPED_TRACE(one.name);
+    const fs::path file = scratch.path / one.name;
+    {
+      std::ofstream out(file, std::ios::binary);
+      out.seekp(143);
+      out.write(reinterpret_cast<const char*>(&one.count), 4);
+    }
+    std::error_code error;
+    fs::resize_file(file, one.size, error);
+    if (error) {
+      ADD_FAILURE() << "this file system keeps no sparse file of " << one.size << " bytes";
+      continue;
+    }
+    const struct {
+      std::vector<std::string> arguments;
+      int status;
+    } commands[] = {
+        {{"list", file.string()}, 0},
+        {{"check", file.string()}, one.check_status},
+        {{"export", file.string(), "--format", "csv"}, 0},
+        {{"repair", file.string()}, 2},  // refused: no catalog is that long
+    };
+    for (const auto& command : commands) {
+      std::vector<std::string> arguments = command.arguments;
+      arguments.insert(arguments.begin(), kolmi_catalog.string());
+      const finished result = run(scratch.path, arguments, MEMORY_LIMIT_BYTES);
+      EXPECT_EQ(result.signal_number, 0) << arguments[1] << ": " << result.standard_error;
+      EXPECT_EQ(result.exit_code, command.status) << arguments[1] << ": " << result.standard_error;
+    }
+    const finished checked = run(scratch.path, {kolmi_catalog.string(), "check", file.string()});
+    EXPECT_NE(checked.standard_output.find(
+                  "bytes longer than the largest catalog (41253800 bytes); those were not read"),
+              std::string::npos)
+        << checked.standard_output;
+  }
+}
