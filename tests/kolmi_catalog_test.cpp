@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,8 +9,8 @@
 #include <sstream>
 
 #include "editor/catalog_format.h"
+#include "gfx/catalog_file.h"
 #include "gfx/cp437.h"
-#include "gfx/file_sync.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
@@ -419,13 +420,13 @@ TEST(KolmiCatalogFiles, ImportLeavesACatalogTheEditorHasOpen) {
   other.records.emplace_back().Nombre = "Otro";
   const std::vector<uint8_t> second = built(other);
 
-  std::FILE* editor_side = std::fopen(target.c_str(), "r+b");
-  ASSERT_NE(editor_side, nullptr);
-  ASSERT_TRUE(file_mark_in_use(editor_side));
+  const catalog_open_result editor_side = catalog_file_open(target);
+  ASSERT_NE(editor_side.file, nullptr);
   EXPECT_FALSE(install_catalog_file(target, second, true, &error));
-  EXPECT_NE(error.find("is open in the editor"), std::string::npos) << error;
-  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);
-  std::fclose(editor_side);
+  EXPECT_NE(error.find(target + ": is open in "), std::string::npos) << error;
+  EXPECT_NE(error.find("(process " + std::to_string(::getpid()) + ")"), std::string::npos) << error;
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);  // looking is still allowed
+  catalog_file_close(editor_side.file);
 
   ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
   EXPECT_TRUE(read_catalog_image(target, &error)->bytes == second);

@@ -6,6 +6,7 @@
 
 #include "editor/catalog_format.h"
 #include "gfx/regular_file.h"
+#include "tools/kolmi_catalog/install_file.h"
 
 Cabecera catalog_image::header() const {
   header_bytes raw{};
@@ -45,7 +46,23 @@ int64_t catalog_image::trailing_bytes() const {
   return behind > 0 ? behind : 0;
 }
 
-std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error) {
+std::optional<catalog_image> read_catalog_image(catalog_file* file, std::string* error) {
+  const int64_t length = catalog_file_length(file);
+  const int64_t wanted = length > MOST_CATALOG_BYTES ? MOST_CATALOG_BYTES : length;
+  catalog_image image;
+  image.bytes.resize(static_cast<std::size_t>(wanted > 0 ? wanted : 0));
+  if (length < 0 || !catalog_file_read_at(file, 0, image.bytes.data(), image.bytes.size())) {
+    *error = catalog_file_path(file) + ": cannot be read: " + catalog_file_error(file);
+    return std::nullopt;
+  }
+  image.unread_bytes = length - wanted;
+  return image;
+}
+
+namespace {
+
+// A catalog this process may not own: read as it lies, up to what a catalog holds.
+std::optional<catalog_image> read_without_owning(const std::string& path, std::string* error) {
   std::string why;
   std::unique_ptr<FILE, int (*)(FILE*)> file(open_regular_file(path.c_str(), "rb", &why),
                                              std::fclose);
@@ -66,6 +83,27 @@ std::optional<catalog_image> read_catalog_image(const std::string& path, std::st
   image.bytes.resize(got);
   image.unread_bytes = length > static_cast<int64_t>(got) ? length - static_cast<int64_t>(got) : 0;
   return image;
+}
+
+}  // namespace
+
+std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error) {
+  // Owning the catalog for the moment of the read finishes or removes what a cut left beside it,
+  // so that what is shown is what the editor would open.
+  const catalog_open_result owned = catalog_file_open(path);
+  if (owned.file != nullptr) {
+    auto image = read_catalog_image(owned.file, error);
+    catalog_file_close(owned.file);
+    return image;
+  }
+  // A catalog an editor holds is sound as it lies, and one this user may only read has nothing
+  // the tool could finish; a name that is no file is refused.
+  if (owned.status == catalog_open_status::missing ||
+      owned.status == catalog_open_status::not_a_file) {
+    *error = open_refusal_text(path, owned);
+    return std::nullopt;
+  }
+  return read_without_owning(path, error);
 }
 
 std::optional<catalog_identity> identity_from_file_name(const std::string& path) {

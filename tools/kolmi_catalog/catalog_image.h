@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/CD_EDIT.h"
+#include "gfx/catalog_file.h"
 
 // The most records the editor's list can address, and the most bytes a catalog can have: its
 // header and that many records.
@@ -36,9 +37,11 @@ struct catalog_image {
   int64_t trailing_bytes() const;
 };
 
-// Reads the file, up to MOST_CATALOG_BYTES; nullopt and *error when it cannot be read or is no
+// Reads the catalog, up to MOST_CATALOG_BYTES; nullopt and *error when it cannot be read or is no
 // regular file (a FIFO, a device, a folder, a socket).
 std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error);
+// The same through a catalog this process owns.
+std::optional<catalog_image> read_catalog_image(catalog_file* file, std::string* error);
 
 // The platform (1 DOS, 2 Windows) and category a catalog file name stands for, when the name
 // (without its folder) is one the editor makes: CD_D01.dat to CD_W15.dat.

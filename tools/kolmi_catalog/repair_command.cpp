@@ -1,4 +1,5 @@
 // kolmi-catalog repair: mends a damaged catalog and keeps the original beside it.
+#include <filesystem>
 #include <iostream>
 
 #include "tools/kolmi_catalog/catalog_commands.h"
@@ -13,54 +14,69 @@ std::string kept_original_name(const std::string& file) {
   return file + ".damaged";
 }
 
-// Keeps the damaged original under its own name before the mended catalog takes its place. A
-// copy left by a repair that was cut short holds the same bytes and serves again; any other file
-// of that name is never replaced.
+// Keeps the damaged original under its own name, with the catalog's permissions, before the
+// mended catalog takes its place. A copy left by a repair that was cut short holds the same bytes
+// and serves again; any other file of that name is never replaced.
 bool keep_original(const std::string& file, const catalog_image& original, std::string* error) {
   const std::string kept = kept_original_name(file);
   std::string ignored;
   const auto earlier = read_catalog_image(kept, &ignored);
   if (earlier && earlier->bytes == original.bytes) return true;
-  if (install_catalog_file(kept, original.bytes, false, error)) return true;
-  *error += "; move it away, or give --output";
-  return false;
+  const catalog_open_result created =
+      catalog_file_create(kept, original.bytes.data(), original.bytes.size());
+  if (created.file == nullptr) {
+    *error = open_refusal_text(kept, created) + "; move it away, or give --output";
+    return false;
+  }
+  catalog_file_close(created.file);
+  std::error_code failed;
+  std::filesystem::permissions(kept, std::filesystem::status(file, failed).permissions(), failed);
+  return true;
+}
+
+// Writes the mended catalog: to `output` as a new file, or in place of the owned catalog once
+// its original is kept.
+bool write_mended(catalog_file* owned, const catalog_image& original,
+                  const repaired_catalog& repaired, const std::optional<std::string>& output,
+                  std::string* error) {
+  if (output) return install_catalog_file(*output, repaired.bytes, false, error);
+  const std::string& file = catalog_file_path(owned);
+  return keep_original(file, original, error) &&
+         replace_catalog_content(owned, repaired.bytes, error);
 }
 
 }  // namespace
 
 int repair_command(const std::string& file, const std::optional<std::string>& output) {
+  // The catalog is owned from the read to the replacement, so no editor writes in between.
   std::string error;
-  const auto image = read_catalog_image(file, &error);
-  if (!image) {
+  catalog_file* owned = own_catalog(file, &error);
+  auto image = owned ? read_catalog_image(owned, &error) : std::nullopt;
+  std::optional<repaired_catalog> repaired;
+  if (image) {
+    repaired = repair_catalog(*image, file, &error);
+    if (!repaired) error = file + ": " + error;
+  }
+  const bool written = repaired && (repaired->changes.empty() ||
+                                    write_mended(owned, *image, *repaired, output, &error));
+  catalog_file_close(owned);
+  if (!written) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
   }
-  const auto repaired = repair_catalog(*image, file, &error);
-  if (!repaired) {
-    std::cerr << "kolmi-catalog: " << file << ": " << error << "\n";
-    return EXIT_USAGE;
-  }
-  if (!repaired->changes.empty()) {
-    const std::string target = output.value_or(file);
-    const bool written = output ? install_catalog_file(target, repaired->bytes, false, &error)
-                                : keep_original(file, *image, &error) &&
-                                      install_catalog_file(file, repaired->bytes, true, &error);
-    if (!written) {
-      std::cerr << "kolmi-catalog: " << error << "\n";
-      return EXIT_USAGE;
-    }
-    for (const std::string& change : repaired->changes)
-      std::cout << target << ": mended: " << change << "\n";
-    if (!output)
-      std::cout << file << ": the original is kept as " << kept_original_name(file) << "\n";
-  } else {
+
+  const std::string target = output.value_or(file);
+  for (const std::string& change : repaired->changes)
+    std::cout << target << ": mended: " << change << "\n";
+  if (repaired->changes.empty())
     std::cout << file << ": nothing to mend\n";
-  }
+  else if (!output)
+    std::cout << file << ": the original is kept as " << kept_original_name(file) << "\n";
   // What repair does not mend is for the user to decide: it is named, as check names it.
   int status = EXIT_OK;
   for (const finding& left : check_catalog(catalog_image{repaired->bytes}, file)) {
     if (!left.is_error) continue;
-    std::cout << output.value_or(file) << ": left as it is: " << left.text << "\n";
+    std::cout << target << ": left as it is: " << left.text << "\n";
     status = EXIT_FOUND_PROBLEMS;
   }
   return status_after_output(status);
