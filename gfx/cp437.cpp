@@ -61,15 +61,18 @@ std::string cp437_to_utf8(std::string_view cp437) {
   return out;
 }
 
+std::optional<uint8_t> cp437_or_base_letter(char32_t character) {
+  if (const auto byte = unicode_to_cp437(character)) return byte;
+  if (const char base = base_letter(character); base != '\0') return static_cast<uint8_t>(base);
+  return std::nullopt;
+}
+
 std::string utf8_to_cp437(std::string_view utf8, bool strip_accents) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = cp437_literal::next_utf8(utf8, i);
-    if (const auto byte = unicode_to_cp437(c)) {
-      out += static_cast<char>(*byte);
-    } else if (strip_accents && base_letter(c) != '\0') {
-      out += base_letter(c);
-    }
+    const auto byte = strip_accents ? cp437_or_base_letter(c) : unicode_to_cp437(c);
+    if (byte) out += static_cast<char>(*byte);
   }
   return out;
 }

@@ -91,6 +91,9 @@ inline constexpr auto converted = convert<Text>();
 char32_t cp437_to_unicode(uint8_t byte);
 // The byte of a Unicode character, when code page 437 has it.
 std::optional<uint8_t> unicode_to_cp437(char32_t character);
+// The byte of a Unicode character, or of its base letter when code page 437 has only that (ő
+// becomes o).
+std::optional<uint8_t> cp437_or_base_letter(char32_t character);
 // Whole texts. Bytes below 32 are kept as they are, so line ends stay line ends.
 std::string cp437_to_utf8(std::string_view cp437);
 // Characters code page 437 lacks are dropped, or, with `strip_accents`, replaced by their base

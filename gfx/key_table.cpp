@@ -12,90 +12,128 @@ namespace {
 
 constexpr int key_count = static_cast<int>(desktop_key::other) + 1;
 
-// What a key gives with no modifier, with Shift, with Ctrl and with Alt, as (character, scan
-// code) pairs; a character of 0 is an extended key. A missing entry gives nothing: such keys
-// either type text (through keyboard_text_input) or have no code on the old keyboard.
+// What a key gives with no modifier, with Shift, with Ctrl and with Alt, as the PC keyboard BIOS
+// put them into its buffer: (character, scan code) pairs, a character of 0 being an extended key.
+// `typed` marks a key whose character comes as text (through keyboard_text_input), and
+// `nothing` a combination for which the BIOS gave no code at all.
 struct key_codes {
   bios_key plain, shift, ctrl, alt;
 };
 constexpr bios_key nothing{0, 0};
+constexpr bios_key typed = nothing;
 constexpr bios_key extended(int scan) { return {0, static_cast<uint8_t>(scan)}; }
 constexpr bios_key ordinary(int character, int scan) {
   return {static_cast<uint8_t>(character), static_cast<uint8_t>(scan)};
 }
 constexpr bool gives_nothing(bios_key k) { return k.character == 0 && k.scan_code == 0; }
 
+struct key_row {
+  desktop_key key;
+  key_codes codes;
+};
+
+// Every key that is not a letter, a digit of the top row or a function key, whose codes follow
+// rules (below). The keypad's digits and its full stop are given as with NumLock off: the
+// navigation code plain, the digit with Shift; NumLock swaps the two, and with it on a plain
+// keypad digit types its character as text. Alt with a keypad digit composed a character from
+// its number on the old keyboard, which gives nothing while the keys are down.
+constexpr key_row special_keys[] = {
+    //                   plain                      Shift                 Ctrl                  Alt
+    {desktop_key::escape, {ordinary(KEY_ESC, 1), ordinary(KEY_ESC, 1), ordinary(KEY_ESC, 1), extended(1)}},
+    {desktop_key::backspace,
+     {ordinary(KEY_BACKSPACE, 14), ordinary(KEY_BACKSPACE, 14), ordinary(127, 14), extended(14)}},
+    {desktop_key::tab, {ordinary(KEY_TAB, 15), extended(SC_SHIFT_TAB), extended(148), extended(165)}},
+    {desktop_key::enter,
+     {ordinary(KEY_ENTER, 28), ordinary(KEY_ENTER, 28), ordinary(KEY_LINE_FEED, 28), extended(28)}},
+    {desktop_key::space, {typed, typed, ordinary(' ', 57), ordinary(' ', 57)}},
+    {desktop_key::minus, {typed, typed, ordinary(31, 12), extended(130)}},
+    {desktop_key::equals, {typed, typed, nothing, extended(131)}},
+    {desktop_key::left_bracket, {typed, typed, ordinary(27, 26), extended(26)}},
+    {desktop_key::right_bracket, {typed, typed, ordinary(29, 27), extended(27)}},
+    {desktop_key::semicolon, {typed, typed, nothing, extended(39)}},
+    {desktop_key::apostrophe, {typed, typed, nothing, extended(40)}},
+    {desktop_key::grave, {typed, typed, nothing, extended(41)}},
+    {desktop_key::backslash, {typed, typed, ordinary(28, 43), extended(43)}},
+    {desktop_key::comma, {typed, typed, nothing, extended(51)}},
+    {desktop_key::period, {typed, typed, nothing, extended(52)}},
+    {desktop_key::slash, {typed, typed, nothing, extended(53)}},
+    // The grey block.
+    {desktop_key::insert, {extended(SC_INSERT), extended(SC_INSERT), extended(146), extended(162)}},
+    {desktop_key::delete_key, {extended(SC_DELETE), extended(SC_DELETE), extended(147), extended(163)}},
+    {desktop_key::home, {extended(SC_HOME), extended(SC_HOME), extended(119), extended(151)}},
+    {desktop_key::end, {extended(SC_END), extended(SC_END), extended(117), extended(159)}},
+    {desktop_key::page_up, {extended(SC_PGUP), extended(SC_PGUP), extended(132), extended(153)}},
+    {desktop_key::page_down, {extended(SC_PGDN), extended(SC_PGDN), extended(118), extended(161)}},
+    {desktop_key::up, {extended(SC_UP), extended(SC_UP), extended(141), extended(152)}},
+    {desktop_key::down, {extended(SC_DOWN), extended(SC_DOWN), extended(145), extended(160)}},
+    {desktop_key::left, {extended(SC_LEFT), extended(SC_LEFT), extended(SC_CTRL_LEFT), extended(155)}},
+    {desktop_key::right, {extended(SC_RIGHT), extended(SC_RIGHT), extended(SC_CTRL_RIGHT), extended(157)}},
+    // The keypad.
+    {desktop_key::keypad_7, {extended(SC_HOME), ordinary('7', 71), extended(119), nothing}},
+    {desktop_key::keypad_8, {extended(SC_UP), ordinary('8', 72), extended(141), nothing}},
+    {desktop_key::keypad_9, {extended(SC_PGUP), ordinary('9', 73), extended(132), nothing}},
+    {desktop_key::keypad_4, {extended(SC_LEFT), ordinary('4', 75), extended(SC_CTRL_LEFT), nothing}},
+    {desktop_key::keypad_5, {nothing, ordinary('5', 76), extended(143), nothing}},
+    {desktop_key::keypad_6, {extended(SC_RIGHT), ordinary('6', 77), extended(SC_CTRL_RIGHT), nothing}},
+    {desktop_key::keypad_1, {extended(SC_END), ordinary('1', 79), extended(117), nothing}},
+    {desktop_key::keypad_2, {extended(SC_DOWN), ordinary('2', 80), extended(145), nothing}},
+    {desktop_key::keypad_3, {extended(SC_PGDN), ordinary('3', 81), extended(118), nothing}},
+    {desktop_key::keypad_0, {extended(SC_INSERT), ordinary('0', 82), extended(146), nothing}},
+    {desktop_key::keypad_period, {extended(SC_DELETE), ordinary('.', 83), extended(147), nothing}},
+    {desktop_key::keypad_enter,
+     {ordinary(KEY_ENTER, 28), ordinary(KEY_ENTER, 28), ordinary(KEY_LINE_FEED, 28), extended(166)}},
+    {desktop_key::keypad_divide, {typed, typed, extended(149), extended(164)}},
+    {desktop_key::keypad_multiply, {typed, typed, extended(150), extended(55)}},
+    {desktop_key::keypad_minus, {typed, typed, extended(142), extended(74)}},
+    {desktop_key::keypad_plus, {typed, typed, extended(144), extended(78)}},
+};
+
 // The scan codes of the letters on a US keyboard, a to z. Alt+letter is matched by the letter
 // the layout puts on the key, so Alt+S is 31 on every layout.
 constexpr uint8_t letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-constexpr int alt_digit_1 = 120;  // Alt+1 .. Alt+9, Alt+0 are 120 .. 129
+// The top row's digits 1 .. 9, 0 have the scan codes 2 .. 11; Alt with them gives 120 .. 129.
+constexpr int digit_1_scan = 2;
+constexpr int alt_digit_1 = 120;
+// F1 .. F10 plain, then with Shift, Ctrl and Alt, ten codes apart; F11 and F12 came later and
+// have codes of their own, two apart.
+constexpr int shift_f1 = 84, ctrl_f1 = 94, alt_f1 = 104;
+constexpr int f11 = 133, shift_f11 = 135, ctrl_f11 = 137, alt_f11 = 139;
 
 constexpr int index_of(desktop_key k) { return static_cast<int>(k); }
 
-// The navigation block, shared by the grey keys and the keypad with NumLock off.
-struct navigation {
-  desktop_key grey;
-  desktop_key keypad;
-  int scan;
-  int ctrl_scan;  // 0: Ctrl adds nothing
-};
-constexpr navigation navigation_keys[] = {
-    {desktop_key::home, desktop_key::keypad_7, SC_HOME, 119},
-    {desktop_key::up, desktop_key::keypad_8, SC_UP, 0},
-    {desktop_key::page_up, desktop_key::keypad_9, SC_PGUP, 132},
-    {desktop_key::left, desktop_key::keypad_4, SC_LEFT, SC_CTRL_LEFT},
-    {desktop_key::right, desktop_key::keypad_6, SC_RIGHT, SC_CTRL_RIGHT},
-    {desktop_key::end, desktop_key::keypad_1, SC_END, 117},
-    {desktop_key::down, desktop_key::keypad_2, SC_DOWN, 0},
-    {desktop_key::page_down, desktop_key::keypad_3, SC_PGDN, 118},
-    {desktop_key::insert, desktop_key::keypad_0, SC_INSERT, 0},
-    {desktop_key::delete_key, desktop_key::keypad_period, SC_DELETE, 0},
-};
+constexpr key_codes digit_codes(int digit) {
+  const int scan = digit_1_scan + (digit + 9) % 10;
+  // Ctrl+2 gave the character 0 (so an extended key of scan code 3), Ctrl+6 the character 30.
+  const bios_key ctrl = digit == 2 ? extended(scan) : digit == 6 ? ordinary(30, scan) : nothing;
+  return {typed, typed, ctrl, extended(alt_digit_1 + (digit + 9) % 10)};
+}
+
+constexpr key_codes function_key_codes(int number) {
+  if (number <= 10) {
+    const int i = number - 1;
+    return {extended(SC_F1 + i), extended(shift_f1 + i), extended(ctrl_f1 + i), extended(alt_f1 + i)};
+  }
+  const int i = number - 11;
+  return {extended(f11 + i), extended(shift_f11 + i), extended(ctrl_f11 + i), extended(alt_f11 + i)};
+}
 
 constexpr std::array<key_codes, key_count> make_key_table() {
   std::array<key_codes, key_count> table{};
   for (int i = 0; i < 26; ++i) {
     const int scan = letter_scan_codes[i];
-    table[index_of(desktop_key::a) + i] = {nothing, nothing, ordinary(i + 1, scan), extended(scan)};
+    table[index_of(desktop_key::a) + i] = {typed, typed, ordinary(i + 1, scan), extended(scan)};
   }
-  for (int i = 0; i < 10; ++i) {
-    const int alt_code = alt_digit_1 + (i + 9) % 10;
-    table[index_of(desktop_key::digit_0) + i] = {nothing, nothing, nothing, extended(alt_code)};
-  }
-  for (int i = 0; i < 10; ++i) {
-    const bios_key f = extended(SC_F1 + i);
-    table[index_of(desktop_key::f1) + i] = {f, f, f, f};
-  }
-  table[index_of(desktop_key::f11)] = {extended(133), extended(133), extended(133), extended(133)};
-  table[index_of(desktop_key::f12)] = {extended(134), extended(134), extended(134), extended(134)};
-  const bios_key esc = ordinary(KEY_ESC, 1);
-  table[index_of(desktop_key::escape)] = {esc, esc, esc, esc};
-  const bios_key tab = ordinary(KEY_TAB, 15);
-  table[index_of(desktop_key::tab)] = {tab, extended(SC_SHIFT_TAB), tab, tab};
-  const bios_key backspace = ordinary(KEY_BACKSPACE, 14);
-  table[index_of(desktop_key::backspace)] = {backspace, backspace, backspace, backspace};
-  const bios_key enter = ordinary(KEY_ENTER, 28);
-  const bios_key ctrl_enter = ordinary(KEY_LINE_FEED, 28);
-  table[index_of(desktop_key::enter)] = {enter, enter, ctrl_enter, enter};
-  table[index_of(desktop_key::keypad_enter)] = {enter, enter, ctrl_enter, enter};
-  for (const navigation& n : navigation_keys) {
-    const bios_key plain = extended(n.scan);
-    const bios_key ctrl = n.ctrl_scan != 0 ? extended(n.ctrl_scan) : plain;
-    table[index_of(n.grey)] = {plain, plain, ctrl, plain};
-  }
+  for (int digit = 0; digit < 10; ++digit) table[index_of(desktop_key::digit_0) + digit] = digit_codes(digit);
+  for (int number = 1; number <= 12; ++number)
+    table[index_of(desktop_key::f1) + number - 1] = function_key_codes(number);
+  for (const key_row& row : special_keys) table[index_of(row.key)] = row.codes;
   return table;
 }
 constexpr std::array<key_codes, key_count> key_table = make_key_table();
 
-// The keypad's digits are navigation keys while NumLock is off; with it on they type digits.
-bios_key keypad_navigation(desktop_key key, uint8_t modifiers) {
-  for (const navigation& n : navigation_keys)
-    if (n.keypad == key) {
-      const key_codes& codes = key_table[index_of(n.grey)];
-      return (modifiers & mod_ctrl) ? codes.ctrl : codes.plain;
-    }
-  return nothing;
+constexpr bool is_keypad_digit(desktop_key key) {
+  return key >= desktop_key::keypad_0 && key <= desktop_key::keypad_period;
 }
 
 // The text event that a desktop sends with a key press that already gave its code (Alt+S
@@ -104,13 +142,12 @@ bool drop_next_text = false;
 
 bios_key codes_for(desktop_key key, uint8_t modifiers) {
   if (key == desktop_key::none || key == desktop_key::other) return nothing;
-  const bool keypad = key >= desktop_key::keypad_0 && key <= desktop_key::keypad_period;
-  if (keypad) return (modifiers & mod_num_lock) ? nothing : keypad_navigation(key, modifiers);
   const key_codes& codes = key_table[index_of(key)];
   if (modifiers & mod_alt) return codes.alt;
   if (modifiers & mod_ctrl) return codes.ctrl;
-  if (modifiers & mod_shift) return codes.shift;
-  return codes.plain;
+  const bool shift = (modifiers & mod_shift) != 0;
+  if (is_keypad_digit(key) && (modifiers & mod_num_lock)) return shift ? codes.plain : typed;
+  return shift ? codes.shift : codes.plain;
 }
 
 struct key_name {
@@ -128,14 +165,23 @@ constexpr key_name extra_names[] = {
     {"pgup", desktop_key::page_up},      {"page_down", desktop_key::page_down},
     {"pgdn", desktop_key::page_down},    {"insert", desktop_key::insert},
     {"delete", desktop_key::delete_key}, {"del", desktop_key::delete_key},
+    {"minus", desktop_key::minus},       {"equals", desktop_key::equals},
+    {"left_bracket", desktop_key::left_bracket}, {"right_bracket", desktop_key::right_bracket},
+    {"semicolon", desktop_key::semicolon}, {"apostrophe", desktop_key::apostrophe},
+    {"grave", desktop_key::grave},       {"backslash", desktop_key::backslash},
+    {"comma", desktop_key::comma},       {"period", desktop_key::period},
+    {"slash", desktop_key::slash},
     {"keypad_period", desktop_key::keypad_period}, {"keypad_enter", desktop_key::keypad_enter},
+    {"keypad_divide", desktop_key::keypad_divide}, {"keypad_multiply", desktop_key::keypad_multiply},
+    {"keypad_minus", desktop_key::keypad_minus}, {"keypad_plus", desktop_key::keypad_plus},
 };
 
 }  // namespace
 
 void keyboard_key_down(desktop_key key, uint8_t modifiers) {
   const bios_key codes = codes_for(key, modifiers);
-  drop_next_text = !gives_nothing(codes) || (modifiers & mod_alt) != 0;
+  // With Ctrl or Alt held a key types nothing, whether or not it has a code.
+  drop_next_text = !gives_nothing(codes) || (modifiers & (mod_ctrl | mod_alt)) != 0;
   if (!gives_nothing(codes)) bios_buffer_put(codes);
 }
 
@@ -144,11 +190,15 @@ void keyboard_text_input(std::string_view utf8) {
     drop_next_text = false;
     return;
   }
-  for (const char c : utf8_to_cp437(utf8)) {
-    const auto byte = static_cast<uint8_t>(c);
-    // Control codes come from keys, never from text. The non-breaking space arrives as 255, as
-    // Alt+255 on the keypad gave it: the editors refuse it with their beep.
-    if (byte >= 32) bios_buffer_put({byte, 0});
+  for (std::size_t i = 0; i < utf8.size();) {
+    const char32_t character = cp437_literal::next_utf8(utf8, i);
+    // Control codes come from keys, never from text.
+    if (character < 32) continue;
+    // A character the code page lacks arrives as 255, as does the non-breaking space (Alt+255
+    // on the keypad gave it): the one byte that every editor refuses with its beep and that the
+    // list ignores, so the user hears the refusal wherever a character could have been typed.
+    const auto byte = cp437_or_base_letter(character);
+    bios_buffer_put({byte.value_or(CP437_UNTYPABLE), 0});
   }
 }
 

@@ -8,6 +8,9 @@ constexpr int KEY_TAB = 9;
 constexpr int KEY_LINE_FEED = 10;
 constexpr int KEY_ENTER = 13;
 constexpr int KEY_ESC = 27;
+// What a typed character without a code page 437 byte arrives as: the non-breaking space, which
+// no editor takes.
+constexpr uint8_t CP437_UNTYPABLE = 255;
 
 // Second codes of extended keys (the scan codes).
 constexpr int SC_ALT_Q = 16;

@@ -146,7 +146,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    {},
                                    "text año\nkey escape\n",
                                    {{0, CP437("año") + std::string(31, ' ')}},
-                                   0}),
+                                   0},
+                      comment_case{"CharactersTheCodePageLacksBeepAndLeaveTheCursor",
+                                   {"abc"},
+                                   "text €x✓\nkey escape\n",
+                                   {{0, "xbc"}},
+                                   2}),
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {

@@ -126,6 +126,22 @@ TEST_F(MainLoop, BeepsAtTheEndsOfTheList) {
   EXPECT_EQ(CurrRowKolmi, 2);
 }
 
+// Combinations with codes of their own, which the old program did not answer, move nothing,
+// edit nothing and press no button.
+TEST_F(MainLoop, KeysWithModifiersTheEditorDoesNotKnowAreIgnored) {
+  write_catalog("CD_D01.dat", numbered_records(3));
+  run_editor(
+      "key down\nkey ctrl+up alt+up ctrl+down alt+down alt+left alt+right ctrl+home alt+end\n"
+      "key shift+f1 ctrl+f2 alt+f10 shift+f12 alt+enter alt+backspace alt+escape alt+tab\n"
+      "key ctrl+tab ctrl+backspace keypad_5 alt+minus alt+comma\n");
+  EXPECT_EQ(CurrRowKolmi, 2);
+  EXPECT_EQ(CurrColKolmi, 1);
+  EXPECT_EQ(beep_count(), 0);
+  const catalog cat = read_catalog("CD_D01.dat");
+  EXPECT_EQ(cat.record_count(), 3);
+  EXPECT_EQ(cat.Nombre(2), "Programa 2");
+}
+
 TEST_F(MainLoop, CategoryButtonsOnlyChangeTheIconUntilTheIconButtonIsPressed) {
   write_catalog("CD_D01.dat", numbered_records(2));
   run_editor("key ctrl+right\nkey alt+d\n");

@@ -22,60 +22,135 @@ class Keyboard : public ::testing::Test {
   void SetUp() override { headless::reset(); }
 };
 
-struct mapping {
+// What getch reads after one key press with no modifier, with Shift, with Ctrl and with Alt, as
+// the PC keyboard BIOS gives them; {} where the key gives nothing (a key that types gives its
+// character as text, which these key presses leave out).
+struct bios_row {
   desktop_key key;
-  uint8_t modifiers;
-  std::vector<int> codes;
+  std::vector<int> plain, shift, ctrl, alt;
 };
 
-TEST_F(Keyboard, EachKeyPressGivesItsConsoleCodes) {
-  const std::vector<mapping> table = {
-      {desktop_key::backspace, 0, {8}},
-      {desktop_key::tab, 0, {9}},
-      {desktop_key::enter, 0, {13}},
-      {desktop_key::keypad_enter, 0, {13}},
-      {desktop_key::escape, 0, {27}},
-      {desktop_key::a, mod_ctrl, {1}},
-      {desktop_key::z, mod_ctrl, {26}},
-      {desktop_key::tab, mod_shift, {0, 15}},
-      {desktop_key::up, 0, {0, 72}},
-      {desktop_key::down, 0, {0, 80}},
-      {desktop_key::left, 0, {0, 75}},
-      {desktop_key::right, 0, {0, 77}},
-      {desktop_key::home, 0, {0, 71}},
-      {desktop_key::end, 0, {0, 79}},
-      {desktop_key::page_up, 0, {0, 73}},
-      {desktop_key::page_down, 0, {0, 81}},
-      {desktop_key::insert, 0, {0, 82}},
-      {desktop_key::delete_key, 0, {0, 83}},
-      {desktop_key::f1, 0, {0, 59}},
-      {desktop_key::f10, 0, {0, 68}},
-      {desktop_key::f11, 0, {0, 133}},
-      {desktop_key::f12, 0, {0, 134}},
-      {desktop_key::left, mod_ctrl, {0, 115}},
-      {desktop_key::right, mod_ctrl, {0, 116}},
-      {desktop_key::digit_1, mod_alt, {0, 120}},
-      {desktop_key::digit_9, mod_alt, {0, 128}},
-      {desktop_key::digit_0, mod_alt, {0, 129}},
-      {desktop_key::keypad_7, 0, {0, 71}},
-      {desktop_key::keypad_8, 0, {0, 72}},
-      {desktop_key::keypad_9, 0, {0, 73}},
-      {desktop_key::keypad_4, 0, {0, 75}},
-      {desktop_key::keypad_6, 0, {0, 77}},
-      {desktop_key::keypad_1, 0, {0, 79}},
-      {desktop_key::keypad_2, 0, {0, 80}},
-      {desktop_key::keypad_3, 0, {0, 81}},
-      {desktop_key::keypad_0, 0, {0, 82}},
-      {desktop_key::keypad_period, 0, {0, 83}},
-      {desktop_key::keypad_7, mod_num_lock, {}},
-      {desktop_key::a, 0, {}},
-      {desktop_key::a, mod_shift, {}},
-      {desktop_key::space, 0, {}},
-      {desktop_key::other, 0, {}},
+void expect_rows(const std::vector<bios_row>& rows, uint8_t extra_modifiers) {
+  const uint8_t modifiers[] = {0, mod_shift, mod_ctrl, mod_alt};
+  const char* names[] = {"plain", "Shift", "Ctrl", "Alt"};
+  for (const bios_row& row : rows) {
+    const std::vector<int>* expected[] = {&row.plain, &row.shift, &row.ctrl, &row.alt};
+    for (int m = 0; m < 4; ++m) {
+      keyboard_key_down(row.key, static_cast<uint8_t>(modifiers[m] | extra_modifiers));
+      EXPECT_EQ(read_waiting(), *expected[m]) << "key " << static_cast<int>(row.key) << ", " << names[m];
+    }
+  }
+}
+
+TEST_F(Keyboard, EveryCombinationGivesTheCodesOfThePcKeyboard) {
+  using k = desktop_key;
+  const std::vector<bios_row> rows = {
+      {k::a, {}, {}, {1}, {0, 30}},
+      {k::s, {}, {}, {19}, {0, 31}},
+      {k::z, {}, {}, {26}, {0, 44}},
+      {k::digit_1, {}, {}, {}, {0, 120}},
+      {k::digit_2, {}, {}, {0, 3}, {0, 121}},
+      {k::digit_6, {}, {}, {30}, {0, 125}},
+      {k::digit_9, {}, {}, {}, {0, 128}},
+      {k::digit_0, {}, {}, {}, {0, 129}},
+      {k::f1, {0, 59}, {0, 84}, {0, 94}, {0, 104}},
+      {k::f2, {0, 60}, {0, 85}, {0, 95}, {0, 105}},
+      {k::f10, {0, 68}, {0, 93}, {0, 103}, {0, 113}},
+      {k::f11, {0, 133}, {0, 135}, {0, 137}, {0, 139}},
+      {k::f12, {0, 134}, {0, 136}, {0, 138}, {0, 140}},
+      {k::escape, {27}, {27}, {27}, {0, 1}},
+      {k::backspace, {8}, {8}, {127}, {0, 14}},
+      {k::tab, {9}, {0, 15}, {0, 148}, {0, 165}},
+      {k::enter, {13}, {13}, {10}, {0, 28}},
+      {k::space, {}, {}, {32}, {32}},
+      {k::minus, {}, {}, {31}, {0, 130}},
+      {k::equals, {}, {}, {}, {0, 131}},
+      {k::left_bracket, {}, {}, {27}, {0, 26}},
+      {k::right_bracket, {}, {}, {29}, {0, 27}},
+      {k::semicolon, {}, {}, {}, {0, 39}},
+      {k::apostrophe, {}, {}, {}, {0, 40}},
+      {k::grave, {}, {}, {}, {0, 41}},
+      {k::backslash, {}, {}, {28}, {0, 43}},
+      {k::comma, {}, {}, {}, {0, 51}},
+      {k::period, {}, {}, {}, {0, 52}},
+      {k::slash, {}, {}, {}, {0, 53}},
+      {k::insert, {0, 82}, {0, 82}, {0, 146}, {0, 162}},
+      {k::delete_key, {0, 83}, {0, 83}, {0, 147}, {0, 163}},
+      {k::home, {0, 71}, {0, 71}, {0, 119}, {0, 151}},
+      {k::end, {0, 79}, {0, 79}, {0, 117}, {0, 159}},
+      {k::page_up, {0, 73}, {0, 73}, {0, 132}, {0, 153}},
+      {k::page_down, {0, 81}, {0, 81}, {0, 118}, {0, 161}},
+      {k::up, {0, 72}, {0, 72}, {0, 141}, {0, 152}},
+      {k::down, {0, 80}, {0, 80}, {0, 145}, {0, 160}},
+      {k::left, {0, 75}, {0, 75}, {0, 115}, {0, 155}},
+      {k::right, {0, 77}, {0, 77}, {0, 116}, {0, 157}},
+      // The keypad with NumLock off; Alt with its digits composes a character by number.
+      {k::keypad_7, {0, 71}, {'7'}, {0, 119}, {}},
+      {k::keypad_8, {0, 72}, {'8'}, {0, 141}, {}},
+      {k::keypad_9, {0, 73}, {'9'}, {0, 132}, {}},
+      {k::keypad_4, {0, 75}, {'4'}, {0, 115}, {}},
+      {k::keypad_5, {}, {'5'}, {0, 143}, {}},
+      {k::keypad_6, {0, 77}, {'6'}, {0, 116}, {}},
+      {k::keypad_1, {0, 79}, {'1'}, {0, 117}, {}},
+      {k::keypad_2, {0, 80}, {'2'}, {0, 145}, {}},
+      {k::keypad_3, {0, 81}, {'3'}, {0, 118}, {}},
+      {k::keypad_0, {0, 82}, {'0'}, {0, 146}, {}},
+      {k::keypad_period, {0, 83}, {'.'}, {0, 147}, {}},
+      {k::keypad_enter, {13}, {13}, {10}, {0, 166}},
+      {k::keypad_divide, {}, {}, {0, 149}, {0, 164}},
+      {k::keypad_multiply, {}, {}, {0, 150}, {0, 55}},
+      {k::keypad_minus, {}, {}, {0, 142}, {0, 74}},
+      {k::keypad_plus, {}, {}, {0, 144}, {0, 78}},
+      {k::other, {}, {}, {}, {}},
   };
-  for (const mapping& m : table) {
-    keyboard_key_down(m.key, m.modifiers);
-    EXPECT_EQ(read_waiting(), m.codes) << static_cast<int>(m.key) << " with " << int{m.modifiers};
+  expect_rows(rows, 0);
+}
+
+// NumLock makes the keypad's digits type (as text) and Shift turns them back into the
+// navigation keys; Ctrl and Alt do not look at NumLock.
+TEST_F(Keyboard, NumLockSwapsTheKeypadsDigitsAndNavigation) {
+  using k = desktop_key;
+  const std::vector<bios_row> rows = {
+      {k::keypad_7, {}, {0, 71}, {0, 119}, {}},
+      {k::keypad_5, {}, {}, {0, 143}, {}},
+      {k::keypad_2, {}, {0, 80}, {0, 145}, {}},
+      {k::keypad_period, {}, {0, 83}, {0, 147}, {}},
+      {k::keypad_enter, {13}, {13}, {10}, {0, 166}},
+      {k::up, {0, 72}, {0, 72}, {0, 141}, {0, 152}},
+  };
+  expect_rows(rows, mod_num_lock);
+}
+
+// Alt takes precedence over Ctrl, and Ctrl over Shift, as on the old keyboard.
+TEST_F(Keyboard, TheStrongestModifierDecides) {
+  keyboard_key_down(desktop_key::f1, mod_ctrl | mod_alt);
+  keyboard_key_down(desktop_key::tab, mod_ctrl | mod_shift);
+  keyboard_key_down(desktop_key::up, mod_shift | mod_alt);
+  EXPECT_EQ(read_waiting(), (std::vector<int>{0, 104, 0, 148, 0, 152}));
+}
+
+// With Ctrl or Alt held a key types nothing, so the text a desktop sends along never arrives,
+// whether or not the combination has a code.
+TEST_F(Keyboard, TextSentWithCtrlOrAltIsDropped) {
+  const struct {
+    desktop_key key;
+    uint8_t modifiers;
+    const char* text;
+    std::vector<int> codes;
+  } cases[] = {
+      {desktop_key::equals, mod_ctrl, "=", {}},
+      {desktop_key::digit_3, mod_ctrl, "3", {}},
+      {desktop_key::keypad_7, mod_ctrl | mod_num_lock, "7", {0, 119}},
+      {desktop_key::keypad_8, mod_alt | mod_num_lock, "8", {}},
+      {desktop_key::keypad_8, mod_shift, "8", {'8'}},
+      {desktop_key::comma, mod_alt, ",", {0, 51}},
+      {desktop_key::space, mod_alt, " ", {32}},
+      {desktop_key::comma, 0, ",", {','}},
+  };
+  for (const auto& c : cases) {
+    keyboard_key_down(c.key, c.modifiers);
+    keyboard_text_input(c.text);
+    EXPECT_EQ(read_waiting(), c.codes) << c.text << " with " << int{c.modifiers};
   }
 }
 
@@ -96,17 +171,24 @@ TEST_F(Keyboard, AltLetterGivesTheUsScanCodeOfTheLetter) {
 TEST_F(Keyboard, AltGrCharactersAreTextAndNeverHotKeys) {
   keyboard_key_down(desktop_key::q, 0);  // AltGr+Q on a German layout
   keyboard_text_input("@");
-  keyboard_key_down(desktop_key::e, 0);
-  keyboard_text_input("€");  // code page 437 lacks it: nothing arrives
   EXPECT_EQ(read_waiting(), (std::vector<int>{'@'}));
 }
 
+// Characters the code page lacks, and the non-breaking space, arrive as 255, which every editor
+// refuses with its beep; letters it lacks come without their accent.
 TEST_F(Keyboard, TypedTextBecomesCodePage437) {
-  for (const char* c : {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " ", "\u00A0"}) {
+  for (const char* c : {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " ", "\u00A0", "€", "✓", "😀"}) {
     keyboard_key_down(desktop_key::other, 0);
     keyboard_text_input(c);
   }
-  EXPECT_EQ(read_waiting(), (std::vector<int>{164, 165, 162, 168, 173, 129, 130, 'o', 'a', ' ', 255}));
+  EXPECT_EQ(read_waiting(),
+            (std::vector<int>{164, 165, 162, 168, 173, 129, 130, 'o', 'a', ' ', 255, 255, 255, 255}));
+}
+
+TEST_F(Keyboard, ControlCharactersInTextAreDroppedAndEachCharacterIsOneCode) {
+  keyboard_key_down(desktop_key::other, 0);
+  keyboard_text_input("a\tb€\x01" "c");
+  EXPECT_EQ(read_waiting(), (std::vector<int>{'a', 'b', 255, 'c'}));
 }
 
 TEST_F(Keyboard, RepeatedKeyDownsRepeat) {
@@ -189,6 +271,8 @@ TEST_F(Keyboard, KeyNames) {
   EXPECT_EQ(desktop_key_from_name("keypad_5"), desktop_key::keypad_5);
   EXPECT_EQ(desktop_key_from_name("keypad_enter"), desktop_key::keypad_enter);
   EXPECT_EQ(desktop_key_from_name("delete"), desktop_key::delete_key);
+  EXPECT_EQ(desktop_key_from_name("left_bracket"), desktop_key::left_bracket);
+  EXPECT_EQ(desktop_key_from_name("keypad_plus"), desktop_key::keypad_plus);
   for (const char* bad : {"", "f13", "f0", "ab", "A", "keypad_x", "shift"})
     EXPECT_EQ(desktop_key_from_name(bad), desktop_key::none) << bad;
 }

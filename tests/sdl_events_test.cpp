@@ -54,7 +54,12 @@ TEST(SdlKeys, TheKeyMeantIsTheLayoutsLetterOrElseThePlace) {
       {"page down", keysym(SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN), desktop_key::page_down},
       {"F12", keysym(SDLK_F12, SDL_SCANCODE_F12), desktop_key::f12},
       {"Delete", keysym(SDLK_DELETE, SDL_SCANCODE_DELETE), desktop_key::delete_key},
-      {"a punctuation key", keysym(SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON), desktop_key::other},
+      {"a punctuation key", keysym(SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON), desktop_key::semicolon},
+      {"QWERTZ: - where QWERTY has /", keysym(SDLK_MINUS, SDL_SCANCODE_SLASH), desktop_key::minus},
+      {"Spanish ñ: its place, ;", keysym(0xF1, SDL_SCANCODE_SEMICOLON), desktop_key::semicolon},
+      {"AZERTY digit row: - on the 6 key", keysym(SDLK_MINUS, SDL_SCANCODE_6), desktop_key::digit_6},
+      {"keypad +", keysym(SDLK_KP_PLUS, SDL_SCANCODE_KP_PLUS), desktop_key::keypad_plus},
+      {"the key beside the left Shift", keysym(SDLK_LESS, SDL_SCANCODE_NONUSBACKSLASH), desktop_key::other},
   };
   for (const key_case& c : cases) EXPECT_EQ(sdl_desktop_key(c.keysym), c.expected) << c.what;
 }
@@ -150,6 +155,11 @@ TEST_F(SdlWindow, EveryKeyPressGivesExactlyOneCode) {
       {"Shift+Tab", keysym(SDLK_TAB, SDL_SCANCODE_TAB, KMOD_LSHIFT), nullptr, {0, 15}},
       {"keypad 8 with NumLock off", keysym(SDLK_KP_8, SDL_SCANCODE_KP_8), nullptr, {0, 72}},
       {"keypad 8 with NumLock on", keysym(SDLK_KP_8, SDL_SCANCODE_KP_8, KMOD_NUM), "8", {'8'}},
+      {"Ctrl+Up", keysym(SDLK_UP, SDL_SCANCODE_UP, KMOD_LCTRL), nullptr, {0, 141}},
+      {"Alt+Enter", keysym(SDLK_RETURN, SDL_SCANCODE_RETURN, KMOD_LALT), nullptr, {0, 28}},
+      {"Shift+F1", keysym(SDLK_F1, SDL_SCANCODE_F1, KMOD_LSHIFT), nullptr, {0, 84}},
+      {"Alt+ñ on a Spanish layout", keysym(0xF1, SDL_SCANCODE_SEMICOLON, KMOD_LALT), "ñ", {0, 39}},
+      {"the euro sign", keysym(SDLK_e, SDL_SCANCODE_E, KMOD_RALT), "€", {255}},
       {"F11 is the window's, not the program's", keysym(SDLK_F11, SDL_SCANCODE_F11), nullptr, {}},
   };
   for (const typing_case& c : cases) {

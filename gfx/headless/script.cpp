@@ -122,7 +122,14 @@ std::string typed_text(key_press press) {
     return std::string(1, shift ? ")!@#$%^&*("[digit] : static_cast<char>('0' + digit));
   }
   if (press.key == desktop_key::space) return " ";
-  if (press.modifiers & mod_num_lock) {
+  if (press.key >= desktop_key::minus && press.key <= desktop_key::slash) {
+    const auto sign = static_cast<std::size_t>(k - static_cast<int>(desktop_key::minus));
+    return std::string(1, (shift ? "_+{}:\"~|<>?" : "-=[];'`\\,./")[sign]);
+  }
+  if (press.key >= desktop_key::keypad_divide && press.key <= desktop_key::keypad_plus)
+    return std::string(1, "/*-+"[k - static_cast<int>(desktop_key::keypad_divide)]);
+  // Shift turns the keypad's digits round as NumLock does.
+  if (((press.modifiers & mod_num_lock) != 0) != shift) {
     if (press.key >= desktop_key::keypad_0 && press.key <= desktop_key::keypad_9)
       return std::string(1, static_cast<char>('0' + (k - static_cast<int>(desktop_key::keypad_0))));
     if (press.key == desktop_key::keypad_period) return ".";

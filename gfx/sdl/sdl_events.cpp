@@ -36,7 +36,31 @@ constexpr named_key named_keys[] = {
     {SDLK_KP_5, desktop_key::keypad_5},       {SDLK_KP_6, desktop_key::keypad_6},
     {SDLK_KP_7, desktop_key::keypad_7},       {SDLK_KP_8, desktop_key::keypad_8},
     {SDLK_KP_9, desktop_key::keypad_9},       {SDLK_KP_PERIOD, desktop_key::keypad_period},
-    {SDLK_KP_ENTER, desktop_key::keypad_enter},
+    {SDLK_KP_ENTER, desktop_key::keypad_enter},   {SDLK_KP_DIVIDE, desktop_key::keypad_divide},
+    {SDLK_KP_MULTIPLY, desktop_key::keypad_multiply}, {SDLK_KP_MINUS, desktop_key::keypad_minus},
+    {SDLK_KP_PLUS, desktop_key::keypad_plus},
+};
+
+struct placed_key {
+  SDL_Keycode keycode;
+  SDL_Scancode place;
+  desktop_key key;
+};
+
+// The punctuation keys, by the sign a layout puts on the key or else by the key's place on a US
+// keyboard (Alt+ñ on a Spanish layout is Alt+; there).
+constexpr placed_key punctuation_keys[] = {
+    {SDLK_MINUS, SDL_SCANCODE_MINUS, desktop_key::minus},
+    {SDLK_EQUALS, SDL_SCANCODE_EQUALS, desktop_key::equals},
+    {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, desktop_key::left_bracket},
+    {SDLK_RIGHTBRACKET, SDL_SCANCODE_RIGHTBRACKET, desktop_key::right_bracket},
+    {SDLK_SEMICOLON, SDL_SCANCODE_SEMICOLON, desktop_key::semicolon},
+    {SDLK_QUOTE, SDL_SCANCODE_APOSTROPHE, desktop_key::apostrophe},
+    {SDLK_BACKQUOTE, SDL_SCANCODE_GRAVE, desktop_key::grave},
+    {SDLK_BACKSLASH, SDL_SCANCODE_BACKSLASH, desktop_key::backslash},
+    {SDLK_COMMA, SDL_SCANCODE_COMMA, desktop_key::comma},
+    {SDLK_PERIOD, SDL_SCANCODE_PERIOD, desktop_key::period},
+    {SDLK_SLASH, SDL_SCANCODE_SLASH, desktop_key::slash},
 };
 
 desktop_key letter(int offset) {
@@ -46,12 +70,20 @@ desktop_key digit(int value) {
   return static_cast<desktop_key>(static_cast<int>(desktop_key::digit_0) + value);
 }
 
-// The key's place, for a layout whose key there shows no Latin letter or digit (Cyrillic, Greek,
-// the digit row of AZERTY): Alt+S and Alt+1 still answer there.
-desktop_key key_at_place(SDL_Scancode place) {
-  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter(place - SDL_SCANCODE_A);
+// The digit of a key of the top row, by its place: on AZERTY that row shows signs (&, é, ', -)
+// and Alt+1 must still answer there.
+desktop_key digit_at_place(SDL_Scancode place) {
   if (place >= SDL_SCANCODE_1 && place <= SDL_SCANCODE_9) return digit(place - SDL_SCANCODE_1 + 1);
   if (place == SDL_SCANCODE_0) return desktop_key::digit_0;
+  return desktop_key::none;
+}
+
+// The key's place, for a layout whose key there shows no Latin letter or US sign (Cyrillic,
+// Greek, the ñ of a Spanish layout): Alt+S still answers there.
+desktop_key key_at_place(SDL_Scancode place) {
+  if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter(place - SDL_SCANCODE_A);
+  for (const placed_key& punctuation : punctuation_keys)
+    if (punctuation.place == place) return punctuation.key;
   return desktop_key::other;
 }
 
@@ -111,6 +143,10 @@ desktop_key sdl_desktop_key(const SDL_Keysym& keysym) {
     if (named.keycode == keysym.sym) return named.key;
   if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return letter(keysym.sym - SDLK_a);
   if (keysym.sym >= SDLK_0 && keysym.sym <= SDLK_9) return digit(keysym.sym - SDLK_0);
+  if (const desktop_key top_row = digit_at_place(keysym.scancode); top_row != desktop_key::none)
+    return top_row;
+  for (const placed_key& punctuation : punctuation_keys)
+    if (punctuation.keycode == keysym.sym) return punctuation.key;
   return key_at_place(keysym.scancode);
 }
 
