@@ -2,7 +2,6 @@
 
 #include "gfx/palette.h"
 
-unsigned char dac[768];
 unsigned char BUFFER_SVGA[256];
 
 namespace {

@@ -1,8 +1,9 @@
 // The low-level palette module: the palette fades and the VESA helpers.
 #pragma once
 
-// The program's palette, 256 entries of red, green and blue, each 0..63.
-extern unsigned char dac[768];
+// The program's palette `dac` belongs to the platform layer, which the icon loader fills it from.
+#include "gfx/program_palette.h"
+
 extern unsigned char BUFFER_SVGA[256];
 
 void ENCIENDE_PANTALLA(const unsigned char* palette);

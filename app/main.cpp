@@ -1,7 +1,13 @@
 #include "app/PRUEBA_B.h"
-#include "gfx/backend.h"
+#include "app/command_line.h"
+#include "gfx/backend_choice.h"
+#include "gfx/data_files.h"
 
-int main() {
-  choose_backend_from_environment();
+int main(int argc, char** argv) {
+  start_request request = read_command_line(argc, argv);
+  if (!request.run) return request.exit_code;
+  if (!enter_working_folder(request)) return COMMAND_LINE_EXIT_CODE;
+  set_program_folder(executable_folder());
+  choose_backend(request.window);
   return kolmi_main();
 }

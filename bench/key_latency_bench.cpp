@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "editor/CD_EDIT.h"
+#include "gfx/backend_choice.h"
 #include "gfx/backend.h"
+#include "gfx/backend_choice.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
 #include "gfx/keys.h"
@@ -121,7 +123,7 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
   std::filesystem::current_path(folder);
   write_catalog();
 
-  choose_backend_from_environment();
+  choose_backend(window_settings{});
   sdl = current_backend();
   timed = sdl;
   timed.present = timed_present;

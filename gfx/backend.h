@@ -29,9 +29,6 @@ void use_backend(const backend& chosen);
 // The back end in use until another is chosen: it has no display, so initgraph fails, and its
 // keyboard is the text screen's.
 const backend& no_display_backend();
-// KOLMI_BACKEND=headless (with KOLMI_SCRIPT=file) selects the headless back end; anything
-// else, or nothing, the SDL window.
-void choose_backend_from_environment();
 
 // Shared by the devices: show what changed (at most once per refresh) before anything blocks.
 // What is shown is the screen with the driver's own cursor over it when that is visible.

@@ -7,7 +7,10 @@
 
 namespace {
 
-std::string installed_folder;
+std::string program_folder;
+
+// The installed places of a data file, the first that holds it winning.
+constexpr const char* INSTALLED_DATA_FOLDERS[] = {"", "/../share/kolmi"};
 
 bool exists(const std::string& path) {
   std::error_code ignored;
@@ -16,16 +19,15 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-void set_installed_data_folder(const std::string& folder) { installed_folder = folder; }
+void set_program_folder(const std::string& folder) { program_folder = folder; }
 
 std::string data_file_to_read(const std::string& name) {
   const std::string own = existing_name_in_any_case(name);
-  if (exists(own) || installed_folder.empty()) return own;
-  const std::string installed = existing_name_in_any_case(installed_folder + "/" + name);
-  return exists(installed) ? installed : name;
-}
-
-std::string installed_data_folder_for(const std::string& program_folder, const std::string& name) {
-  if (exists(existing_name_in_any_case(program_folder + "/" + name))) return program_folder;
-  return program_folder + "/../share/kolmi";
+  if (exists(own) || program_folder.empty()) return own;
+  for (const char* folder : INSTALLED_DATA_FOLDERS) {
+    const std::string installed =
+        existing_name_in_any_case(program_folder + folder + "/" + name);
+    if (exists(installed)) return installed;
+  }
+  return name;
 }

@@ -5,13 +5,13 @@
 #include <iterator>
 #include <string>
 
-#include "app/SUPERVGA.h"
 #include "gfx/console.h"
 #include "gfx/cp437.h"
 #include "gfx/data_files.h"
 #include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
+#include "gfx/program_palette.h"
 #include "gfx/regular_file.h"
 #include "icons/icon_file_decoder.h"
 #include "layout/KOLMI2.h"

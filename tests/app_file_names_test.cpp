@@ -11,7 +11,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using program_runner::read_file;
-using program_runner::running_program;
+using program_runner::run_in;
 using program_runner::scratch_folder;
 
 // What the user typed: a name on the first record of the DOS catalog of category 1, then SALIR.
@@ -28,13 +28,6 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   catalog_fixture::write_file(file.string(), bytes);
-}
-
-program_runner::finished run_in(const fs::path& folder, const std::string& script) {
-  std::ofstream(folder / "script.txt") << script;
-  running_program program(folder, {"KOLMI_BACKEND=headless",
-                                   "KOLMI_SCRIPT=" + (folder / "script.txt").string()});
-  return program.wait();
 }
 
 TEST(DosNamesInTheProgram, TheCatalogOfAnyCaseIsWrittenInPlaceAndTheRuleDecidesBetweenSpellings) {

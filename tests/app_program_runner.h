@@ -159,6 +159,20 @@ inline bool is_graphics_failure(const std::string& output, const std::string& pr
          output.substr(line_end + 1) == prompt;
 }
 
+// Runs the program headless in `folder` with `script` as its user, to its end; `arguments`
+// follow the program's name.
+inline finished run_in(const fs::path& folder, const std::string& script,
+                       std::vector<std::string> arguments = {},
+                       std::vector<std::string> environment = {}) {
+  const fs::path script_file = folder / "script.txt";
+  std::ofstream(script_file) << script;
+  environment.push_back("KOLMI_BACKEND=headless");
+  environment.push_back("KOLMI_SCRIPT=" + script_file.string());
+  arguments.insert(arguments.begin(), kolmi_binary().string());
+  running_program program(folder, std::move(environment), std::move(arguments));
+  return program.wait();
+}
+
 // Runs the program headless with `script` as its user, to its end.
 inline finished run_headless(const std::string& script, std::vector<std::string> environment = {}) {
   scratch_folder folder;

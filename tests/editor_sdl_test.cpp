@@ -76,7 +76,7 @@ TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
   running_program editor(folder.path(),
                          {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
                           "KOLMI_BACKEND", "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi$", "windowfocus", "--sync", "%1"}), 0);
+  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi - ", "windowfocus", "--sync", "%1"}), 0);
   std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
 
   // Each pause lets the editor finish the step before the next key arrives: an edit that ends

@@ -81,15 +81,36 @@ TEST(IconsInTheProgram, StartScreenShowsTheIconsInTheIconFilesColours) {
   expect_picture(shot, art("buttons/next.txt", 43, 18), 396, 67, 43, 18, "next button");
 }
 
+// A copy of the program with no icon file installed beside it or in ../share/kolmi.
 TEST(IconsInTheProgram, MissingIconFileEndsTheProgramWithItsText) {
   scratch_folder folder(false);
+  scratch_folder installation(false);
+  const fs::path lone_program = installation.path / "kolmi";
+  fs::copy_file(program_runner::kolmi_binary(), lone_program);
   std::ofstream(folder.path / "script.txt") << "key enter\n";
-  running_program program(folder.path, {"KOLMI_BACKEND=headless",
-                                        "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()});
+  running_program program(folder.path,
+                          {"KOLMI_BACKEND=headless",
+                           "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()},
+                          {lone_program.string()});
   const auto result = program.wait();
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.standard_output.find("No se encontró el archivo de iconos"), std::string::npos)
       << result.standard_output;
+  EXPECT_EQ(result.standard_error, "kolmi: Kolmi2.IMG: No such file or directory\n");
+}
+
+// The icon file installed with the program stands in for a folder that has none; a folder's own
+// icon file wins over it.
+TEST(IconsInTheProgram, TheInstalledIconFileServesAFolderWithoutOne) {
+  scratch_folder folder(false);
+  const auto result = program_runner::run_in(folder.path, "key alt+s\n");
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_FALSE(fs::exists(folder.path / "Kolmi2.IMG"));
+
+  std::ofstream(folder.path / "Kolmi2.IMG", std::ios::binary) << "x";
+  const auto own = program_runner::run_in(folder.path, "key alt+s\n");
+  EXPECT_EQ(own.exit_code, 1);
+  EXPECT_EQ(own.standard_error.rfind("kolmi: Kolmi2.IMG: damaged", 0), 0u) << own.standard_error;
 }
 
 }  // namespace

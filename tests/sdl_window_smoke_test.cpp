@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -110,6 +111,7 @@ class RealWindow : public ::testing::Test {
     ASSERT_FALSE(display_->name().empty()) << "Xvfb did not start";
   }
 
+  // The window's title names the folder it works on.
   std::vector<std::string> window_environment() const {
     // The X libraries keep caches to the end that the leak checker would count as ours.
     return {"DISPLAY=" + display_->name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
@@ -121,7 +123,7 @@ class RealWindow : public ::testing::Test {
     running_program search(helpers_folder_.path,
                            {"DISPLAY=" + display_->name()},
                            {"/usr/bin/timeout", "20", xdotool_.string(), "search", "--sync",
-                            "--onlyvisible", "--name", "^kolmi$"});
+                            "--onlyvisible", "--name", "^kolmi - "});
     const auto found = search.wait(std::chrono::seconds(25));
     return std::strtoul(found.standard_output.c_str(), nullptr, 10);
   }
@@ -208,6 +210,56 @@ TEST_F(RealWindow, F11OnABareXServerCoversTheWholeDisplayAndGivesTheWindowBack) 
   xdotool({"key", "alt+s"});
   const auto result = kolmi.wait();
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+}
+
+TEST_F(RealWindow, TheScaleAndFullscreenOptionsShapeTheWindow) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* geometry;
+  };
+  const Case cases[] = {
+      {{"--scale", "2"}, "Geometry: 1280x960\n"},
+      {{"--scale", "1"}, "Geometry: 640x480\n"},
+      {{"--fullscreen"}, "Geometry: 1280x1024\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> arguments = {program_runner::kolmi_binary().string()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    running_program kolmi(folder_.path, window_environment(), arguments);
+    const unsigned long window = wait_for_window();
+    ASSERT_NE(window, 0u) << c.options[0] << ": no window named kolmi appeared";
+    const std::string id = std::to_string(window);
+    const std::string shown = xdotool({"getwindowgeometry", id});
+    EXPECT_EQ(shown.substr(shown.find("Geometry: ")), c.geometry) << c.options[0];
+    EXPECT_EQ(xdotool({"getwindowname", id}), "kolmi - " + folder_.path.string() + "\n");
+    xdotool({"windowfocus", "--sync", id});
+    xdotool({"sleep", "2"});  // the fade-in, then the editor waits for keys
+    xdotool({"key", "alt+s"});
+    const auto result = kolmi.wait();
+    EXPECT_EQ(result.exit_code, 0) << c.options[0] << ": " << result.standard_error;
+    EXPECT_EQ(result.standard_output, farewell) << c.options[0];
+  }
+}
+
+// The beep of Up on the first record opens the sound card, which this machine may not have;
+// the program then stays silent, and standard error stays clean.
+TEST_F(RealWindow, ABeepWithTheSystemsOwnSoundDriversLeavesStandardErrorClean) {
+  std::vector<std::string> environment = window_environment();
+  std::replace(environment.begin(), environment.end(), std::string("SDL_AUDIODRIVER=dummy"),
+               std::string("SDL_AUDIODRIVER"));
+  running_program kolmi(folder_.path, environment);
+  const unsigned long window = wait_for_window();
+  ASSERT_NE(window, 0u) << "no window named kolmi appeared";
+  const std::string id = std::to_string(window);
+  xdotool({"windowfocus", "--sync", id});
+  xdotool({"sleep", "2"});  // the fade-in, then the editor waits for keys
+  xdotool({"key", "Up"});
+  xdotool({"sleep", "0.3"});
+  xdotool({"key", "alt+s"});
+  const auto result = kolmi.wait();
+  EXPECT_EQ(result.exit_code, 0);
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_EQ(result.standard_output, farewell);
 }
 
 TEST(NoWindow, WithoutADisplayTheGraphicsStartFailsWithItsPrompt) {

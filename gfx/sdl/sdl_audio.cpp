@@ -34,6 +34,7 @@ void fill_with_square_wave(void*, Uint8* stream, int length_bytes) {
 // touches it; a machine without one stays silent.
 void open_speaker() {
   audio_tried = true;
+  quiet_sound_library_messages();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   SDL_AudioSpec wanted{};
   wanted.freq = SAMPLE_RATE_HZ;

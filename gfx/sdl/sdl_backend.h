@@ -5,11 +5,14 @@
 #include <SDL.h>
 
 #include "gfx/backend.h"
+#include "gfx/backend_choice.h"
 #include "gfx/keys.h"
 
 const backend& sdl_back_end();
 
 // --- The window (sdl_window.cpp) ---------------------------------------------------------------
+// The scale, fullscreen and title the next open takes.
+void sdl_use_window_settings(const window_settings& settings);
 bool sdl_window_open();
 void sdl_window_close();
 bool sdl_window_is_open();
@@ -40,6 +43,9 @@ uint8_t sdl_desktop_modifiers(uint16_t sdl_modifiers);
 // --- The speaker (sdl_audio.cpp) -----------------------------------------------------------------
 void sdl_tone(unsigned hz);
 void sdl_audio_close();
+// Keeps the sound library's own complaints about a missing sound card off standard error
+// (sound_library_messages_*.cpp).
+void quiet_sound_library_messages();
 
 // --- Quit signals (quit_signals_posix.cpp, quit_signals_windows.cpp) ---------------------------
 // SIGINT and SIGTERM, or Ctrl+C and closing the console, become quit requests, so the program

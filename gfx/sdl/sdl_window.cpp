@@ -1,7 +1,10 @@
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <utility>
 
+#include "gfx/failure_line.h"
 #include "gfx/graphics.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
@@ -22,6 +25,7 @@ struct window_state {
   double refresh_period_ms = 1000.0 / DEFAULT_REFRESH_HZ;
 };
 window_state shown;
+window_settings wanted;
 
 int largest_integer_scale() {
   SDL_Rect usable;
@@ -100,6 +104,36 @@ void render_texture() {
   SDL_RenderPresent(shown.renderer);
 }
 
+// The desktop's display, through the driver of the display the environment names: X when
+// DISPLAY is set, Wayland when WAYLAND_DISPLAY is. SDL's offscreen and dummy drivers, which it
+// would fall back to, open a window nobody sees, and the program would wait for ever for a key
+// nobody can type: they, like any other driver, serve only a user (or a test) who names one in
+// SDL_VIDEODRIVER. False, with the reason noted, when no display opens.
+bool open_display() {
+  const char* named = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (named != nullptr && *named != '\0') {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
+    note_failure("display", std::string("no display could be opened: ") + SDL_GetError());
+    return false;
+  }
+  std::string reasons;
+  for (const auto& [variable, driver] :
+       {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
+    const char* display = std::getenv(variable);
+    if (display == nullptr || *display == '\0') continue;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+    const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
+    if (opened) return true;
+    reasons += std::string(reasons.empty() ? "" : "; ") + variable + "=" + display + ": " +
+               SDL_GetError();
+  }
+  note_failure("display", "no display could be opened: " +
+                              (reasons.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
+                                               : reasons));
+  return false;
+}
+
 bool video_driver_has_mouse() {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   return driver != "dummy" && driver != "offscreen";
@@ -111,11 +145,11 @@ bool sdl_window_open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers make SIGINT a quit request
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!open_display()) return false;
   SDL_EnableScreenSaver();
 
-  const int scale = largest_integer_scale();
-  shown.window = SDL_CreateWindow("kolmi", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  const int scale = wanted.scale > 0 ? wanted.scale : largest_integer_scale();
+  shown.window = SDL_CreateWindow(wanted.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (shown.window != nullptr) shown.renderer = create_renderer(shown.window);
@@ -126,6 +160,7 @@ bool sdl_window_open() {
     shown.texture_format = SDL_AllocFormat(format);
   }
   if (shown.texture == nullptr || shown.texture_format == nullptr) {
+    note_failure("display", std::string("no window could be opened: ") + SDL_GetError());
     sdl_window_close();
     return false;
   }
@@ -140,8 +175,11 @@ bool sdl_window_open() {
   SDL_ShowWindow(shown.window);
   SDL_StartTextInput();
   mouse_device_attach(video_driver_has_mouse());
+  if (wanted.fullscreen) sdl_window_toggle_fullscreen();
   return true;
 }
+
+void sdl_use_window_settings(const window_settings& settings) { wanted = settings; }
 
 void sdl_window_close() {
   if (shown.texture_format != nullptr) SDL_FreeFormat(shown.texture_format);

@@ -1,3 +1,6 @@
+// The one place that knows every back end: the program asks for one by its settings.
+#include "gfx/backend_choice.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -76,13 +79,15 @@ void use_headless() {
 
 }  // namespace
 
-void choose_backend_from_environment() {
+void choose_backend(const window_settings& settings) {
   install_quit_signal_handlers();
   const std::string_view chosen = environment("KOLMI_BACKEND");
-  if (chosen.empty() || chosen == "sdl")
+  if (chosen.empty() || chosen == "sdl") {
+    sdl_use_window_settings(settings);
     use_backend(sdl_back_end());
-  else if (chosen == "headless")
+  } else if (chosen == "headless") {
     use_headless();
-  else
+  } else {
     refuse("KOLMI_BACKEND knows sdl and headless, not " + std::string(chosen));
+  }
 }

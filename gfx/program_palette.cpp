@@ -1,0 +1,3 @@
+#include "gfx/program_palette.h"
+
+unsigned char dac[DAC_BYTES];

@@ -1,0 +1,12 @@
+#include <cstdlib>
+#include <string>
+
+#include "gfx/user_folders.h"
+
+std::string user_data_folder() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  if (data_home != nullptr && data_home[0] == '/') return data_home;
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share";
+  return {};
+}
