@@ -75,11 +75,11 @@ catalog_file* open_owned(const char* name, catalog_open_result& refusal) {
   return nullptr;
 }
 
-// The program that holds a catalog, as far as the system tells, with `process_word` before its
-// process number.
-std::string holder_of(const catalog_open_result& refusal, const char* process_word) {
-  const std::string program = refusal.holder_program.empty() ? "OTRO PROGRAMA" : refusal.holder_program;
-  if (refusal.holder_process == 0) return program;
+// The program that holds a catalog, as far as the system tells (`unknown` where it does not),
+// with `process_word` before its process number.
+std::string holder_of(const catalog_open_result& refusal, const char* unknown, const char* process_word) {
+  if (refusal.holder_process == 0) return unknown;
+  const std::string program = refusal.holder_program.empty() ? unknown : refusal.holder_program;
   return program + " (" + process_word + std::to_string(refusal.holder_process) + ")";
 }
 
@@ -129,8 +129,8 @@ bool open_chosen_catalog(bool must_have_it) {
   catalog_open_result refusal;
   catalog_file* file = open_owned(name, refusal);
   if (file == nullptr && (must_have_it || Kolmi == nullptr)) {
-    note_failure(name, "in use by " + holder_of(refusal, "process "));
-    const std::string text = std::string("EL FICHERO INDICE ") + name + " ESTA EN USO POR " + holder_of(refusal, "PROCESO ");
+    note_failure(name, "in use by " + holder_of(refusal, "another program", "process "));
+    const std::string text = std::string("EL FICHERO INDICE ") + name + " ESTA EN USO POR " + holder_of(refusal, "OTRO PROGRAMA", "PROCESO ");
     end_with_catalog_error(text.c_str());
   }
   if (file == nullptr) {
@@ -138,7 +138,7 @@ bool open_chosen_catalog(bool must_have_it) {
     Items_for = open_platform;
     Item_select = open_category;
     const std::string first = std::string("  ") + name + " EN USO POR";
-    const std::string second = "  " + holder_of(refusal, "");
+    const std::string second = "  " + holder_of(refusal, "OTRO PROGRAMA", "");
     report_catalog_notice(first.c_str(), second.c_str());
     return false;
   }

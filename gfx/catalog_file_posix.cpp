@@ -210,13 +210,20 @@ catalog_open_result open_owned(const std::string& path, int extra_flags) {
     }
     fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+      if (errno != EWOULDBLOCK) {
+        const int error_number = errno;
+        close(descriptor);
+        return refused(catalog_open_status::failed, system_text(error_number));
+      }
       catalog_open_result result = refused(catalog_open_status::held);
-      if (errno == EWOULDBLOCK)
-        find_holder(descriptor, result);
-      else
-        result = refused(catalog_open_status::failed, system_text(errno));
+      find_holder(descriptor, result);
+      // The holder may have replaced the file meanwhile, and the lock it holds sits on the new
+      // one: ask that one for its holder.
+      struct stat now_named;
+      const bool still_named = stat(path.c_str(), &now_named) == 0 && same_file(now_named, opened);
       close(descriptor);
-      return result;
+      if (result.holder_process != 0 || still_named || attempt + 1 == OWNERSHIP_TRIES) return result;
+      continue;
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
     // on a file that no longer has the name, and ownership must be taken again on the new one.

@@ -22,8 +22,8 @@ using namespace catalog_fixture;
 namespace {
 
 // Stopping an insertion or a deletion after any number of writes, or inside the next one, as a
-// killed editor or a refused write stops it, leaves every record of the catalog shown, at worst
-// one twice.
+// killed editor or a refused write stops it, leaves the catalog as it was or as the finished
+// operation leaves it.
 class Interruption : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -52,40 +52,22 @@ class Interruption : public ::testing::Test {
   scratch_folder folder;
 };
 
-std::map<std::vector<uint8_t>, int> multiset_of(const std::vector<std::vector<uint8_t>>& records) {
-  std::map<std::vector<uint8_t>, int> counts;
-  for (const auto& record : records) ++counts[record];
-  return counts;
-}
-
-TEST_F(Interruption, EveryRecordSurvivesAnInsertionOrADeletionStoppedAtAnyWrite) {
+TEST_F(Interruption, AnInsertionOrADeletionStoppedAtAnyWriteLeavesTheCatalogBeforeOrAfter) {
   constexpr int RECORDS = 300;
   const auto bytes = catalog_bytes(RECORDS);
-  const auto original = multiset_of(shown_records(bytes));
-  struct Operation {
-    const char* name;
-    void (*run)();
-    int given_up;  // index of the record the finished operation removes, or -1
-  };
+  const auto before = shown_records(bytes);
   for (bool torn : {false, true}) {
-    for (const Operation& op : {Operation{"insertion", AddRecordKolmi, -1},
-                                Operation{"deletion", DeleteRecordKolmi, 2}}) {
-      const std::string what = std::string(torn ? "torn " : "") + op.name;
+    for (void (*operation)() : {AddRecordKolmi, DeleteRecordKolmi}) {
+      const std::string what = std::string(torn ? "torn " : "") +
+                               (operation == AddRecordKolmi ? "insertion" : "deletion");
+      const auto after = shown_records(stopped_after(bytes, -1, false, operation));
+      ASSERT_NE(after, before) << what;
       int writes = 0;
       for (;; ++writes) {
-        const auto after = stopped_after(bytes, writes, torn, op.run);
-        const auto shown = shown_records(after);
-        const auto counts = multiset_of(shown);
-        int extra = static_cast<int>(shown.size()) - RECORDS;
-        for (const auto& [record, times] : original) {
-          const bool given_up = op.given_up >= 0 && record == bytes_of(numbered_record(op.given_up));
-          if (given_up) continue;
-          const auto found = counts.find(record);
-          ASSERT_TRUE(found != counts.end()) << what << " stopped after " << writes << " writes";
-          EXPECT_LE(found->second, 2) << what << " stopped after " << writes << " writes";
-        }
-        EXPECT_LE(extra, 1) << what << " stopped after " << writes << " writes";
+        const auto shown = shown_records(stopped_after(bytes, writes, torn, operation));
+        EXPECT_TRUE(shown == before || shown == after) << what << " stopped after " << writes << " writes";
         if (headless::tones().empty()) break;  // no write refused: the operation finished
+        EXPECT_EQ(shown, before) << what << " refused after " << writes << " writes";
         headless::reset();
       }
       EXPECT_GT(writes, 15) << what;
@@ -93,10 +75,10 @@ TEST_F(Interruption, EveryRecordSurvivesAnInsertionOrADeletionStoppedAtAnyWrite)
   }
 }
 
-
 // The same with real kills: an editor that inserts and deletes without pause is killed at
 // moments drawn at random. On a memory disk syncing costs nothing, so the editor spends its time
-// in its reads and writes, and many kills land inside a write.
+// in its reads and writes, and many kills land inside a write. Every record is still there, and
+// every slot holds one whole record: one of the catalog's or the blank record inserted.
 TEST(KilledEditor, EveryRecordSurvivesAKillAtAnyMomentOfItsShifts) {
   scratch_folder folder;
   MOUNT_SMALL_DISK_OR_SKIP("memory", "16m");
@@ -105,6 +87,15 @@ TEST(KilledEditor, EveryRecordSurvivesAKillAtAnyMomentOfItsShifts) {
   const auto bytes = catalog_bytes(RECORDS);
   std::set<std::vector<uint8_t>> original;
   for (int i = 0; i < RECORDS; ++i) original.insert(bytes_of(numbered_record(i)));
+  // A blank record inserted takes over bytes of the record before it, and the cursor moves on
+  // one record a round, so a blank may come from any record.
+  std::set<std::vector<uint8_t>> blanks;
+  start_editor_state();
+  for (int before_blank = 0; before_blank < RECORDS; ++before_blank) {
+    Kolmi1 = numbered_record(before_blank);
+    Poner_a_cero_estructura_actual_C();
+    blanks.insert(bytes_of(Kolmi1));
+  }
   std::mt19937 random(2026);
   for (int round = 0; round < 30; ++round) {
     write_file("CD_D01.dat", bytes);
@@ -129,6 +120,9 @@ TEST(KilledEditor, EveryRecordSurvivesAKillAtAnyMomentOfItsShifts) {
     int missing = 0;
     for (const auto& record : original) missing += present.count(record) == 0;
     EXPECT_EQ(missing, 0) << "killed in round " << round;
+    int mixed = 0;
+    for (const auto& record : shown) mixed += blanks.count(record) == 0 && original.count(record) == 0;
+    EXPECT_EQ(mixed, 0) << "slots holding parts of two records, killed in round " << round;
   }
   std::filesystem::current_path("..");
   umount("memory");
