@@ -1,16 +1,20 @@
 # kolmi-catalog: the command-line companion for bulk work on catalogs. Its commands live in a
 # library of their own, which the tool, the tests and the fuzz targets link.
-find_path(CSV_INCLUDE_DIR csv.h REQUIRED)
-find_library(CSV_LIBRARY csv REQUIRED)
+# simdjson reads JSON at the speed of the disk; nlohmann_json only tells where refused JSON
+# breaks. Workbooks are written with libxlsxwriter and read from their zip container (libzip)
+# as a stream of XML (expat).
 find_package(nlohmann_json REQUIRED)
+find_package(simdjson REQUIRED)
 find_package(CLI11 CONFIG QUIET)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SPREADSHEET_LIBS REQUIRED IMPORTED_TARGET xlsxwriter libzip expat)
 
 file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp)
 list(FILTER KOLMI_CATALOG_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 kolmi_keep_own_system_sources(KOLMI_CATALOG_SOURCES)
 add_library(kolmi_catalog_lib STATIC ${KOLMI_CATALOG_SOURCES})
-target_include_directories(kolmi_catalog_lib PUBLIC ${CSV_INCLUDE_DIR})
-target_link_libraries(kolmi_catalog_lib PUBLIC kolmi_core nlohmann_json::nlohmann_json ${CSV_LIBRARY})
+target_link_libraries(kolmi_catalog_lib PUBLIC kolmi_core nlohmann_json::nlohmann_json
+                                               simdjson::simdjson PkgConfig::SPREADSHEET_LIBS)
 
 add_executable(kolmi-catalog ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/main.cpp)
 target_compile_definitions(kolmi-catalog PRIVATE KOLMI_VERSION="${PROJECT_VERSION}")

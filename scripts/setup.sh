@@ -24,7 +24,11 @@ packages=(
   netpbm                # picture conversions of the tools
   nlohmann-json3-dev
   libcli11-dev          # command lines of the tools
-  libcsv-dev
+  libsimdjson-dev       # kolmi-catalog reads JSON with it
+  libxlsxwriter-dev     # kolmi-catalog writes workbooks (xlsx) with it
+  libzip-dev            # and reads them from their zip container
+  libexpat1-dev         # as a stream of XML
+  libreoffice-calc-nogui  # the spreadsheet round trip of the kolmi-catalog tests
   clang                 # the fuzz targets (libFuzzer)
   libclang-rt-14-dev    # libFuzzer and the sanitizer run-times for clang
 )

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/json_duplicates.h"
 
 TEST(KolmiCatalogJson, AMemberGivenTwiceIsRefusedNamingRecordAndMember) {
   const struct {
@@ -13,19 +12,17 @@ TEST(KolmiCatalogJson, AMemberGivenTwiceIsRefusedNamingRecordAndMember) {
       {R"({"records":[{"Nombre":"a","Nombre":"b"}]})", "record 1: Nombre: given twice"},
       {R"({"records":[{}, {"Typo":{"Install":true,"Ejecutable":true,"Install":false}}]})",
        "record 2: Typo.Install: given twice"},
-      {R"({"records":[{"Comentario":["x",{}]}, {}, {"method":{"digit":1,"digit":2}}]})",
+      {R"({"records":[{"Comentario":["x"]}, {}, {"method":{"digit":1,"digit":2}}]})",
        "record 3: method.digit: given twice"},
       {R"({"header":{"raw":"00","raw":"11"},"records":[]})", "header.raw: given twice"},
       {R"({"records":[],"records":[{}]})", "records: given twice"},
+      {R"({"records":[{"N_Exe":"A.EXE","N_Exe":"B.EXE"}]})", "record 1: N_Exe: given twice"},
       {R"({"records":[{"Nombre":"a"},{"Nombre":"b","N_Exe":"a"}],"other":{"Nombre":1}})", ""},
-      {R"({"records":[{"Nombre":"a",]})", ""},  // no JSON: the parser's own error
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(one.json);
-    EXPECT_EQ(json_member_given_twice(one.json).value_or(""), one.refusal);
+    std::string error;
+    const bool read = data_from_json(one.json, &error).has_value();
+    EXPECT_EQ(read ? "" : error, one.refusal);
   }
-
-  std::string error;
-  EXPECT_FALSE(data_from_json(R"({"records":[{"N_Exe":"A.EXE","N_Exe":"B.EXE"}]})", &error));
-  EXPECT_EQ(error, "record 1: N_Exe: given twice");
 }

@@ -11,6 +11,7 @@
 #include "editor/catalog_format.h"
 #include "gfx/catalog_file.h"
 #include "gfx/cp437.h"
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
@@ -24,48 +25,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A catalog as the editor leaves it after some work: texts with CP437 letters, comments, every
-// method, flags, the Manual_Automatico bit, bytes behind terminators and a deleted last record.
-catalog_image editor_like_catalog() {
-  const new_catalog created = editor_creation_values(1, 5);
-  std::vector<CD_FILE> records;
-  for (int method = 0; method <= 6; ++method) {
-    CD_FILE record = created.blank;
-    std::snprintf(record.Nombre, sizeof record.Nombre, "%s", CP437("Programa ñandú"));
-    record.Nombre[20] = 'x';  // left behind a shorter name
-    std::snprintf(record.N_Install, sizeof record.N_Install, "INST%d", method);
-    std::snprintf(record.N_Exe, sizeof record.N_Exe, "P%d.EXE", method);
-    std::snprintf(record.Dir_P, sizeof record.Dir_P, "%s", CP437("\\JUEGOS\\AÑO"));
-    std::snprintf(record.N_Img, sizeof record.N_Img, "img%d", method);
-    std::snprintf(record.Comentario[0], COMMENT_LINE_BYTES, "%s", CP437("Comentario con ñ y ó"));
-    std::memset(record.Comentario[1], 'z', 35);  // the longest line the comment editor makes
-    record.Comentario[1][35] = '\0';
-    const auto alt = static_cast<uint8_t>(method == 0 ? 0x40u : 1u << (method - 1));
-    record.Alt_Install = decode_alt_install(alt);
-    record.Typo.Ejecutable = method % 2 == 1;
-    record.Typo.T_Dibujo = method % 3 == 0;
-    records.push_back(record);
-  }
-  Cabecera header = created.header;
-  header.Records = static_cast<int32_t>(records.size() - 1);
-  catalog_image image;
-  const header_bytes head = encode_header(header);
-  image.bytes.assign(head.begin(), head.end());
-  for (const CD_FILE& record : records) {
-    const record_bytes raw = encode_record(record);
-    image.bytes.insert(image.bytes.end(), raw.begin(), raw.end());
-  }
-  const record_bytes deleted = encode_record(records.back());
-  image.bytes.insert(image.bytes.end(), deleted.begin(), deleted.end());
-  return image;
-}
-
-std::vector<uint8_t> built(const catalog_data& data, int16_t platform = 1, int16_t category = 5) {
-  std::string error;
-  const auto bytes = build_catalog(data, {platform, category}, &error);
-  EXPECT_TRUE(bytes) << error;
-  return bytes.value_or(std::vector<uint8_t>{});
-}
+using kolmi_catalog_fixture::built;
+using kolmi_catalog_fixture::editor_like_catalog;
+using kolmi_catalog_fixture::exporting;
+using kolmi_catalog_fixture::importing;
 
 std::vector<uint8_t> counted_part(const catalog_image& image) {
   return {image.bytes.begin(), image.bytes.begin() + bytes_needed_for(image.claimed_records())};
@@ -194,9 +157,9 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
   EXPECT_EQ(error, "column \"Nombre\": named twice");
   EXPECT_FALSE(
       data_from_csv("Nombre,N_Exe,method\r\nEditor,ED,3\r\nJuego, el,JUEGO,2\r\n", &error));
-  EXPECT_EQ(
-      error,
-      "record 2: 4 values, but the header names 3 columns (a text with a comma must be quoted)");
+  EXPECT_EQ(error,
+            "record 2: 4 values, but the header names 3 columns (a text with a separator must be "
+            "quoted)");
 }
 
 // Spreadsheets save UTF-8 CSV with a byte order mark in front of the first column name.
@@ -286,8 +249,7 @@ TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
 
   const fs::path bad = folder / "bad.json";
   std::ofstream(bad) << R"({"records":[{"method":9}]})";
-  EXPECT_EQ(import_command({target, bad.string(), std::nullopt, std::nullopt, true}),
-            EXIT_FOUND_PROBLEMS);
+  EXPECT_EQ(import_command(importing(target, bad.string(), true)), EXIT_FOUND_PROBLEMS);
   EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);
 
   ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
@@ -303,13 +265,11 @@ TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
   const fs::path data = folder / "data.csv";
   std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
   std::string error;
-  ASSERT_EQ(import_command({(folder / "CD_W12.dat").string(), data.string(), {}, {}, false}),
-            EXIT_OK);
+  ASSERT_EQ(import_command(importing((folder / "CD_W12.dat").string(), data.string())), EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "CD_W12.dat").string(), &error)->bytes[147], 12 * 16 + 2);
-  EXPECT_EQ(import_command({(folder / "mine.dat").string(), data.string(), {}, {}, false}),
-            EXIT_USAGE);
+  EXPECT_EQ(import_command(importing((folder / "mine.dat").string(), data.string())), EXIT_USAGE);
   EXPECT_FALSE(fs::exists(folder / "mine.dat"));
-  ASSERT_EQ(import_command({(folder / "mine.dat").string(), data.string(), "dos", 3, false}),
+  ASSERT_EQ(import_command(importing((folder / "mine.dat").string(), data.string(), false, 3)),
             EXIT_OK);
   EXPECT_EQ(read_catalog_image((folder / "mine.dat").string(), &error)->bytes[147], 3 * 16);
 }
@@ -361,31 +321,42 @@ TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
   }
 }
 
-// Looking at a damaged catalog says so on standard error, so that it is never taken for an
-// empty or a shorter one.
-TEST(KolmiCatalogFiles, ListingADamagedCountWarns) {
+// A file the editor could never have written, a text taken for a catalog, is refused, not listed
+// as rows of garbage; a catalog cut short lists what it holds and says so on standard error.
+TEST(KolmiCatalogFiles, ListingRefusesWhatIsNoCatalogAndWarnsOfACutShortOne) {
   const test_support::scratch_folder scratch("kolmi_catalog_damaged_count");
   const std::string file = (scratch.root() / "CD_D05.dat").string();
+  const std::vector<uint8_t> catalog = editor_like_catalog().bytes;
+  const std::string text =
+      "# kolmi\n\nA 640 x 480, 256-colour full-screen editor.\n" + std::string(3000, 'x');
   struct damage {
-    uint8_t count_high_byte;
-    std::size_t length;
-    const char* warning;
+    std::vector<uint8_t> bytes;
+    int status;
+    const char* said;
   } cases[] = {
-      {0x80, 147 + 3 * 1259, "warning: the header's record count is negative (-2147483642)"},
-      {0x00, 147 + 3 * 1259, "warning: the file holds 3 of the 7 records its header counts"},
+      {{text.begin(), text.end()}, EXIT_NOT_A_CATALOG, "not a catalog: its header counts"},
+      {{catalog.begin(), catalog.begin() + 100},
+       EXIT_NOT_A_CATALOG,
+       "not a catalog: shorter than its header"},
+      {{catalog.begin(), catalog.begin() + 1000},
+       EXIT_NOT_A_CATALOG,
+       "not a catalog: shorter than its header and first record"},
+      {catalog, EXIT_NOT_A_CATALOG, "not a catalog: its header's record count is negative"},
+      {{catalog.begin(), catalog.begin() + 147 + 3 * 1259},
+       EXIT_OK,
+       "warning: the file holds 3 of the 7 records its header counts"},
   };
+  cases[3].bytes[146] = 0x80;
   for (const damage& one : cases) {
-    std::vector<uint8_t> bytes = editor_like_catalog().bytes;
-    bytes[146] = one.count_high_byte;
-    bytes.resize(one.length);
     std::string error;
-    ASSERT_TRUE(install_catalog_file(file, bytes, true, &error)) << error;
+    ASSERT_TRUE(install_catalog_file(file, one.bytes, true, &error)) << error;
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
-    EXPECT_EQ(list_command(file), EXIT_OK);
-    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(list_command({file}), one.status) << one.said;
+    const std::string listed = testing::internal::GetCapturedStdout();
     const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find(one.warning), std::string::npos) << said;
+    EXPECT_NE(said.find(one.said), std::string::npos) << said;
+    EXPECT_EQ(listed.empty(), one.status != EXIT_OK) << listed;
   }
 }
 
@@ -445,8 +416,9 @@ TEST(KolmiCatalogFiles, OutputThatCannotBeWrittenIsAnError) {
   } refusing;
   std::streambuf* const terminal = std::cout.rdbuf(&refusing);
   testing::internal::CaptureStderr();
-  const int statuses[] = {export_command(file, "json", false), export_command(file, "csv", true),
-                          list_command(file), show_command(file, 1)};
+  const int statuses[] = {export_command(exporting(file, "json")),
+                          export_command(exporting(file, "csv", true)), list_command({file}),
+                          show_command({file}, 1)};
   const std::string said = testing::internal::GetCapturedStderr();
   std::cout.rdbuf(terminal);
   std::cout.clear();
@@ -460,13 +432,13 @@ TEST(KolmiCatalogFiles, ImportTakesCsvByItsExtensionInAnyCaseAndRefusesAFolder) 
   const fs::path data = folder / "JUEGOS.CSV";
   std::ofstream(data) << "Nombre,method\r\nEditor,3\r\n";
   const std::string target = (folder / "CD_D01.dat").string();
-  ASSERT_EQ(import_command({target, data.string(), {}, {}, false}), EXIT_OK);
+  ASSERT_EQ(import_command(importing(target, data.string())), EXIT_OK);
   std::string error;
   EXPECT_NE(list_catalog(*read_catalog_image(target, &error)).find("1\tEditor\t"),
             std::string::npos);
 
   testing::internal::CaptureStderr();
-  EXPECT_EQ(import_command({target, folder.string(), {}, {}, true}), EXIT_USAGE);
+  EXPECT_EQ(import_command(importing(target, folder.string(), true)), EXIT_USAGE);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
 }
 
@@ -479,7 +451,7 @@ TEST(KolmiCatalogFiles, ImportNamesRecordsOfAnotherCategory) {
       << R"({"records":[{"Nombre":"Propio"},{"Nombre":"Movido","Typo":{"Tipo_de_Programa":1}}]})";
   const std::string target = (scratch.root() / "CD_D09.dat").string();
   testing::internal::CaptureStderr();
-  ASSERT_EQ(import_command({target, data.string(), {}, {}, false}), EXIT_OK);
+  ASSERT_EQ(import_command(importing(target, data.string())), EXIT_OK);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("CD_D09.dat: warning: record 2: Typo says category 1, the file name says 9"),
             std::string::npos)

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <numeric>
 
 #include "editor/catalog_format.h"
 #include "gfx/cp437.h"
@@ -8,7 +11,6 @@
 
 namespace {
 
-constexpr std::size_t EDITOR_RECORD_LIMIT = 32767;
 constexpr std::size_t COMMENT_EDITOR_LIMIT = 35;
 
 struct build_error {
@@ -19,36 +21,125 @@ std::string label(std::size_t record, const std::string& field) {
   return "record " + std::to_string(record + 1) + ": " + field + ": ";
 }
 
-// The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
-std::string editor_text(std::size_t record, const std::string& field, const std::string& utf8,
-                        std::size_t limit) {
-  std::string out;
+// The code page 437 byte of each character of the Basic Multilingual Plane, 0 where it has none;
+// an import looks up every character of every text.
+const std::array<uint8_t, 0x10000>& cp437_of_character() {
+  static const std::array<uint8_t, 0x10000> table = [] {
+    std::array<uint8_t, 0x10000> out{};
+    for (int byte = 1; byte < 256; ++byte)
+      out[cp437_to_unicode(static_cast<uint8_t>(byte))] = static_cast<uint8_t>(byte);
+    return out;
+  }();
+  return table;
+}
+
+// The text as code page 437 bytes, when every character has one; else the first that has none.
+std::optional<std::string> cp437_text(const std::string& utf8, char32_t* missing) {
+  const auto& table = cp437_of_character();
+  std::string out(utf8.size(), '\0');
+  std::size_t length = 0;
   for (std::size_t i = 0; i < utf8.size();) {
-    const char32_t c = cp437_literal::next_utf8(utf8, i);
-    const auto byte = unicode_to_cp437(c);
-    if (!byte || *byte < 32 || *byte == 255) {
-      char code[16];
-      std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-      throw build_error{label(record, field) + "the character " + code +
-                        " cannot be typed into the editor (code page 437, no control characters)"};
+    const auto lead = static_cast<uint8_t>(utf8[i]);
+    const char32_t c = lead < 0x80 ? utf8[i++] : cp437_literal::next_utf8(utf8, i);
+    const uint8_t byte = c < table.size() ? table[c] : 0;
+    if (byte == 0) {
+      *missing = c;
+      return std::nullopt;
     }
-    out += static_cast<char>(*byte);
+    out[length++] = static_cast<char>(byte);
   }
-  if (out.size() > limit)
-    throw build_error{label(record, field) + std::to_string(out.size()) +
-                      " characters; the editor accepts " + std::to_string(limit)};
+  out.resize(length);
   return out;
 }
 
+// The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
+std::string editor_text(std::size_t record, const std::string& field, const std::string& utf8,
+                        std::size_t limit) {
+  char32_t missing = 0;
+  const auto text = cp437_text(utf8, &missing);
+  const auto typeable = [](char c) {
+    return static_cast<uint8_t>(c) >= 32 && static_cast<uint8_t>(c) != 255;
+  };
+  if (text) {
+    const auto bad = std::find_if_not(text->begin(), text->end(), typeable);
+    if (bad != text->end()) missing = cp437_to_unicode(static_cast<uint8_t>(*bad));
+  }
+  if (!text || missing != 0) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    throw build_error{label(record, field) + "the character " + code +
+                      " cannot be typed into the editor (code page 437, no control characters)"};
+  }
+  if (text->size() > limit)
+    throw build_error{label(record, field) + std::to_string(text->size()) +
+                      " characters; the editor accepts " + std::to_string(limit)};
+  return *text;
+}
+
 // Writes the text and its terminator, leaving the bytes behind the terminator as the record
-// held them; a field that already says the same is not touched at all, so raw bytes survive.
+// held them; a field that already says the same is not touched at all, so raw bytes survive,
+// even a damaged record's text that the editor could not have typed.
 template <std::size_t Width>
 void put_text(char (&field)[Width], std::size_t record, const std::string& name,
               const std::optional<std::string>& value, std::size_t limit) {
   if (!value) return;
-  if (cp437_to_utf8(field_text<Width>(field).c_str()) == *value) return;
+  const std::string_view held(field, strnlen(field, Width));
+  char32_t missing = 0;
+  const auto bytes = cp437_text(*value, &missing);
+  if (bytes ? *bytes == held : field_utf8(field) == *value) return;
   const std::string text = editor_text(record, name, *value, limit);
   std::memcpy(field, text.c_str(), text.size() + 1);
+}
+
+int digit_shown(uint8_t alt) {
+  const install_method* shown = install_method_of(decode_alt_install(alt));
+  return shown ? shown->digit : 0;
+}
+
+int digit_named(const std::string& name, std::size_t record) {
+  if (name.empty()) return 0;
+  std::string known;
+  for (const install_method& method : install_methods) {
+    std::string lower = name, listed = method.name;
+    for (std::string* text : {&lower, &listed})
+      for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == listed) return method.digit;
+    known += std::string(known.empty() ? "" : ", ") + method.name;
+  }
+  throw build_error{label(record, "method_name") + "\"" + name + "\" is none of " + known +
+                    " (or empty for none)"};
+}
+
+// The method a record gets, when its data chooses one over the Alt_Install bits. An export
+// writes the choice three times, as the method bits, as `method` and as `method_name`, and a
+// user edits one of them: the one that disagrees with the other two is the edit and wins. So
+// `method` or `method_name` edited alone sets its bit as the editor does, and a method bit
+// edited alone is kept as it is, with the other two left to follow it.
+std::optional<int> chosen_method(const record_data& data, std::size_t record, bool bits_given,
+                                 uint8_t alt) {
+  if (data.method && (*data.method < 0 || *data.method > 6))
+    throw build_error{label(record, "method") + "must be 1 to 6 (or 0 for none)"};
+  const std::optional<int> named =
+      data.method_name ? std::optional<int>(digit_named(*data.method_name, record)) : std::nullopt;
+  if (!bits_given) {
+    if (data.method && named && *data.method != *named)
+      throw build_error{label(record, "method") + std::to_string(*data.method) +
+                        " and method_name \"" + *data.method_name + "\" name different methods"};
+    return data.method ? data.method : named;
+  }
+  const int shown = digit_shown(alt);
+  const bool digit_differs = data.method && *data.method != shown;
+  const bool name_differs = named && *named != shown;
+  if (digit_differs && named && !name_differs) return data.method;
+  if (name_differs && data.method && !digit_differs) return named;
+  if (digit_differs && name_differs && *data.method == *named) return std::nullopt;
+  if (digit_differs || name_differs) {
+    const bool by_digit = digit_differs;
+    throw build_error{label(record, by_digit ? "method" : "method_name") +
+                      (by_digit ? std::to_string(*data.method) : "\"" + *data.method_name + "\"") +
+                      " disagrees with the Alt_Install bits, which give " + std::to_string(shown)};
+  }
+  return std::nullopt;
 }
 
 void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
@@ -70,24 +161,12 @@ void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
     alt = static_cast<uint8_t>((alt & ~(1u << bit)) | (*data.alt_install[bit] << bit));
     method_bits_given = method_bits_given || bit < 6;
   }
-  if (data.method) {
-    if (*data.method < 0 || *data.method > 6)
-      throw build_error{label(record, "method") + "must be 1 to 6 (or 0 for none)"};
-    if (!method_bits_given) {
-      alt &= 0xC0;
-      for (const install_method& method : install_methods)
-        if (method.digit == *data.method) alt = static_cast<uint8_t>(alt | (1u << method.bit));
-    }
+  if (const auto chosen = chosen_method(data, record, method_bits_given, alt)) {
+    alt &= static_cast<uint8_t>(~INSTALL_METHOD_BITS);
+    for (const install_method& method : install_methods)
+      if (method.digit == *chosen) alt = static_cast<uint8_t>(alt | (1u << method.bit));
   }
   out.Alt_Install = decode_alt_install(alt);
-  if (data.method) {
-    const auto shown = install_method_of(out.Alt_Install);
-    const int digit = shown ? shown->digit : 0;
-    if (digit != *data.method)
-      throw build_error{label(record, "method") + std::to_string(*data.method) +
-                        " disagrees with the Alt_Install bits, which give " +
-                        std::to_string(digit)};
-  }
 }
 
 CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE& blank) {
@@ -113,13 +192,28 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
   return out;
 }
 
+// The records in the order of their numbers, so that renumbering a record moves it; records with
+// the same number, or without one (which take the number of the record before), keep the order
+// the data gives them.
+std::vector<std::size_t> record_order(const std::vector<record_data>& records) {
+  std::vector<int64_t> keys(records.size());
+  int64_t previous = 0;
+  for (std::size_t i = 0; i < records.size(); ++i)
+    keys[i] = previous = records[i].number.value_or(previous);
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
+  return order;
+}
+
 }  // namespace
 
 std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
                                                   const catalog_identity& identity,
                                                   std::string* error) {
   try {
-    if (data.records.size() > EDITOR_RECORD_LIMIT)
+    if (data.records.size() > static_cast<std::size_t>(MOST_CATALOG_RECORDS))
       throw build_error{"the editor addresses at most 32767 records; the data has " +
                         std::to_string(data.records.size())};
     const new_catalog created = editor_creation_values(identity.platform, identity.category);
@@ -139,13 +233,14 @@ std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
     bytes.reserve(static_cast<std::size_t>(bytes_needed_for(static_cast<int64_t>(count))));
     const header_bytes encoded = encode_header(header);
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-    for (std::size_t record = 0; record < count; ++record) {
-      const CD_FILE built = data.records.empty()
-                                ? created.blank
-                                : build_record(data.records[record], record, created.blank);
-      const record_bytes encoded_record = encode_record(built);
-      bytes.insert(bytes.end(), encoded_record.begin(), encoded_record.end());
-    }
+    const auto put = [&bytes](const CD_FILE& record) {
+      const std::size_t at = bytes.size();
+      bytes.resize(at + LSJ);
+      encode_record(record, bytes.data() + at);
+    };
+    for (const std::size_t record : record_order(data.records))
+      put(build_record(data.records[record], record, created.blank));
+    if (data.records.empty()) put(created.blank);
     if (data.trailing_raw)
       bytes.insert(bytes.end(), data.trailing_raw->begin(), data.trailing_raw->end());
     return bytes;

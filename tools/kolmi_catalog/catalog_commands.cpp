@@ -1,5 +1,6 @@
 #include "tools/kolmi_catalog/catalog_commands.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -11,54 +12,119 @@
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
+#include "tools/kolmi_catalog/text_encoding.h"
+
+const char* const exit_status_text =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  check found something wrong; import refused the data (nothing written)\n"
+    "  2  a usage or I/O error\n"
+    "  3  a file given as a catalog is not one\n";
 
 namespace {
 
-std::optional<catalog_image> open_catalog(const std::string& file) {
+// Reads a catalog for looking at it. A file the editor could never have written, such as a text
+// file taken for a catalog, is refused rather than shown as rows of garbage; a catalog cut short
+// shows the records it holds, with a warning.
+std::optional<catalog_image> open_catalog(const std::string& file, int* status) {
   std::string error;
   auto image = read_catalog_image(file, &error);
   if (!image) {
     std::cerr << "kolmi-catalog: " << error << "\n";
+    *status = std::max(*status, EXIT_USAGE);
     return std::nullopt;
   }
-  if (!image->has_header()) {
-    std::cerr << "kolmi-catalog: " << file << ": not a catalog: shorter than its header\n";
+  std::string fault;
+  if (!image->has_header())
+    fault = "shorter than its header";
+  else if (image->claimed_records() < 1)
+    fault = "its header's record count is negative (" +
+            std::to_string(image->claimed_records() - 1) + ")";
+  else if (image->claimed_records() > MOST_CATALOG_RECORDS)
+    fault = "its header counts " + std::to_string(image->claimed_records()) +
+            " records, more than the 32767 of any catalog";
+  else if (image->complete_records() == 0)
+    fault = "shorter than its header and first record";
+  if (!fault.empty()) {
+    std::cerr << "kolmi-catalog: " << file << ": not a catalog: " << fault
+              << " (see kolmi-catalog check)\n";
+    *status = std::max(*status, EXIT_NOT_A_CATALOG);
     return std::nullopt;
   }
   if (image->unread_bytes > 0)
     std::cerr << "kolmi-catalog: " << file << ": warning: only the first " << MOST_CATALOG_BYTES
               << " bytes are read, the most a catalog holds; " << image->unread_bytes
               << " bytes behind them are not\n";
-  // A negative count claims no record at all; saying nothing would show a damaged catalog as
-  // an empty one.
-  if (image->claimed_records() < 1)
-    std::cerr << "kolmi-catalog: " << file << ": warning: the header's record count is negative ("
-              << image->claimed_records() - 1
-              << "), so no record is read (see kolmi-catalog check)\n";
-  else if (image->complete_records() < image->claimed_records())
+  if (image->complete_records() < image->claimed_records())
     std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
               << image->complete_records() << " of the " << image->claimed_records()
               << " records its header counts (see kolmi-catalog check)\n";
   return image;
 }
 
-bool read_text_file(const std::string& path, std::string& text) {
-  std::error_code ignored;
-  if (std::filesystem::is_directory(path, ignored)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+// Lines of one file among several begin with its name and a tab.
+std::string with_file_name(const std::string& text, const std::string& file) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    const std::size_t stop = end == std::string::npos ? text.size() : end + 1;
+    out += file + "\t";
+    out.append(text, start, stop - start);
+    start = stop;
+  }
+  return out;
+}
+
+// The most data an import reads: a whole catalog with its raw bytes, in the most verbose of the
+// formats, holds less. Anything longer is no catalog's data, and is not held in memory.
+constexpr std::size_t MOST_DATA_BYTES = std::size_t{512} << 20;
+
+bool read_all(std::istream& in, std::string& text, std::string* error) {
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > MOST_DATA_BYTES) {
+      *error = "more than 512 MiB, more than the data of any catalog";
+      return false;
+    }
+  }
+  if (in.bad()) *error = "cannot be read";
   return !in.bad();
 }
 
-// DATA.CSV from a DOS or Windows folder is CSV too.
-bool is_csv_name(const std::string& path) {
-  const std::string end = path.size() >= 4 ? path.substr(path.size() - 4) : path;
-  std::string lower;
-  for (const char c : end) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower == ".csv";
+bool read_data(const std::string& path, std::string& text, std::string* error) {
+  if (path == "-") return read_all(std::cin, text, error);
+  std::error_code ignored;
+  *error = "cannot be read";
+  if (std::filesystem::is_directory(path, ignored)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  return read_all(in, text, error);
+}
+
+std::string lower_case(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The data's format: the one given, else its name's extension in any case (DATA.CSV from a DOS
+// folder is CSV too), else what its first bytes show: a zip container is a workbook, an object
+// is JSON, anything else CSV.
+std::string format_of(const import_options& options, std::string_view data) {
+  if (options.format) return *options.format;
+  const std::string name = lower_case(options.from);
+  for (const char* format : {"csv", "json", "xlsx"})
+    if (name.ends_with(std::string(".") + format)) return format;
+  if (data.starts_with("PK\x03\x04")) return "xlsx";
+  const std::size_t first = data.find_first_not_of(" \t\r\n");
+  return first != std::string_view::npos && data[first] == '{' ? "json" : "csv";
+}
+
+std::optional<char> separator_named(const std::string& name) {
+  if (name == "tab" || name == "\t") return '\t';
+  if (name == "," || name == ";") return name[0];
+  return std::nullopt;
 }
 
 }  // namespace
@@ -71,23 +137,32 @@ int status_after_output(int status) {
   return EXIT_USAGE;
 }
 
-int list_command(const std::string& file) {
-  const auto image = open_catalog(file);
-  if (!image) return EXIT_USAGE;
-  std::cout << list_catalog(*image);
-  return status_after_output(EXIT_OK);
+int list_command(const std::vector<std::string>& files) {
+  int status = EXIT_OK;
+  for (const std::string& file : files) {
+    const auto image = open_catalog(file, &status);
+    if (!image) continue;
+    const std::string listing = list_catalog(*image);
+    std::cout << (files.size() > 1 ? with_file_name(listing, file) : listing);
+  }
+  return status_after_output(status);
 }
 
-int show_command(const std::string& file, int64_t number) {
-  const auto image = open_catalog(file);
-  if (!image) return EXIT_USAGE;
-  if (number < 1 || number > image->complete_records()) {
-    std::cerr << "kolmi-catalog: " << file << ": no record " << number << " (records 1 to "
-              << image->complete_records() << ")\n";
-    return EXIT_USAGE;
+int show_command(const std::vector<std::string>& files, int64_t number) {
+  int status = EXIT_OK;
+  for (const std::string& file : files) {
+    const auto image = open_catalog(file, &status);
+    if (!image) continue;
+    if (number < 1 || number > image->complete_records()) {
+      std::cerr << "kolmi-catalog: " << file << ": no record " << number << " (records 1 to "
+                << image->complete_records() << ")\n";
+      status = std::max(status, EXIT_USAGE);
+      continue;
+    }
+    const std::string shown = show_record(*image, number);
+    std::cout << (files.size() > 1 ? with_file_name(shown, file) : shown);
   }
-  std::cout << show_record(*image, number);
-  return status_after_output(EXIT_OK);
+  return status_after_output(status);
 }
 
 int check_command(const std::vector<std::string>& files) {
@@ -108,10 +183,35 @@ int check_command(const std::vector<std::string>& files) {
   return status_after_output(status);
 }
 
-int export_command(const std::string& file, const std::string& format, bool raw) {
-  const auto image = open_catalog(file);
-  if (!image) return EXIT_USAGE;
-  std::cout << (format == "json" ? export_json(*image, raw) : export_csv(*image, raw));
+int export_command(const export_options& options) {
+  int status = EXIT_OK;
+  std::vector<catalog_image> images;
+  std::vector<std::string> names;
+  for (const std::string& file : options.files) {
+    if (auto image = open_catalog(file, &status)) {
+      images.push_back(std::move(*image));
+      names.push_back(file);
+    }
+  }
+  // Data with a catalog missing would pass for the whole of what was asked for.
+  if (status != EXIT_OK) return status;
+  std::vector<named_catalog> catalogs;
+  for (std::size_t i = 0; i < images.size(); ++i) catalogs.push_back({names[i], &images[i]});
+  if (options.format == "xlsx") {
+    std::string error;
+    const auto workbook = export_xlsx(catalogs, options.raw, &error);
+    if (!workbook) {
+      std::cerr << "kolmi-catalog: " << error << "\n";
+      return EXIT_USAGE;
+    }
+    std::cout << *workbook;
+  } else if (options.format == "csv") {
+    const csv_style style{separator_named(options.separator).value_or(','),
+                          options.byte_order_mark};
+    std::cout << export_csv(catalogs, options.raw, style);
+  } else {
+    std::cout << export_json(catalogs, options.raw);
+  }
   return status_after_output(EXIT_OK);
 }
 
@@ -131,26 +231,40 @@ int import_command(const import_options& options) {
                  " give --platform and --category\n";
     return EXIT_USAGE;
   }
-  std::string text;
-  if (!read_text_file(options.from, text)) {
-    std::cerr << "kolmi-catalog: " << options.from << ": cannot be read\n";
+  const auto encoding = encoding_named(options.encoding);
+  if (!encoding) {
+    std::cerr << "kolmi-catalog: --encoding: " << options.encoding
+              << " is none of utf-8, cp1252, cp437\n";
     return EXIT_USAGE;
   }
-  std::string error;
-  const bool is_csv = is_csv_name(options.from);
-  const auto data = is_csv ? data_from_csv(text, &error) : data_from_json(text, &error);
-  const auto bytes = data ? build_catalog(*data, *identity, &error) : std::nullopt;
-  if (!bytes) {
-    std::cerr << "kolmi-catalog: " << options.from << ": " << error << "\n";
+  const std::string source = options.from == "-" ? "standard input" : options.from;
+  std::string bytes, error;
+  if (!read_data(options.from, bytes, &error)) {
+    std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
+    return EXIT_USAGE;
+  }
+  const std::string format = format_of(options, bytes);
+  read_options reading{std::nullopt, options.file};
+  if (options.separator) reading.separator = separator_named(*options.separator);
+  std::optional<catalog_data> data;
+  if (format == "xlsx") {
+    data = data_from_xlsx(bytes, &error, reading);
+  } else if (const auto text = text_as_utf8(bytes, *encoding, &error)) {
+    data = format == "csv" ? data_from_csv(*text, &error, reading)
+                           : data_from_json(*text, &error, reading);
+  }
+  const auto built = data ? build_catalog(*data, *identity, &error) : std::nullopt;
+  if (!built) {
+    std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
     return EXIT_FOUND_PROBLEMS;
   }
-  if (!install_catalog_file(options.file, *bytes, options.force, &error)) {
+  if (!install_catalog_file(options.file, *built, options.force, &error)) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
   }
   // The data may carry what the editor never writes: records of another category or platform
   // (moved from another catalog), or several method bits. They are kept, as given, and named.
-  for (const finding& found : check_catalog(catalog_image{*bytes}, options.file))
+  for (const finding& found : check_catalog(catalog_image{*built}, options.file))
     if (found.is_error)
       std::cerr << "kolmi-catalog: " << options.file << ": warning: " << found.text << "\n";
   return EXIT_OK;

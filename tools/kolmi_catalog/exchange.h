@@ -1,4 +1,4 @@
-// Catalogs as data to exchange (JSON, CSV) and back into catalog bytes.
+// Catalogs as data to exchange (JSON, CSV, spreadsheet workbooks) and back into catalog bytes.
 #pragma once
 
 #include <array>
@@ -22,7 +22,10 @@ struct record_data {
   std::array<std::optional<bool>, 4> typo_flags;
   std::optional<int> Tipo_de_Programa;
   std::array<std::optional<bool>, 8> alt_install;
-  std::optional<int> method;  // the editor's choice, 1 to 6; 0 for none
+  std::optional<int> method;               // the editor's choice, 1 to 6; 0 for none
+  std::optional<std::string> method_name;  // the legend's name of the choice; "" for none
+  std::optional<int64_t> number;           // where the record goes: records are put in its order
+  std::optional<std::string> file;         // the catalog it came from, in data of several
   std::optional<std::vector<uint8_t>> raw;
 };
 
@@ -32,12 +35,47 @@ struct catalog_data {
   std::vector<record_data> records;
 };
 
+// How a CSV file separates its values, and whether it starts with a byte order mark, which
+// spreadsheets that otherwise take CSV in the Windows code page need to read UTF-8.
+struct csv_style {
+  char separator = ',';
+  bool byte_order_mark = false;
+};
+
+// Catalogs to export, each with the file name it was read from. The data of several catalogs
+// tells them apart by that name: a first column `file` in a table, a member "file" of each
+// catalog in JSON.
+struct named_catalog {
+  std::string file;
+  const catalog_image* image;
+};
+
+std::string export_json(const std::vector<named_catalog>& catalogs, bool raw);
+std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
+                       const csv_style& style = {});
+// The workbook's bytes; nullopt and *error when the workbook cannot be made.
+std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalogs, bool raw,
+                                       std::string* error);
+// One catalog, as data that names no file.
 std::string export_json(const catalog_image& image, bool raw);
-std::string export_csv(const catalog_image& image, bool raw);
+std::string export_csv(const catalog_image& image, bool raw, const csv_style& style = {});
+
+struct read_options {
+  std::optional<char> separator;  // of CSV; else found from its header line
+  // The file name of the catalog being made: from data of several catalogs only its records are
+  // read, matched by the name without its folder, in any case.
+  std::string catalog;
+};
 
 // Nullopt and *error (naming the record and the field) for data that is not what it should be.
-std::optional<catalog_data> data_from_json(std::string_view text, std::string* error);
-std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error);
+// The texts are UTF-8. Readers stop at the first record beyond MOST_CATALOG_RECORDS, so that
+// memory stays bounded whatever the data holds.
+std::optional<catalog_data> data_from_json(std::string_view text, std::string* error,
+                                           const read_options& options = {});
+std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error,
+                                          const read_options& options = {});
+std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* error,
+                                           const read_options& options = {});
 
 // The catalog's bytes: the editor's creation header with the count, then the records, each
 // built from a blank record of `identity` with the data written over it and checked against

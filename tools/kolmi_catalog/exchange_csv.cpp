@@ -1,215 +1,213 @@
-#include <csv.h>
-
 #include <algorithm>
-#include <cctype>
-#include <map>
+#include <array>
 #include <string_view>
 
-#include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/record_view.h"
+#include "tools/kolmi_catalog/exchange_table.h"
 
 namespace {
 
-// One row a record; the columns are named after the record's fields and bits.
-std::vector<std::string> csv_columns(bool raw) {
-  std::vector<std::string> columns = {"number", "Nombre", "N_Install",
-                                      "N_Exe",  "method", "method_name",
-                                      "Dir_P",  "N_Img",  "Tipo_de_Programa"};
-  for (const char* name : typo_flag_names) columns.push_back(name);
-  for (const char* name : alt_install_names) columns.push_back(name);
-  for (int line = 1; line <= COMMENT_LINES; ++line)
-    columns.push_back("Comentario_" + std::to_string(line));
-  if (raw) columns.push_back("raw");
-  return columns;
+// A spreadsheet runs a text cell that starts with = + - @ (or a tab or a carriage return) as a
+// formula: such a text gets an apostrophe in front, the usual guard, and so does a text that
+// starts with an apostrophe itself, so that the import can take exactly one away again.
+bool needs_guard(const std::string& text) {
+  return starts_like_formula(text) || (!text.empty() && text.front() == '\'');
 }
 
-std::string quoted(const std::string& field) {
-  std::string out(field.size() * 2 + 2, '\0');
-  out.resize(csv_write(out.data(), out.size(), field.data(), field.size()));
-  return out;
+void put_quoted(std::string& out, const std::string& field, bool guard) {
+  out += '"';
+  if (guard) out += '\'';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
 }
 
-void put_row(std::string& out, const std::vector<std::string>& fields) {
-  for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + quoted(fields[i]);
+void put_row(std::string& out, const std::vector<std::string>& fields,
+             const std::vector<table_column>& columns, char separator) {
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i) out += separator;
+    put_quoted(out, fields[i], columns[i].kind == cell_kind::text && needs_guard(fields[i]));
+  }
   out += "\r\n";
 }
 
-std::string flag(unsigned value) {
-  return value ? "true" : "false";
-}
+// One CSV row after another: RFC 4180 quoting, with CRLF, LF or CR line ends.
+class csv_rows {
+ public:
+  csv_rows(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
-std::vector<std::string> record_row(const catalog_image& image, int64_t index, bool raw) {
-  const CD_FILE record = image.record(index);
-  const record_view view = view_of(record);
-  const auto method = install_method_of(record.Alt_Install);
-  std::vector<std::string> row = {std::to_string(index + 1),
-                                  view.name,
-                                  view.installer,
-                                  view.executable,
-                                  method ? std::to_string(method->digit) : "",
-                                  method ? method->name : "",
-                                  view.directory,
-                                  view.picture,
-                                  std::to_string(record.Typo.Tipo_de_Programa)};
-  const uint8_t typo = encode_typo(record.Typo);
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-    row.push_back(flag((typo >> bit) & 1));
-  const uint8_t alt = encode_alt_install(record.Alt_Install);
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
-    row.push_back(flag((alt >> bit) & 1));
-  for (const std::string& line : view.comment) row.push_back(line);
-  if (raw) row.push_back(hex_of(image.record_bytes(index), LSJ));
-  return row;
-}
+  // The next row that holds anything into cells[0, count); false at the end. Throws
+  // exchange_error for a quote that is never closed or is followed by more of the value.
+  bool next(std::vector<std::string>& cells, std::size_t& count) {
+    while (at_ < text_.size()) {
+      line_ = next_line_;
+      count = 0;
+      bool row_ended = false;
+      while (!row_ended) {
+        if (count == cells.size()) cells.emplace_back();
+        std::string& cell = cells[count++];
+        cell.clear();
+        row_ended = read_value(cell);
+      }
+      if (count > 1 || !cells[0].empty() || quoted_) return true;  // an empty line holds nothing
+    }
+    return false;
+  }
 
-struct csv_rows {
-  std::vector<std::vector<std::string>> rows{1};
+  std::size_t line() const { return line_; }
+
+ private:
+  // Reads one value and what ends it; true when a line end or the text's end ends the row.
+  bool read_value(std::string& cell) {
+    quoted_ = at_ < text_.size() && text_[at_] == '"';
+    if (quoted_) {
+      ++at_;
+      for (;;) {
+        const std::size_t quote = text_.find('"', at_);
+        if (quote == std::string_view::npos)
+          throw exchange_error{"not CSV: line " + std::to_string(line_) +
+                               ": a quoted value is never closed"};
+        count_lines(at_, quote);
+        cell.append(text_.substr(at_, quote - at_));
+        at_ = quote + 1;
+        if (at_ < text_.size() && text_[at_] == '"') {
+          cell += '"';
+          ++at_;
+          continue;
+        }
+        break;
+      }
+      if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' &&
+          text_[at_] != '\n')
+        throw exchange_error{"not CSV: line " + std::to_string(next_line_) +
+                             ": a closing quote is followed by more of the value"};
+    } else {
+      const std::size_t start = at_;
+      while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' &&
+             text_[at_] != '\n')
+        ++at_;
+      cell.assign(text_.substr(start, at_ - start));
+    }
+    if (at_ >= text_.size()) return true;
+    if (text_[at_] == separator_) {
+      ++at_;
+      return false;
+    }
+    if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
+    ++at_;
+    ++next_line_;
+    return true;
+  }
+
+  void count_lines(std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= to || text_[i + 1] != '\n')))
+        ++next_line_;
+  }
+
+  std::string_view text_;
+  char separator_;
+  std::size_t at_ = 0, line_ = 1, next_line_ = 1;
+  bool quoted_ = false;
 };
 
-void on_field(void* text, std::size_t length, void* data) {
-  static_cast<csv_rows*>(data)->rows.back().emplace_back(static_cast<const char*>(text), length);
-}
-void on_row_end(int, void* data) {
-  static_cast<csv_rows*>(data)->rows.emplace_back();
-}
-// Blanks around a field are part of it: comment lines begin with them.
-int never_blank(unsigned char) {
-  return 0;
+constexpr std::array<char, 3> separators = {',', ';', '\t'};
+
+std::vector<std::string> header_names(std::string_view text, char separator) {
+  csv_rows rows(text, separator);
+  std::vector<std::string> cells;
+  std::size_t count = 0;
+  if (!rows.next(cells, count)) return {};
+  cells.resize(count);
+  return cells;
 }
 
-struct csv_error_text {
-  std::string text;
-};
-
-// Spreadsheets write the flags back as TRUE and FALSE.
-std::optional<bool> flag_of(const std::string& value, const std::string& where) {
-  if (value.empty()) return std::nullopt;
-  std::string lower = value;
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (lower == "true" || lower == "1") return true;
-  if (lower == "false" || lower == "0") return false;
-  throw csv_error_text{where + ": must be true or false"};
-}
-
-std::optional<int> number_of(const std::string& value, const std::string& where) {
-  if (value.empty()) return std::nullopt;
-  if (value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos)
-    throw csv_error_text{where + ": must be a small whole number"};
-  return std::stoi(value);
-}
-
-record_data record_from_row(const std::map<std::string, std::size_t>& columns,
-                            const std::vector<std::string>& row, std::size_t index) {
-  const std::string where = "record " + std::to_string(index + 1) + ": ";
-  // A comma left unquoted in a text splits it and moves every later value into the wrong column.
-  if (row.size() > columns.size())
-    throw csv_error_text{where + std::to_string(row.size()) + " values, but the header names " +
-                         std::to_string(columns.size()) +
-                         " columns (a text with a comma must be quoted)"};
-  auto cell = [&](const std::string& name) -> const std::string* {
-    const auto column = columns.find(name);
-    if (column == columns.end() || column->second >= row.size()) return nullptr;
-    return &row[column->second];
-  };
-  record_data data;
-  const auto text = [&](const char* name, std::optional<std::string>& into) {
-    if (const std::string* value = cell(name)) into = *value;
-  };
-  text("Nombre", data.Nombre);
-  text("N_Install", data.N_Install);
-  text("N_Exe", data.N_Exe);
-  text("Dir_P", data.Dir_P);
-  text("N_Img", data.N_Img);
-  for (int line = 1; line <= COMMENT_LINES; ++line) {
-    const std::string* value = cell("Comentario_" + std::to_string(line));
-    if (!value) break;
-    if (!data.Comentario) data.Comentario.emplace();
-    data.Comentario->push_back(*value);
+// The separator of the header line: the one that splits it into names the import knows, as the
+// export's and a spreadsheet's comma, semicolon or tab styles do; else the one it holds most of.
+char found_separator(std::string_view text) {
+  const std::size_t line_end = std::min(text.find_first_of("\r\n"), text.size());
+  const std::string_view first_line = text.substr(0, line_end);
+  std::string ignored;
+  for (const char separator : separators) {
+    const std::vector<std::string> names = header_names(first_line, separator);
+    if (names.size() > 1 && table_reader::from_header(names, &ignored)) return separator;
   }
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-    if (const std::string* value = cell(typo_flag_names[bit]))
-      data.typo_flags[bit] = flag_of(*value, where + typo_flag_names[bit]);
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
-    if (const std::string* value = cell(alt_install_names[bit]))
-      data.alt_install[bit] = flag_of(*value, where + alt_install_names[bit]);
-  if (const std::string* value = cell("Tipo_de_Programa"))
-    data.Tipo_de_Programa = number_of(*value, where + "Tipo_de_Programa");
-  // An empty method cell is a record without a method, as the editor's "NO I".
-  if (const std::string* value = cell("method"))
-    data.method = number_of(*value, where + "method").value_or(0);
-  if (const std::string* value = cell("raw")) {
-    data.raw = bytes_of_hex(*value);
-    if (!data.raw) throw csv_error_text{where + "raw: must be hexadecimal digits"};
+  char most = ',';
+  std::size_t most_count = 0;
+  for (const char separator : separators) {
+    const auto count =
+        static_cast<std::size_t>(std::count(first_line.begin(), first_line.end(), separator));
+    if (count > most_count) most = separator, most_count = count;
   }
-  return data;
+  return most;
 }
 
 }  // namespace
 
-std::string export_csv(const catalog_image& image, bool raw) {
+std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
+                       const csv_style& style) {
+  const bool named = catalogs.size() > 1;
+  std::vector<table_column> columns = table_columns(raw);
+  if (named) columns.insert(columns.begin(), file_column);
+  int64_t records = 0;
+  for (const named_catalog& catalog : catalogs) records += catalog.image->complete_records();
   std::string out;
-  put_row(out, csv_columns(raw));
-  for (int64_t index = 0; index < image.complete_records(); ++index)
-    put_row(out, record_row(image, index, raw));
+  out.reserve(static_cast<std::size_t>(records) * (raw ? 4200 : 1600) + 1024);
+  if (style.byte_order_mark) out += "\xEF\xBB\xBF";
+  std::vector<std::string> row;
+  for (const table_column& column : columns) row.push_back(column.name);
+  put_row(out, row, std::vector<table_column>(columns.size(), {"", cell_kind::number}),
+          style.separator);
+  std::vector<std::string> cells;
+  for (const named_catalog& catalog : catalogs) {
+    for (int64_t index = 0; index < catalog.image->complete_records(); ++index) {
+      record_cells(*catalog.image, index, raw, cells);
+      if (named) {
+        row.resize(1);
+        row[0] = catalog.file;
+        row.insert(row.end(), cells.begin(), cells.end());
+        put_row(out, row, columns, style.separator);
+      } else {
+        put_row(out, cells, columns, style.separator);
+      }
+    }
+  }
   return out;
+}
+
+std::string export_csv(const catalog_image& image, bool raw, const csv_style& style) {
+  return export_csv({{"", &image}}, raw, style);
 }
 
 // Spreadsheets save UTF-8 with a byte order mark in front; it is no part of the first column's
 // name.
-std::string_view without_byte_order_mark(std::string_view text) {
+static std::string_view without_byte_order_mark(std::string_view text) {
   constexpr std::string_view mark = "\xEF\xBB\xBF";
   return text.substr(0, mark.size()) == mark ? text.substr(mark.size()) : text;
 }
 
-// A column the import does not know, or one named twice, would be dropped without a word and
-// its values lost: such a header is refused instead.
-std::optional<std::string> header_fault(const std::vector<std::string>& names) {
-  const std::vector<std::string> known = csv_columns(true);
-  std::map<std::string, std::size_t> seen;
-  for (const std::string& name : names) {
-    if (std::find(known.begin(), known.end(), name) == known.end())
-      return "column \"" + name + "\": not a column the import knows";
-    if (++seen[name] == 2) return "column \"" + name + "\": named twice";
-  }
-  return std::nullopt;
-}
-
-std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error) {
+std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error,
+                                          const read_options& options) {
   text = without_byte_order_mark(text);
-  csv_parser parser;
-  if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI) != 0) {
-    *error = "out of memory";
-    return std::nullopt;
-  }
-  csv_set_space_func(&parser, never_blank);
-  csv_rows parsed;
-  const bool read_all =
-      csv_parse(&parser, text.data(), text.size(), on_field, on_row_end, &parsed) == text.size() &&
-      csv_fini(&parser, on_field, on_row_end, &parsed) == 0;
-  const std::string parse_error = read_all ? "" : csv_strerror(csv_error(&parser));
-  csv_free(&parser);
-  if (!read_all) {
-    *error = "not CSV: " + parse_error;
-    return std::nullopt;
-  }
-  std::erase_if(parsed.rows, [](const std::vector<std::string>& row) { return row.empty(); });
-  if (parsed.rows.empty()) {
-    *error = "the CSV data has no header row naming its columns";
-    return std::nullopt;
-  }
-  if (const auto fault = header_fault(parsed.rows[0])) {
-    *error = *fault;
-    return std::nullopt;
-  }
-  std::map<std::string, std::size_t> columns;
-  for (std::size_t i = 0; i < parsed.rows[0].size(); ++i) columns.emplace(parsed.rows[0][i], i);
   try {
+    csv_rows rows(text, options.separator.value_or(found_separator(text)));
+    std::vector<std::string> cells;
+    std::size_t count = 0;
+    if (!rows.next(cells, count))
+      throw exchange_error{"the CSV data has no header row naming its columns"};
+    const auto reader = table_reader::from_header(
+        std::vector<std::string>(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count)),
+        error);
+    if (!reader) return std::nullopt;
     catalog_data data;
-    for (std::size_t row = 1; row < parsed.rows.size(); ++row)
-      data.records.push_back(record_from_row(columns, parsed.rows[row], row - 1));
+    record_collector collector(options.catalog);
+    for (std::size_t row = 0; rows.next(cells, count); ++row)
+      collector.add(reader->record(cells, count, row, true), data);
+    collector.finish(data);
     return data;
-  } catch (const csv_error_text& failure) {
+  } catch (const exchange_error& failure) {
     *error = failure.text;
     return std::nullopt;
   }

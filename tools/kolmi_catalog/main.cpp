@@ -1,48 +1,103 @@
 // kolmi-catalog: list, show, check, repair, export and import catalogs from the command line.
 #include <CLI/CLI.hpp>
+#include <iostream>
 
 #include "tools/kolmi_catalog/catalog_commands.h"
 
+namespace {
+
+constexpr const char* command_names[] = {"list", "show", "check", "repair", "export", "import"};
+
+// A word where a command belongs that is none: named, with the real ones, instead of the parser's
+// "A subcommand is required".
+bool refused_unknown_command(int argc, char** argv) {
+  if (argc < 2 || argv[1][0] == '-') return false;
+  const std::string word = argv[1];
+  std::string known;
+  for (const char* name : command_names) {
+    if (word == name) return false;
+    known += std::string(known.empty() ? "" : ", ") + name;
+  }
+  std::cerr << "kolmi-catalog: '" << word << "' is not a command; the commands are " << known
+            << "\nTry 'kolmi-catalog --help'.\n";
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (refused_unknown_command(argc, argv)) return EXIT_USAGE;
   CLI::App app{"List, show, check, repair, export and import the catalogs of the kolmi editor."};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
+  app.footer(exit_status_text);
 
-  std::string file;
-  std::vector<std::string> files;
-  std::string format, from;
-  int64_t number = 0;
-  bool raw = false, force = false;
-  std::optional<std::string> platform;
-  std::optional<int> category;
+  std::vector<std::string> files, show_arguments;
+  export_options exporting_options;
+  import_options importing_options;
+  const std::vector<std::string> separators = {",", ";", "tab"};
 
   auto* list = app.add_subcommand("list", "One line a record, as the editor's list shows it");
-  list->add_option("FILE", file, "catalog file")->required();
+  list->add_option("FILE", files, "catalog files; of several, each line starts with its file")
+      ->required();
   auto* show = app.add_subcommand("show", "One record whole, its 32 comment lines included");
-  show->add_option("FILE", file, "catalog file")->required();
-  show->add_option("N", number, "record number, from 1")->required();
+  show->add_option("FILE... N", show_arguments,
+                   "catalog files, then the record number from 1; of several files, each line "
+                   "starts with its file")
+      ->required()
+      ->expected(2, -1);
   auto* check = app.add_subcommand("check", "Report what a reader of the catalogs would trip on");
   check->add_option("FILE", files, "catalog files")->required();
+  std::string repaired;
   std::optional<std::string> output;
   auto* repair = app.add_subcommand(
       "repair", "Mend a damaged count, a cut last record and unterminated texts");
-  repair->add_option("FILE", file, "catalog file; the original is kept as FILE.damaged")
+  repair->add_option("FILE", repaired, "catalog file; the original is kept as FILE.damaged")
       ->required();
   repair->add_option("--output", output, "write the mended catalog here instead");
-  auto* exporting = app.add_subcommand("export", "Every field of every record as JSON or CSV");
-  exporting->add_option("FILE", file, "catalog file")->required();
-  exporting->add_option("--format", format, "json or csv")
+
+  auto* exporting =
+      app.add_subcommand("export", "Every field of every record as JSON, CSV or a workbook");
+  exporting
+      ->add_option("FILE", exporting_options.files,
+                   "catalog files; the data of several names each record's file")
+      ->required();
+  exporting->add_option("--format", exporting_options.format, "json, csv or xlsx")
       ->required()
-      ->check(CLI::IsMember({"json", "csv"}));
-  exporting->add_flag("--raw", raw, "add the exact bytes of each record");
-  auto* importing = app.add_subcommand("import", "Build a catalog from JSON or CSV data");
-  importing->add_option("FILE", file, "catalog file to write")->required();
-  importing->add_option("--from", from, "DATA.json or DATA.csv")->required();
-  importing->add_option("--platform", platform, "dos or windows (else from the file name)")
+      ->check(CLI::IsMember({"json", "csv", "xlsx"}));
+  exporting->add_flag("--raw", exporting_options.raw, "add the exact bytes of each record");
+  exporting
+      ->add_option("--separator", exporting_options.separator,
+                   "of CSV: , (the default), ; as spreadsheets in most of Europe take it, or tab")
+      ->check(CLI::IsMember(separators));
+  exporting->add_flag("--bom", exporting_options.byte_order_mark,
+                      "start CSV with a byte order mark, which spreadsheets that read CSV in the "
+                      "Windows code page need to take UTF-8");
+
+  auto* importing = app.add_subcommand("import", "Build a catalog from JSON, CSV or a workbook");
+  importing->add_option("FILE", importing_options.file, "catalog file to write")->required();
+  importing
+      ->add_option("--from", importing_options.from,
+                   "DATA.json, DATA.csv, DATA.xlsx, or - for standard input")
+      ->required();
+  importing
+      ->add_option("--format", importing_options.format,
+                   "json, csv or xlsx (else from the data's name, else from its first bytes)")
+      ->check(CLI::IsMember({"json", "csv", "xlsx"}));
+  importing
+      ->add_option("--separator", importing_options.separator,
+                   "of CSV: , ; or tab (else found from the header line)")
+      ->check(CLI::IsMember(separators));
+  importing->add_option("--encoding", importing_options.encoding,
+                        "the data's character set: utf-8 (the default), cp1252 or cp437");
+  importing
+      ->add_option("--platform", importing_options.platform,
+                   "dos or windows (else from the file name)")
       ->check(CLI::IsMember({"dos", "windows"}));
-  importing->add_option("--category", category, "1 to 15 (else from the file name)")
+  importing
+      ->add_option("--category", importing_options.category, "1 to 15 (else from the file name)")
       ->check(CLI::Range(1, 15));
-  importing->add_flag("--force", force, "replace an existing catalog");
+  importing->add_flag("--force", importing_options.force, "replace an existing catalog");
 
   try {
     app.parse(argc, argv);
@@ -51,11 +106,24 @@ int main(int argc, char** argv) {
     return code == 0 ? 0 : EXIT_USAGE;
   }
 
-  if (*list) return list_command(file);
-  if (*show) return show_command(file, number);
+  if (*list) return list_command(files);
+  if (*show) {
+    int64_t number = 0;
+    const std::string& last = show_arguments.back();
+    try {
+      std::size_t used = 0;
+      number = std::stoll(last, &used);
+      if (used != last.size()) throw std::invalid_argument(last);
+    } catch (const std::exception&) {
+      std::cerr << "kolmi-catalog: show: the last argument must be a record number, not '" << last
+                << "'\n";
+      return EXIT_USAGE;
+    }
+    show_arguments.pop_back();
+    return show_command(show_arguments, number);
+  }
   if (*check) return check_command(files);
-  if (*repair) return repair_command(file, output);
-  if (*exporting) return export_command(file, format, raw);
-  import_options options{file, from, platform, category, force};
-  return import_command(options);
+  if (*repair) return repair_command(repaired, output);
+  if (*exporting) return export_command(exporting_options);
+  return import_command(importing_options);
 }

@@ -1,5 +1,37 @@
 #include "tools/kolmi_catalog/record_view.h"
 
+#include <cstring>
+
+namespace {
+
+struct utf8_of_byte {
+  char bytes[4];
+  uint8_t length;
+};
+
+const std::array<utf8_of_byte, 256>& utf8_table() {
+  static const std::array<utf8_of_byte, 256> table = [] {
+    std::array<utf8_of_byte, 256> out{};
+    for (int byte = 0; byte < 256; ++byte) {
+      const std::string utf8 = utf8_of(cp437_to_unicode(static_cast<uint8_t>(byte)));
+      std::memcpy(out[byte].bytes, utf8.data(), utf8.size());
+      out[byte].length = static_cast<uint8_t>(utf8.size());
+    }
+    return out;
+  }();
+  return table;
+}
+
+}  // namespace
+
+void append_field_utf8(std::string& out, const char* field, std::size_t width) {
+  const auto& table = utf8_table();
+  for (std::size_t i = 0; i < width && field[i] != '\0'; ++i) {
+    const utf8_of_byte& one = table[static_cast<uint8_t>(field[i])];
+    out.append(one.bytes, one.length);
+  }
+}
+
 int method_bits_set(const Alt_Install_bits& bits) {
   int count = 0;
   for (const install_method& method : install_methods)

@@ -12,10 +12,15 @@
 // Bits 0 to 5 of Alt_Install that are set.
 int method_bits_set(const Alt_Install_bits& bits);
 
-// A text field up to its terminator, or its whole width when it has none, in UTF-8.
+// Appends the text of a field of `width` bytes, up to its terminator or its whole width when it
+// has none, in UTF-8; exports call it for every field of every record, so it goes by a table.
+void append_field_utf8(std::string& out, const char* field, std::size_t width);
+
 template <std::size_t Width>
 std::string field_utf8(const char (&field)[Width]) {
-  return cp437_to_utf8(field_text<Width>(field).c_str());
+  std::string out;
+  append_field_utf8(out, field, Width);
+  return out;
 }
 
 struct record_view {

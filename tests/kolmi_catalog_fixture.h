@@ -1,0 +1,88 @@
+// Catalogs for the tests of kolmi-catalog.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "editor/catalog_format.h"
+#include "gfx/cp437.h"
+#include "tools/kolmi_catalog/catalog_commands.h"
+#include "tools/kolmi_catalog/catalog_image.h"
+#include "tools/kolmi_catalog/creation.h"
+#include "tools/kolmi_catalog/exchange.h"
+
+namespace kolmi_catalog_fixture {
+
+// A catalog as the editor leaves it after some work: texts with CP437 letters, comments, every
+// method, flags, the Manual_Automatico bit, bytes behind terminators and a deleted last record.
+inline catalog_image editor_like_catalog() {
+  const new_catalog created = editor_creation_values(1, 5);
+  std::vector<CD_FILE> records;
+  for (int method = 0; method <= 6; ++method) {
+    CD_FILE record = created.blank;
+    std::snprintf(record.Nombre, sizeof record.Nombre, "%s", CP437("Programa ñandú"));
+    record.Nombre[20] = 'x';  // left behind a shorter name
+    std::snprintf(record.N_Install, sizeof record.N_Install, "INST%d", method);
+    std::snprintf(record.N_Exe, sizeof record.N_Exe, "P%d.EXE", method);
+    std::snprintf(record.Dir_P, sizeof record.Dir_P, "%s", CP437("\\JUEGOS\\AÑO"));
+    std::snprintf(record.N_Img, sizeof record.N_Img, "img%d", method);
+    std::snprintf(record.Comentario[0], COMMENT_LINE_BYTES, "%s", CP437("Comentario con ñ y ó"));
+    std::memset(record.Comentario[1], 'z', 35);  // the longest line the comment editor makes
+    record.Comentario[1][35] = '\0';
+    const auto alt = static_cast<uint8_t>(method == 0 ? 0x40u : 1u << (method - 1));
+    record.Alt_Install = decode_alt_install(alt);
+    record.Typo.Ejecutable = method % 2 == 1;
+    record.Typo.T_Dibujo = method % 3 == 0;
+    records.push_back(record);
+  }
+  Cabecera header = created.header;
+  header.Records = static_cast<int32_t>(records.size() - 1);
+  catalog_image image;
+  const header_bytes head = encode_header(header);
+  image.bytes.assign(head.begin(), head.end());
+  for (const CD_FILE& record : records) {
+    const record_bytes raw = encode_record(record);
+    image.bytes.insert(image.bytes.end(), raw.begin(), raw.end());
+  }
+  const record_bytes deleted = encode_record(records.back());
+  image.bytes.insert(image.bytes.end(), deleted.begin(), deleted.end());
+  return image;
+}
+
+inline std::vector<uint8_t> built(const catalog_data& data, int16_t platform = 1,
+                                  int16_t category = 5) {
+  std::string error;
+  const auto bytes = build_catalog(data, {platform, category}, &error);
+  EXPECT_TRUE(bytes) << error;
+  return bytes.value_or(std::vector<uint8_t>{});
+}
+
+// The options of an import from `from` into `file`; with `dos_category`, a DOS catalog of that
+// category whatever its name.
+inline import_options importing(const std::string& file, const std::string& from,
+                                bool force = false, std::optional<int> dos_category = {}) {
+  import_options options;
+  options.file = file;
+  options.from = from;
+  options.force = force;
+  if (dos_category) {
+    options.platform = "dos";
+    options.category = dos_category;
+  }
+  return options;
+}
+
+inline export_options exporting(const std::string& file, const std::string& format,
+                                bool raw = false) {
+  export_options options;
+  options.files = {file};
+  options.format = format;
+  options.raw = raw;
+  return options;
+}
+
+}  // namespace kolmi_catalog_fixture

@@ -1,0 +1,237 @@
+#include "tools/kolmi_catalog/exchange_table.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "editor/catalog_format.h"
+#include "tools/kolmi_catalog/record_view.h"
+
+namespace {
+
+// Where each column stands in table_columns(true).
+constexpr std::size_t NUMBER = 0, NOMBRE = 1, N_INSTALL = 2, N_EXE = 3, METHOD = 4, METHOD_NAME = 5,
+                      DIR_P = 6, N_IMG = 7, TIPO = 8, TYPO_FLAGS = 9, ALT_INSTALL = TYPO_FLAGS + 4,
+                      COMMENT = ALT_INSTALL + 8, RAW = COMMENT + COMMENT_LINES, FILE_NAME = RAW + 1;
+
+std::vector<table_column> make_columns(bool raw) {
+  std::vector<table_column> columns = {{"number", cell_kind::number},
+                                       {"Nombre", cell_kind::text},
+                                       {"N_Install", cell_kind::text},
+                                       {"N_Exe", cell_kind::text},
+                                       {"method", cell_kind::number},
+                                       {"method_name", cell_kind::text},
+                                       {"Dir_P", cell_kind::text},
+                                       {"N_Img", cell_kind::text},
+                                       {"Tipo_de_Programa", cell_kind::number}};
+  for (const char* name : typo_flag_names) columns.push_back({name, cell_kind::flag});
+  for (const char* name : alt_install_names) columns.push_back({name, cell_kind::flag});
+  for (int line = 1; line <= COMMENT_LINES; ++line)
+    columns.push_back({"Comentario_" + std::to_string(line), cell_kind::text});
+  if (raw) columns.push_back({"raw", cell_kind::text});
+  return columns;
+}
+
+void put_number(std::string& cell, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  cell.assign(digits, end);
+}
+
+template <std::size_t Width>
+void put_text(std::string& cell, const char (&field)[Width]) {
+  cell.clear();
+  append_field_utf8(cell, field, Width);
+}
+
+std::string lower_case(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Spreadsheets write the flags back as TRUE and FALSE, or in their own language's words.
+std::optional<bool> flag_of(const std::string& value, const std::string& where) {
+  if (value.empty()) return std::nullopt;
+  if (value == "true") return true;  // as the export writes them, without a lower-case copy
+  if (value == "false") return false;
+  const std::string lower = lower_case(value);
+  if (lower == "true" || lower == "1" || lower == "verdadero") return true;
+  if (lower == "false" || lower == "0" || lower == "falso") return false;
+  throw exchange_error{where + ": must be true or false"};
+}
+
+// A whole number; a spreadsheet may write one as 3.0 or 3E+00.
+std::optional<int64_t> number_of(const std::string& value, const std::string& where) {
+  if (value.empty()) return std::nullopt;
+  int64_t whole = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, fault] = std::from_chars(value.data(), end, whole);
+  if (fault == std::errc{} && stop == end) return whole;
+  double number = 0;
+  const auto [real_stop, real_fault] = std::from_chars(value.data(), end, number);
+  if (real_fault == std::errc{} && real_stop == end && std::trunc(number) == number &&
+      std::fabs(number) < 1e15)
+    return static_cast<int64_t>(number);
+  throw exchange_error{where + ": must be a whole number"};
+}
+
+std::optional<int> small_number_of(const std::string& value, const std::string& where) {
+  const auto number = number_of(value, where);
+  if (!number) return std::nullopt;
+  if (*number < INT32_MIN || *number > INT32_MAX)
+    throw exchange_error{where + ": must be a small whole number"};
+  return static_cast<int>(*number);
+}
+
+// Every column a header may name.
+const std::vector<table_column>& known_columns() {
+  static const std::vector<table_column> known = [] {
+    std::vector<table_column> columns = make_columns(true);
+    columns.push_back(file_column);
+    return columns;
+  }();
+  return known;
+}
+
+}  // namespace
+
+const table_column file_column = {"file", cell_kind::text};
+
+const std::vector<table_column>& table_columns(bool raw) {
+  static const std::vector<table_column> with_raw = make_columns(true);
+  static const std::vector<table_column> without_raw = make_columns(false);
+  return raw ? with_raw : without_raw;
+}
+
+void record_cells(const catalog_image& image, int64_t index, bool raw,
+                  std::vector<std::string>& row) {
+  row.resize(table_columns(raw).size());
+  const CD_FILE record = image.record(index);
+  const install_method* method = install_method_of(record.Alt_Install);
+  put_number(row[NUMBER], index + 1);
+  put_text(row[NOMBRE], record.Nombre);
+  put_text(row[N_INSTALL], record.N_Install);
+  put_text(row[N_EXE], record.N_Exe);
+  if (method)
+    put_number(row[METHOD], method->digit);
+  else
+    row[METHOD].clear();
+  row[METHOD_NAME] = method ? method->name : "";
+  put_text(row[DIR_P], record.Dir_P);
+  put_text(row[N_IMG], record.N_Img);
+  put_number(row[TIPO], record.Typo.Tipo_de_Programa);
+  const uint8_t typo = encode_typo(record.Typo);
+  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
+    row[TYPO_FLAGS + bit] = (typo >> bit) & 1 ? "true" : "false";
+  const uint8_t alt = encode_alt_install(record.Alt_Install);
+  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
+    row[ALT_INSTALL + bit] = (alt >> bit) & 1 ? "true" : "false";
+  for (std::size_t line = 0; line < COMMENT_LINES; ++line)
+    put_text(row[COMMENT + line], record.Comentario[line]);
+  if (raw) row[RAW] = hex_of(image.record_bytes(index), LSJ);
+}
+
+std::optional<table_reader> table_reader::from_header(const std::vector<std::string>& names,
+                                                      std::string* error) {
+  const std::vector<table_column>& known = known_columns();
+  table_reader reader;
+  reader.cell_of_column_.resize(known.size());
+  for (std::size_t cell = 0; cell < names.size(); ++cell) {
+    const auto column = std::find_if(known.begin(), known.end(), [&](const table_column& one) {
+      return one.name == names[cell];
+    });
+    if (column == known.end()) {
+      *error = "column \"" + names[cell] + "\": not a column the import knows";
+      return std::nullopt;
+    }
+    const auto position = static_cast<std::size_t>(column - known.begin());
+    if (reader.cell_of_column_[position]) {
+      *error = "column \"" + names[cell] + "\": named twice";
+      return std::nullopt;
+    }
+    reader.cell_of_column_[position] = cell;
+    reader.column_of_cell_.push_back(position);
+  }
+  return reader;
+}
+
+record_data table_reader::record(const std::vector<std::string>& cells, std::size_t cell_count,
+                                 std::size_t index, bool formula_guarded) const {
+  const std::string where = "record " + std::to_string(index + 1) + ": ";
+  // A separator left unquoted in a text splits it and moves every later value into the wrong
+  // column.
+  if (cell_count > column_of_cell_.size())
+    throw exchange_error{where + std::to_string(cell_count) + " values, but the header names " +
+                         std::to_string(column_of_cell_.size()) +
+                         " columns (a text with a separator must be quoted)"};
+  const auto cell = [&](std::size_t column) -> const std::string* {
+    const auto& at = cell_of_column_[column];
+    return at && *at < cell_count ? &cells[*at] : nullptr;
+  };
+  const auto text = [&](std::size_t column) -> std::optional<std::string> {
+    const std::string* value = cell(column);
+    if (!value) return std::nullopt;
+    if (formula_guarded && !value->empty() && value->front() == '\'') return value->substr(1);
+    return *value;
+  };
+  const std::vector<table_column>& names = table_columns(true);
+  record_data data;
+  data.Nombre = text(NOMBRE);
+  data.N_Install = text(N_INSTALL);
+  data.N_Exe = text(N_EXE);
+  data.Dir_P = text(DIR_P);
+  data.N_Img = text(N_IMG);
+  for (std::size_t line = 0; line < COMMENT_LINES; ++line) {
+    auto value = text(COMMENT + line);
+    if (!value) break;
+    if (!data.Comentario) data.Comentario.emplace();
+    data.Comentario->push_back(std::move(*value));
+  }
+  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
+    if (const std::string* value = cell(TYPO_FLAGS + bit))
+      data.typo_flags[bit] = flag_of(*value, where + typo_flag_names[bit]);
+  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
+    if (const std::string* value = cell(ALT_INSTALL + bit))
+      data.alt_install[bit] = flag_of(*value, where + alt_install_names[bit]);
+  if (const std::string* value = cell(TIPO))
+    data.Tipo_de_Programa = small_number_of(*value, where + names[TIPO].name);
+  // An empty method cell is a record without a method, as the editor's "NO I".
+  if (const std::string* value = cell(METHOD))
+    data.method = small_number_of(*value, where + names[METHOD].name).value_or(0);
+  data.method_name = text(METHOD_NAME);
+  if (const std::string* value = cell(NUMBER)) data.number = number_of(*value, where + "number");
+  if (const std::string* value = cell(FILE_NAME)) data.file = *value;
+  if (const std::string* value = cell(RAW)) {
+    data.raw = bytes_of_hex(*value);
+    if (!data.raw) throw exchange_error{where + "raw: must be hexadecimal digits"};
+  }
+  return data;
+}
+
+bool starts_like_formula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+std::string catalog_key(std::string_view file) {
+  const std::size_t slash = file.find_last_of("/\\");
+  return lower_case(slash == std::string_view::npos ? file : file.substr(slash + 1));
+}
+
+void record_collector::add(record_data record, catalog_data& data) {
+  if (record.file && !key_.empty() && catalog_key(*record.file) != key_) {
+    if (std::find(others_.begin(), others_.end(), *record.file) == others_.end())
+      others_.push_back(*record.file);
+    return;
+  }
+  if (data.records.size() == static_cast<std::size_t>(MOST_CATALOG_RECORDS))
+    throw exchange_error{"the editor addresses at most 32767 records; the data has more"};
+  data.records.push_back(std::move(record));
+}
+
+void record_collector::finish(const catalog_data& data) const {
+  if (!data.records.empty() || others_.empty()) return;
+  std::string list;
+  for (const std::string& file : others_) list += (list.empty() ? "" : ", ") + file;
+  throw exchange_error{"the data holds no records of " + key_ + ", only of " + list};
+}

@@ -1,0 +1,74 @@
+// A catalog as a table of one row a record, the shape CSV files and spreadsheet workbooks share:
+// the columns, the cells of a record, and a record from the cells of a row.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/kolmi_catalog/catalog_image.h"
+#include "tools/kolmi_catalog/exchange.h"
+
+// A refusal of the data, carried out of a reader to its caller's error text.
+struct exchange_error {
+  std::string text;
+};
+
+// What a cell holds: a workbook types its cells by it, CSV guards its texts by it.
+enum class cell_kind { text, number, flag };
+
+struct table_column {
+  std::string name;
+  cell_kind kind;
+};
+
+// Every column, in the order export writes them; `raw` only when asked for. Data of several
+// catalogs has a column `file` in front of them.
+const std::vector<table_column>& table_columns(bool raw);
+extern const table_column file_column;
+
+// The cells of record `index` in table_columns(raw)'s order: texts in UTF-8, numbers in decimal
+// digits (empty for a record without a method), flags as "true" or "false". The row's strings
+// keep their room from one record to the next.
+void record_cells(const catalog_image& image, int64_t index, bool raw,
+                  std::vector<std::string>& row);
+
+// The columns a header row names, checked: a column the import does not know, or one named twice,
+// would be dropped without a word and its values lost, so such a header is refused.
+class table_reader {
+ public:
+  static std::optional<table_reader> from_header(const std::vector<std::string>& names,
+                                                 std::string* error);
+  // The record of a row, the `index`th (from 0); cells past the row's end are not given. With
+  // `formula_guarded`, a text that starts with an apostrophe loses it, as the CSV export put it
+  // there. Throws exchange_error.
+  record_data record(const std::vector<std::string>& cells, std::size_t cell_count,
+                     std::size_t index, bool formula_guarded) const;
+  std::size_t column_count() const { return column_of_cell_.size(); }
+
+ private:
+  std::vector<std::size_t> column_of_cell_;  // index into table_columns(true)
+  std::vector<std::optional<std::size_t>> cell_of_column_;
+};
+
+// The file name without its folder, in lower case, as catalogs are matched by.
+std::string catalog_key(std::string_view file);
+
+// Gathers the records a reader reads into its catalog_data: from data that names the catalog of
+// each record, only those of `catalog` (see read_options). It stops the reading at the first
+// record beyond the editor's limit, and refuses data that names other catalogs only.
+class record_collector {
+ public:
+  explicit record_collector(const std::string& catalog) : key_(catalog_key(catalog)) {}
+  void add(record_data record, catalog_data& data);  // throws exchange_error
+  void finish(const catalog_data& data) const;       // throws exchange_error
+
+ private:
+  std::string key_;
+  std::vector<std::string> others_;
+};
+
+// A spreadsheet would run a text that starts with one of these as a formula.
+bool starts_like_formula(std::string_view text);
