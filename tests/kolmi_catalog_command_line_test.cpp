@@ -1,0 +1,146 @@
+// kolmi-catalog as shells use it: several files at once, data from a pipe, and the built tool's
+// answers to what it cannot do, each with its exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/scratch_folder.h"
+#include "tools/kolmi_catalog/catalog_commands.h"
+#include "tools/kolmi_catalog/install_file.h"
+#include "tools/kolmi_catalog/listing.h"
+
+namespace {
+
+using kolmi_catalog_fixture::built;
+using kolmi_catalog_fixture::editor_like_catalog;
+using kolmi_catalog_fixture::exporting;
+using kolmi_catalog_fixture::importing;
+
+// Two catalogs in a folder: the fixture as CD_D05.dat, and one record named "Solo" as CD_W02.dat.
+struct two_catalogs {
+  test_support::scratch_folder scratch{"kolmi_catalog_two"};
+  std::string first = scratch.path("CD_D05.dat"), second = scratch.path("CD_W02.dat");
+  two_catalogs() {
+    catalog_data data;
+    data.records.emplace_back().Nombre = "Solo";
+    std::string error;
+    EXPECT_TRUE(install_catalog_file(first, editor_like_catalog().bytes, false, &error)) << error;
+    EXPECT_TRUE(install_catalog_file(second, built(data, 2, 2), false, &error)) << error;
+  }
+  std::string listing(const std::string& file) const {
+    std::string error;
+    return list_catalog(*read_catalog_image(file, &error));
+  }
+};
+
+struct captured {
+  int status;
+  std::string out, err;
+};
+
+template <typename Command>
+captured capture(Command command) {
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  const int status = command();
+  const std::string out = testing::internal::GetCapturedStdout();
+  return {status, out, testing::internal::GetCapturedStderr()};
+}
+
+}  // namespace
+
+TEST(KolmiCatalogSeveralFiles, ListAndShowNameTheFileOfEachLine) {
+  const two_catalogs catalogs;
+  const captured listed = capture([&] { return list_command({catalogs.first, catalogs.second}); });
+  EXPECT_EQ(listed.status, EXIT_OK);
+  EXPECT_TRUE(listed.out.starts_with(catalogs.first + "\t1\tPrograma ")) << listed.out;
+  EXPECT_NE(listed.out.find("\n" + catalogs.second + "\t1\tSolo\t"), std::string::npos);
+
+  const captured shown = capture([&] {
+    return show_command({catalogs.first, catalogs.second}, 2);
+  });
+  EXPECT_EQ(shown.status, EXIT_USAGE);  // the second has no record 2; the first is still shown
+  EXPECT_TRUE(shown.out.starts_with(catalogs.first + "\tRegistro:      2\n")) << shown.out;
+  EXPECT_NE(shown.err.find("CD_W02.dat: no record 2 (records 1 to 1)"), std::string::npos);
+}
+
+// The data of several catalogs goes back into each of them: each import takes the records of
+// its own file.
+TEST(KolmiCatalogSeveralFiles, AnExportOfSeveralImportsBackIntoEach) {
+  const two_catalogs catalogs;
+  for (const char* format : {"csv", "json", "xlsx"}) {
+    SCOPED_TRACE(format);
+    export_options options = exporting(catalogs.first, format);
+    options.files.push_back(catalogs.second);
+    const captured exported = capture([&] { return export_command(options); });
+    ASSERT_EQ(exported.status, EXIT_OK) << exported.err;
+    const std::string data = catalogs.scratch.write(std::string("both.") + format, exported.out);
+    for (const std::string& target : {catalogs.first, catalogs.second}) {
+      const std::string copy =
+          catalogs.scratch.path("copy") + "/" + std::filesystem::path(target).filename().string();
+      std::filesystem::create_directories(catalogs.scratch.path("copy"));
+      ASSERT_EQ(import_command(importing(copy, data, true)), EXIT_OK);
+      EXPECT_EQ(catalogs.listing(copy), catalogs.listing(target));
+    }
+    const captured refused = capture(
+        [&] { return import_command(importing(catalogs.scratch.path("CD_D09.dat"), data)); });
+    EXPECT_EQ(refused.status, EXIT_FOUND_PROBLEMS);
+    EXPECT_NE(refused.err.find("cd_d09.dat"), std::string::npos) << refused.err;
+  }
+}
+
+// Data piped in is told apart by its first bytes: a zip container, an object, else CSV.
+TEST(KolmiCatalogPipes, ImportReadsStandardInputInEveryFormat) {
+  const two_catalogs catalogs;
+  for (const char* format : {"csv", "json", "xlsx"}) {
+    SCOPED_TRACE(format);
+    const captured exported =
+        capture([&] { return export_command(exporting(catalogs.first, format)); });
+    ASSERT_EQ(exported.status, EXIT_OK);
+    std::istringstream piped(exported.out);
+    std::streambuf* const keyboard = std::cin.rdbuf(piped.rdbuf());
+    const std::string target = catalogs.scratch.path("CD_D01.dat");
+    const int status = import_command(importing(target, "-", true, 5));
+    std::cin.rdbuf(keyboard);
+    ASSERT_EQ(status, EXIT_OK);
+    EXPECT_EQ(catalogs.listing(target), catalogs.listing(catalogs.first));
+  }
+}
+
+// The built tool, as a shell runs it.
+TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
+  const test_support::scratch_folder scratch("kolmi_catalog_program");
+  const std::string text = scratch.write("README.md", "# kolmi\n\n" + std::string(2000, 'x'));
+  const std::string tool = std::string(KOLMI_BINARY_DIR) + "/kolmi-catalog";
+  struct run {
+    std::string arguments;
+    int status;
+    const char* said;  // on standard output for status 0, else on standard error
+  } runs[] = {
+      {"frobnicate", EXIT_USAGE,
+       "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, export, "
+       "import"},
+      {"list " + text, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
+      {"export --format csv " + text, EXIT_NOT_A_CATALOG, "not a catalog"},
+      {"--help", EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
+      {"export --help", EXIT_OK, "--separator"},
+      {"import --help", EXIT_OK, "--encoding"},
+  };
+  for (const run& one : runs) {
+    SCOPED_TRACE(one.arguments);
+    const std::string out = scratch.path("out.txt"), err = scratch.path("err.txt");
+    const int status = std::system(
+        (tool + " " + one.arguments + " > " + out + " 2> " + err + " < /dev/null").c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), one.status);
+    std::ifstream said(one.status == EXIT_OK ? out : err);
+    const std::string whole{std::istreambuf_iterator<char>(said), {}};
+    EXPECT_NE(whole.find(one.said), std::string::npos) << whole;
+  }
+}
