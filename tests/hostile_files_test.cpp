@@ -132,10 +132,11 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
     uintmax_t size;
     int32_t count;     // the header's Records
     int check_status;  // 1 for a count beyond what the editor reaches
+    int look_status;   // of list and export: 3, no catalog, for a count no editor writes
   } giants[] = {
-      {"two_gigabytes.dat", uintmax_t{2} << 30, 0, 0},
-      {"claims_everything.dat", uintmax_t{2} << 30, 0x7ffffffe, 1},
-      {"terabytes.dat", uintmax_t{2700} << 30, 3, 0},
+      {"two_gigabytes.dat", uintmax_t{2} << 30, 0, 0, 0},
+      {"claims_everything.dat", uintmax_t{2} << 30, 0x7ffffffe, 1, 3},
+      {"terabytes.dat", uintmax_t{2700} << 30, 3, 0, 0},
   };
   for (const giant& one : giants) {
     SCOPED_TRACE(one.name);
@@ -155,9 +156,9 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
       std::vector<std::string> arguments;
       int status;
     } commands[] = {
-        {{"list", file.string()}, 0},
+        {{"list", file.string()}, one.look_status},
         {{"check", file.string()}, one.check_status},
-        {{"export", file.string(), "--format", "csv"}, 0},
+        {{"export", file.string(), "--format", "csv"}, one.look_status},
         {{"repair", file.string()}, 2},  // refused: no catalog is that long
     };
     for (const auto& command : commands) {

@@ -124,8 +124,8 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
     const char* said;  // on standard output for status 0, else on standard error
   } runs[] = {
       {"frobnicate", EXIT_USAGE,
-       "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, export, "
-       "import"},
+       "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, repair, "
+       "export, import"},
       {"list " + text, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
       {"export --format csv " + text, EXIT_NOT_A_CATALOG, "not a catalog"},
       {"--help", EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
