@@ -12,6 +12,8 @@ file(GLOB KOLMI_TEST_SUPPORT CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/suppo
 if(KOLMI_TEST_SUPPORT)
   add_library(kolmi_test_support STATIC ${KOLMI_TEST_SUPPORT})
   target_link_libraries(kolmi_test_support PUBLIC kolmi_core GTest::gtest)
+  target_compile_definitions(kolmi_test_support PRIVATE
+    KOLMI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOLMI_BINARY_DIR="${PROJECT_BINARY_DIR}")
 endif()
 
 foreach(source ${KOLMI_TEST_SOURCES})

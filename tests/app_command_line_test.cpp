@@ -4,14 +4,15 @@
 
 #include <set>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using program_runner::run_in;
 using program_runner::running_program;
-using program_runner::scratch_folder;
+using test_support::scratch_folder;
 
 std::set<std::string> names_in(const fs::path& folder) {
   std::set<std::string> names;
@@ -45,35 +46,35 @@ TEST(CommandLine, EachCommandLineAnswersWithItsExitCodeAndCreatesNothing) {
       {{"--user-catalogs", "."}, 2, "", "kolmi: FOLDER excludes --user-catalogs\n"},
   };
   for (const command_line_case& c : cases) {
-    scratch_folder folder(false);
-    std::ofstream(folder.path / "script.txt") << "key alt+s\n";
-    const std::set<std::string> before = names_in(folder.path);
+    scratch_folder folder;
+    std::ofstream(folder.root() / "script.txt") << "key alt+s\n";
+    const std::set<std::string> before = names_in(folder.root());
     std::vector<std::string> arguments = {program_runner::kolmi_binary().string()};
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     const std::string shown = c.arguments[0];
-    running_program program(folder.path,
+    running_program program(folder.root(),
                             {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=script.txt",
-                             "XDG_DATA_HOME=" + (folder.path / "data").string()},
+                             "XDG_DATA_HOME=" + (folder.root() / "data").string()},
                             arguments);
     const auto result = program.wait();
     EXPECT_EQ(result.exit_code, c.exit_code) << shown;
     EXPECT_EQ(result.standard_output.rfind(c.output_start, 0), 0u)
         << shown << ": " << result.standard_output;
     EXPECT_EQ(result.standard_error, c.error_line) << shown;
-    EXPECT_EQ(names_in(folder.path), before) << shown << ": a file was created";
+    EXPECT_EQ(names_in(folder.root()), before) << shown << ": a file was created";
   }
 }
 
 TEST(CommandLine, TheFolderNamedIsTheWorkingFolderAndTheCurrentOneIsLeftAlone) {
-  scratch_folder current(false);
-  scratch_folder catalogs;
+  scratch_folder current;
+  scratch_folder catalogs({.with_icon_file = true});
   const auto result =
-      run_in(current.path, "text Juego\nkey enter\nkey alt+s\n", {catalogs.path.string()});
+      run_in(current.root(), "text Juego\nkey enter\nkey alt+s\n", {catalogs.root().string()});
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
-  const std::string catalog = program_runner::read_file(catalogs.path / "CD_D01.dat");
+  const std::string catalog = program_runner::read_file(catalogs.root() / "CD_D01.dat");
   EXPECT_EQ(catalog.size(), 1406u);
   EXPECT_NE(catalog.find("Juego"), std::string::npos);
-  EXPECT_EQ(names_in(current.path), std::set<std::string>{"script.txt"});
+  EXPECT_EQ(names_in(current.root()), std::set<std::string>{"script.txt"});
 }
 
 // The desktop menu's way in: the user's own catalog folder of the XDG base directories, made on
@@ -89,17 +90,17 @@ TEST(CommandLine, TheUserCatalogsAreKeptInTheUsersDataFolder) {
       {{"XDG_DATA_HOME=relative", "HOME=@/home"}, "home/.local/share/kolmi/catalogs"},
   };
   for (const Case& c : cases) {
-    scratch_folder folder(false);
+    scratch_folder folder;
     std::vector<std::string> environment;
     for (std::string variable : c.environment) {
       const std::size_t at = variable.find('@');
-      if (at != std::string::npos) variable.replace(at, 1, folder.path.string());
+      if (at != std::string::npos) variable.replace(at, 1, folder.root().string());
       environment.push_back(variable);
     }
-    const auto result = run_in(folder.path, "key alt+s\n", {"--user-catalogs"}, environment);
+    const auto result = run_in(folder.root(), "key alt+s\n", {"--user-catalogs"}, environment);
     ASSERT_EQ(result.exit_code, 0) << c.catalogs << ": " << result.standard_error;
-    EXPECT_TRUE(fs::exists(folder.path / c.catalogs / "CD_D01.dat")) << c.catalogs;
-    EXPECT_FALSE(fs::exists(folder.path / "CD_D01.dat")) << c.catalogs;
+    EXPECT_TRUE(fs::exists(folder.root() / c.catalogs / "CD_D01.dat")) << c.catalogs;
+    EXPECT_FALSE(fs::exists(folder.root() / "CD_D01.dat")) << c.catalogs;
   }
 }
 
@@ -117,9 +118,9 @@ TEST(CommandLine, WithoutADisplayTheProgramEndsAtOnceAndLeavesTheFolderAsItWas) 
        {"DISPLAY=:1999", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "KOLMI_BACKEND"}},
   };
   for (const Case& c : cases) {
-    scratch_folder folder;
-    const std::set<std::string> before = names_in(folder.path);
-    running_program program(folder.path, c.environment);
+    scratch_folder folder({.with_icon_file = true});
+    const std::set<std::string> before = names_in(folder.root());
+    running_program program(folder.root(), c.environment);
     const auto result = program.wait(std::chrono::seconds(10));
     EXPECT_EQ(result.exit_code, 1) << c.what;
     EXPECT_TRUE(program_runner::is_graphics_failure(result.standard_output,
@@ -129,7 +130,7 @@ TEST(CommandLine, WithoutADisplayTheProgramEndsAtOnceAndLeavesTheFolderAsItWas) 
         << c.what << ": " << result.standard_error;
     EXPECT_EQ(std::count(result.standard_error.begin(), result.standard_error.end(), '\n'), 1)
         << c.what << ": " << result.standard_error;
-    EXPECT_EQ(names_in(folder.path), before) << c.what;
+    EXPECT_EQ(names_in(folder.root()), before) << c.what;
   }
 }
 

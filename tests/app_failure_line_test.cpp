@@ -2,13 +2,14 @@
 // failed and why, while the system's own text stays on standard output as it always was.
 #include <gtest/gtest.h>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using program_runner::running_program;
-using program_runner::scratch_folder;
+using test_support::scratch_folder;
 
 struct failure_case {
   const char* what;
@@ -33,11 +34,11 @@ const failure_case cases[] = {
 
 TEST(FailureLines, EachFatalFailureNamesItsFileAndReasonOnStandardError) {
   for (const failure_case& c : cases) {
-    scratch_folder folder;
-    c.prepare(folder.path);
-    std::ofstream(folder.path / "script.txt") << "key enter\n";
-    running_program program(folder.path, {"KOLMI_BACKEND=headless",
-                                          "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()});
+    scratch_folder folder({.with_icon_file = true});
+    c.prepare(folder.root());
+    std::ofstream(folder.root() / "script.txt") << "key enter\n";
+    running_program program(folder.root(), {"KOLMI_BACKEND=headless",
+                                          "KOLMI_SCRIPT=" + (folder.root() / "script.txt").string()});
     const auto result = program.wait();
     EXPECT_EQ(result.exit_code, 1) << c.what;
     EXPECT_NE(result.standard_output.find(c.system_text), std::string::npos)

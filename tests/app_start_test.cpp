@@ -9,7 +9,8 @@
 #include "app/SUPERVGA.h"
 #include "gfx/headless/headless.h"
 #include "gfx/screen.h"
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -23,9 +24,7 @@ const std::string farewell =
 TEST(StartUp, DetectionAlwaysAnswersTheSuperVgaMode) { EXPECT_EQ(DetectVGA256(), 2); }
 
 TEST(StartUp, ANormalRunFadesInThenOutAndSaysFarewell) {
-  program_runner::scratch_folder folder;
-  const auto build_folder = std::filesystem::current_path();
-  std::filesystem::current_path(folder.path);
+  const test_support::scratch_folder folder({.with_icon_file = true, .as_working_folder = true});
   headless::reset();
   ASSERT_TRUE(headless::load_script("key a\nkey enter\n"));
 
@@ -46,7 +45,6 @@ TEST(StartUp, ANormalRunFadesInThenOutAndSaysFarewell) {
   EXPECT_EQ(shown[64], palette);
   EXPECT_EQ(headless::steps_left(), 0u);
   EXPECT_TRUE(std::filesystem::exists("CD_D01.dat")) << "the editor ran on the DOS catalog of category 1";
-  std::filesystem::current_path(build_folder);
 }
 
 struct program_case {
@@ -103,8 +101,8 @@ TEST(ProgramSettings, WrongSettingsOfTheBackEndStopBeforeTheProgramRuns) {
       {{"KOLMI_BACKEND=headless", "KOLMI_HEADLESS_FAIL=memory"}, "KOLMI_HEADLESS_FAIL"},
   };
   for (const auto& c : cases) {
-    program_runner::scratch_folder folder;
-    program_runner::running_program program(folder.path, c.environment);
+    const test_support::scratch_folder folder({.with_icon_file = true});
+    program_runner::running_program program(folder.root(), c.environment);
     const auto result = program.wait();
     EXPECT_EQ(result.exit_code, 2) << c.complaint;
     EXPECT_NE(result.standard_error.find(c.complaint), std::string::npos) << result.standard_error;

@@ -27,7 +27,7 @@ class RecordAccess : public ::testing::Test {
   std::vector<uint8_t> file() {
     return read_file("CD_D01.dat");
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
   std::vector<uint8_t> bytes;
 };
 

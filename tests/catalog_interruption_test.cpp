@@ -49,7 +49,7 @@ class Interruption : public ::testing::Test {
     close_catalog();
     return read_file("CD_D01.dat");
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
 };
 
 TEST_F(Interruption, AnInsertionOrADeletionStoppedAtAnyWriteLeavesTheCatalogBeforeOrAfter) {
@@ -80,7 +80,7 @@ TEST_F(Interruption, AnInsertionOrADeletionStoppedAtAnyWriteLeavesTheCatalogBefo
 // in its reads and writes, and many kills land inside a write. Every record is still there, and
 // every slot holds one whole record: one of the catalog's or the blank record inserted.
 TEST(KilledEditor, EveryRecordSurvivesAKillAtAnyMomentOfItsShifts) {
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
   MOUNT_SMALL_DISK_OR_SKIP("memory", "16m");
   std::filesystem::current_path("memory");
   constexpr int RECORDS = 2000;

@@ -23,7 +23,7 @@ class CatalogTransfers : public ::testing::Test {
     close_catalog();
     catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
 };
 
 TEST_F(CatalogTransfers, SlotsAreWholeRecordsAtTheirOffsets) {

@@ -17,7 +17,7 @@
 #include "gfx/memory.h"
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
-#include "tests/screen_capture.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;
@@ -41,7 +41,7 @@ class CatalogOpen : public ::testing::Test {
     close_catalog();
     Abre_Ficha_Kolmi();
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
 };
 
 // The child's standard output goes where the death test reads, so the text can be matched. The
@@ -204,7 +204,7 @@ TEST_F(CatalogOpen, DamagedCountsOpenWithTheRecordsTheFileHolds) {
     EXPECT_FALSE(kbhit()) << c.what << ": the key that removed the panel is left for the editor";
     const auto shown = screen_capture::indices_of_snapshot("damaged.png");
     ASSERT_FALSE(shown.empty()) << c.what;
-    EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << c.what << ": the panel's outer frame";
+    EXPECT_EQ(screen_capture::pixel_of(shown, 300, 216), 251) << c.what << ": the panel's outer frame";
     EXPECT_EQ(read_file("CD_D01.dat"), bytes) << c.what << ": written before any change";
 
     Kolmi1 = numbered_record(50);
@@ -248,7 +248,7 @@ TEST_F(CatalogOpen, ACatalogOwnedElsewhereIsNeverWrittenBehindItsOwnersBack) {
   EXPECT_EQ(catalog_file_open("CD_D01.dat").status, catalog_open_status::held) << "the editor let go";
   const auto shown = screen_capture::indices_of_snapshot("in_use.png");
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the panel's outer frame";
+  EXPECT_EQ(screen_capture::pixel_of(shown, 300, 216), 251) << "the panel's outer frame";
   catalog_file_close(other_owner);
 
   Item_select = 2;

@@ -13,7 +13,7 @@
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
 #include "tests/support/catalog_fixture.h"
-#include "tests/screen_capture.h"
+#include "tests/support/screen_capture.h"
 
 using namespace catalog_fixture;
 
@@ -64,7 +64,7 @@ class RecordShift : public ::testing::Test {
   std::vector<uint8_t> file() {
     return read_file("CD_D01.dat");
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
 };
 
 struct position {
@@ -227,8 +227,8 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     EXPECT_EQ(headless::tones()[0].hz, 440u);
     const auto shown = screen_capture::indices_of_snapshot("panel.png");
     ASSERT_FALSE(shown.empty());
-    EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the panel's outer frame";
-    EXPECT_EQ(screen_capture::at(shown, 209, 255), 253) << "the panel's inner face";
+    EXPECT_EQ(screen_capture::pixel_of(shown, 300, 216), 251) << "the panel's outer frame";
+    EXPECT_EQ(screen_capture::pixel_of(shown, 209, 255), 253) << "the panel's inner face";
     const auto screen_after = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
     for (int y = PANEL_TOP; y <= PANEL_BOTTOM; ++y)
       for (int x = PANEL_LEFT; x <= PANEL_RIGHT; ++x)
@@ -278,7 +278,7 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   ASSERT_FALSE(headless::tones().empty());
   EXPECT_EQ(headless::tones()[0].hz, 440u);
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(screen_capture::at(shown, 300, 216), 251) << "the write failure panel";
+  EXPECT_EQ(screen_capture::pixel_of(shown, 300, 216), 251) << "the write failure panel";
 }
 
 }  // namespace

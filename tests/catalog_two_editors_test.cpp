@@ -12,7 +12,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/catalog_fixture.h"
 
 namespace {
@@ -40,10 +41,10 @@ std::string name_of(const std::vector<uint8_t>& record) {
 }
 
 TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
-  program_runner::scratch_folder root;
-  const fs::path shared = root.path / "catalogs";
+  test_support::scratch_folder root({.with_icon_file = true});
+  const fs::path shared = root.root() / "catalogs";
   fs::create_directory(shared);
-  fs::copy_file(root.path / "Kolmi2.IMG", shared / "Kolmi2.IMG");
+  fs::copy_file(root.root() / "Kolmi2.IMG", shared / "Kolmi2.IMG");
   const auto catalog = catalog_fixture::catalog_bytes(RECORDS);
   std::mt19937 random(14);
   int refusals = 0;
@@ -54,7 +55,7 @@ TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
     const auto offset = std::chrono::milliseconds(random() % 61);
     const bool a_first = random() % 2 == 0;
     for (char editor : {a_first ? 'A' : 'B', a_first ? 'B' : 'A'}) {
-      const fs::path own = root.path / std::string(1, editor);
+      const fs::path own = root.root() / std::string(1, editor);
       fs::create_directories(own);
       std::ofstream(own / "script.txt") << script_for(editor);
       const std::string command = "cd '" + shared.string() + "' && exec '" +

@@ -12,6 +12,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/png_file.h"
 
 using namespace editor_test;
 
@@ -34,7 +35,7 @@ struct comment_case {
 
 class CommentEditor : public ::testing::TestWithParam<comment_case> {
  protected:
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   void SetUp() override { start_editor_screen(); }
 };
 
@@ -155,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   start_editor_screen();
   write_catalog("CD_D01.dat", numbered_records(1));
   run_editor("key alt+e\ntext Nota\n");
@@ -165,7 +166,7 @@ TEST(CommentEditorQuit, AQuitRequestKeepsAndWritesWhatWasTyped) {
 
 // A comment that could not be written must not stay on the screen as if it were saved.
 TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   start_editor_screen();
   std::vector<record> records = numbered_records(1);
   records[0].Comentario[0] = "Antes";
@@ -181,7 +182,7 @@ TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
 }
 
 TEST(CommentEditorCaret, StandsTwoPixelsBelowTheTextTopAfterTheCursorColumn) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   start_editor_screen();
   write_catalog("CD_D01.dat", numbered_records(1));
   // Down from column 2 keeps the column on the blank line below, where "c" lands at column 2.
@@ -195,11 +196,12 @@ TEST(CommentEditorCaret, StandsTwoPixelsBelowTheTextTopAfterTheCursorColumn) {
   setcolor(251);
   outtextxy(395 + textwidth("  c"), 118, CP437("▄"));
   ASSERT_TRUE(headless::write_png("expected.png"));
-  EXPECT_TRUE(same_area(read_png("shown.png"), read_png("expected.png"), 395, 116, 625, 127));
+  EXPECT_TRUE(test_support::same_area(test_support::read_png("shown.png"),
+                                      test_support::read_png("expected.png"), 395, 116, 625, 127));
 }
 
 TEST(CommentEditorCaret, IsNotDrawnAtColumn35) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   start_editor_screen();
   write_catalog("CD_D01.dat", numbered_records(1));
   run_editor("key alt+e\ntext " + std::string(35, 'k') + "\nsnapshot shown.png\nkey escape\n");
@@ -209,7 +211,8 @@ TEST(CommentEditorCaret, IsNotDrawnAtColumn35) {
   setcolor(BLANCO);
   outtextxy(395, 105, std::string(35, 'k').c_str());
   ASSERT_TRUE(headless::write_png("expected.png"));
-  EXPECT_TRUE(same_area(read_png("shown.png"), read_png("expected.png"), 395, 105, 625, 116));
+  EXPECT_TRUE(test_support::same_area(test_support::read_png("shown.png"),
+                                      test_support::read_png("expected.png"), 395, 105, 625, 116));
 }
 
 }  // namespace

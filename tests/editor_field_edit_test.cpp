@@ -19,7 +19,7 @@ namespace {
 
 class FieldEdit : public ::testing::Test {
  protected:
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   void SetUp() override { start_editor_screen(); }
 };
 

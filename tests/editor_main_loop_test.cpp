@@ -24,7 +24,7 @@ std::string repeat(const std::string& key, int times) {
 
 class MainLoop : public ::testing::Test {
  protected:
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   void SetUp() override { start_editor_screen(); }
 };
 

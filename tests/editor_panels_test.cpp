@@ -23,7 +23,7 @@ struct information_case {
 
 class Information : public ::testing::TestWithParam<information_case> {
  protected:
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   void SetUp() override {
     start_editor_screen();
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class CommentPanel : public ::testing::Test {
  protected:
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   void SetUp() override {
     start_editor_screen();
     settextstyle(SMALL_FONT, HORIZ_DIR, 4);

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app_program_runner.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/program_runner.h"
 
 using namespace editor_test;
 
@@ -24,7 +24,7 @@ const char* const farewell =
     "Gracias por utilizar mi Software\n\r                                  Ardovin\n\r\n\r";
 
 TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   const program_runner::finished run =
       run_program("text Bloques\nkey enter\nkey alt+a\ntext Cueva\nkey escape\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);
@@ -40,7 +40,7 @@ TEST(Program, NameAddAndLeaveLeaveTheirBytesAndExitCleanly) {
 }
 
 TEST(Program, ClosingTheWindowWhileTypingKeepsTheText) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   const program_runner::finished run = run_program("key alt+w\ntext Paint\nquit\n");
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(run.standard_output, farewell);
@@ -50,7 +50,7 @@ TEST(Program, ClosingTheWindowWhileTypingKeepsTheText) {
 }
 
 TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   write_catalog("CD_D01.dat", numbered_records(3));
   const program_runner::finished run =
       run_program("key down\nkey alt+e\ntext Un juego de bloques\nquit\n");
@@ -61,7 +61,7 @@ TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
 }
 
 TEST(Program, DeletingTheOnlyRecordBlanksItAndBeeps) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   write_catalog("CD_D01.dat", numbered_records(1));
   const program_runner::finished run = run_program("key alt+b\nkey alt+s\n");
   EXPECT_EQ(run.exit_code, 0);

@@ -1,103 +1,114 @@
-// The editor through the real SDL window on an X server, driven by real X key events: type a
-// name, add a record, leave; then the catalog holds both records and the program says goodbye.
+// The editor through the real SDL window on an X server, driven by real X key and mouse events:
+// what is typed and clicked there reaches the catalog, and the program says goodbye.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/condition_wait.h"
 #include "tests/support/editor_session.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
+#include "tests/support/virtual_display.h"
 
-using namespace editor_test;
 using namespace std::chrono_literals;
 using program_runner::running_program;
 
 namespace {
 
-namespace fs = std::filesystem;
+constexpr std::size_t HEADER_BYTES = 147;
+constexpr std::size_t RECORD_BYTES = 1259;
 
-bool on_path(const char* program) {
-  return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+// A display where the window opens at scale 1, so that window pixels are screen pixels.
+class EditorWindow : public test_support::real_window_test {
+ protected:
+  EditorWindow() : real_window_test("1024x768x24") {}
 
-// A private X server on the display number it picks itself and writes on its standard output,
-// so that tests running side by side never meet. The tools of the test run in `folder`, apart
-// from the editor, whose output is its own.
-class x_server {
- public:
-  explicit x_server(const fs::path& folder)
-      : folder_(folder),
-        server_(folder, {},
-                {"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten",
-                 "tcp"}) {
-    for (int tries = 0; tries < 200 && display_.empty(); ++tries) {
-      const std::string written = program_runner::read_file(folder / "stdout.txt");
-      if (written.find('\n') != std::string::npos)
-        display_ = ":" + written.substr(0, written.find('\n'));
-      else
-        std::this_thread::sleep_for(25ms);
-    }
-  }
-  ~x_server() {
-    server_.send(SIGTERM);
-    server_.wait(5s);
-  }
-  x_server(const x_server&) = delete;
-  x_server& operator=(const x_server&) = delete;
-
-  const std::string& display() const { return display_; }
-
-  // Runs xdotool on this display; its exit code.
-  int xdotool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), "/usr/bin/xdotool");
-    running_program tool(folder_ / "tool", {"DISPLAY=" + display_}, std::move(arguments));
-    return tool.wait(30s).exit_code;
+  // Starts the editor and waits until its window is mapped and the editor has opened its catalog,
+  // which it does once the fade-in is over and it waits for input.
+  void start_editor() {
+    std::vector<std::string> environment = window_environment();
+    // The fade-in reads no desktop events, so the window's focus arrives together with whatever
+    // came during it; SDL ignores a click within 10 ms of a focus change unless told otherwise.
+    environment.push_back("SDL_MOUSE_FOCUS_CLICKTHROUGH=1");
+    editor_.emplace(folder_.root(), std::move(environment));
+    const unsigned long id = wait_for_window();
+    ASSERT_NE(id, 0u) << "no window named kolmi appeared";
+    window_ = std::to_string(id);
+    ASSERT_TRUE(test_support::wait_until([&] { return records_on_disk() >= 1; }, 20s))
+        << "the editor never opened its catalog";
   }
 
- private:
-  fs::path folder_;
-  running_program server_;
-  std::string display_;
+  editor_test::catalog catalog() const {
+    return editor_test::read_catalog(folder_.path("CD_D01.dat"));
+  }
+  // How many whole records the catalog file holds now.
+  std::size_t records_on_disk() const {
+    const std::size_t size = catalog().bytes.size();
+    return size < HEADER_BYTES ? 0 : (size - HEADER_BYTES) / RECORD_BYTES;
+  }
+  bool first_name_is(const std::string& name) const {
+    return records_on_disk() >= 1 && catalog().Nombre(1) == name;
+  }
+
+  // Gives the window the keyboard.
+  void focus() { ASSERT_EQ(xdotool({"windowfocus", "--sync", window_}).exit_code, 0); }
+  // A left click at (x, y) of the screen, which is the window's at scale 1.
+  void click(int x, int y) {
+    EXPECT_EQ(xdotool({"mousemove", "--window", window_, std::to_string(x), std::to_string(y),
+                       "click", "1"})
+                  .exit_code,
+              0);
+  }
+
+  // The program must have ended in order, with its farewell.
+  void expect_farewell() {
+    const program_runner::finished result = editor_->wait(20s);
+    EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+    EXPECT_NE(result.standard_output.find("Gracias por utilizar mi Software"), std::string::npos)
+        << result.standard_output;
+  }
+
+  test_support::scratch_folder folder_{{.with_icon_file = true}};
+  std::optional<running_program> editor_;
+  std::string window_;
 };
 
-TEST(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
-  if (!on_path("Xvfb") || !on_path("xdotool"))
-    GTEST_SKIP() << "needs Xvfb and xdotool (scripts/setup.sh)";
-  working_folder folder;
-  const fs::path tools = folder.path() / "x";
-  fs::create_directories(tools / "tool");
-  x_server x(tools);
-  ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+TEST_F(EditorWindow, TypesANameAddsARecordAndLeavesThroughRealKeyEvents) {
+  ASSERT_NO_FATAL_FAILURE(start_editor());
+  ASSERT_NO_FATAL_FAILURE(focus());
 
-  // The X libraries keep caches to the end that the leak checker would count as ours.
-  running_program editor(folder.path(),
-                         {"DISPLAY=" + x.display(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                          "KOLMI_BACKEND", "ASAN_OPTIONS=detect_leaks=0"});
-  ASSERT_EQ(x.xdotool({"search", "--sync", "--name", "^kolmi - ", "windowfocus", "--sync", "%1"}), 0);
-  std::this_thread::sleep_for(2000ms);  // the fade-in, then the editor waits for keys
+  // An edit that ends drops the keys already waiting, so each step waits until its change is on
+  // the disk before the next key is sent.
+  EXPECT_EQ(xdotool({"type", "--delay", "60", "Bloques"}).exit_code, 0);
+  EXPECT_EQ(xdotool({"key", "Return"}).exit_code, 0);
+  EXPECT_TRUE(test_support::wait_until([&] { return first_name_is("Bloques"); }, 20s));
+  EXPECT_EQ(xdotool({"key", "alt+a"}).exit_code, 0);
+  EXPECT_TRUE(test_support::wait_until([&] { return records_on_disk() == 2; }, 20s));
+  EXPECT_EQ(xdotool({"key", "alt+s"}).exit_code, 0);
+  expect_farewell();
 
-  // Each pause lets the editor finish the step before the next key arrives: an edit that ends
-  // drops the keys that are already waiting.
-  EXPECT_EQ(x.xdotool({"type", "--delay", "60", "Bloques"}), 0);
-  EXPECT_EQ(x.xdotool({"key", "Return"}), 0);
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(x.xdotool({"key", "alt+a"}), 0);
-  std::this_thread::sleep_for(500ms);
-  EXPECT_EQ(x.xdotool({"key", "alt+s"}), 0);
-
-  const program_runner::finished result = editor.wait(20s);
-  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  EXPECT_NE(result.standard_output.find("Gracias por utilizar mi Software"), std::string::npos)
-      << result.standard_output;
-
-  const catalog cat = read_catalog("CD_D01.dat");
-  ASSERT_EQ(cat.bytes.size(), 147u + 2 * 1259);
+  const editor_test::catalog cat = catalog();
+  ASSERT_EQ(cat.bytes.size(), HEADER_BYTES + 2 * RECORD_BYTES);
   EXPECT_EQ(cat.records_field(), 1);
   EXPECT_EQ(cat.Nombre(1), "Bloques");
   EXPECT_EQ(cat.Nombre(2), "");
+  EXPECT_EQ(cat.Typo(2), 0x10);
+}
+
+TEST_F(EditorWindow, ClicksOnTheAddAndExitButtonsThroughXAddARecordAndLeave) {
+  ASSERT_NO_FATAL_FAILURE(start_editor());
+
+  click(60, 44);  // A Ñ A D I R
+  EXPECT_TRUE(test_support::wait_until([&] { return records_on_disk() == 2; }, 20s))
+      << "the click added no record";
+  click(100, 460);  // S A L I R
+  expect_farewell();
+
+  const editor_test::catalog cat = catalog();
+  ASSERT_EQ(cat.bytes.size(), HEADER_BYTES + 2 * RECORD_BYTES);
+  EXPECT_EQ(cat.records_field(), 1);
   EXPECT_EQ(cat.Typo(2), 0x10);
 }
 

@@ -5,19 +5,14 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class FontBuilder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder = fs::temp_directory_path() /
-             (std::string("font_builder_test_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder);
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
   // Runs the converter on the given Latin file with the system's Greek and mathematical sets.
   int run(const fs::path& latin, const fs::path& output) const {
     const std::string command = std::string(KOLMI_BINARY_DIR) + "/font_builder '" + latin.string() +
@@ -36,7 +31,8 @@ class FontBuilder : public ::testing::Test {
     std::ofstream(path, std::ios::binary) << text;
   }
 
-  fs::path folder;
+  const test_support::scratch_folder scratch_{{.prefix = "font_builder_test"}};
+  const fs::path folder = scratch_.root();
 };
 
 TEST_F(FontBuilder, ConvertsTheSystemsHersheyData) {

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <png.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,8 @@
 #include "gfx/palette.h"
 #include "gfx/sound.h"
 #include "tests/support/graphics_mode.h"
+#include "tests/support/png_file.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -159,19 +159,6 @@ TEST_F(Headless, ConsoleTextIsShownAsUtf8AndRecordedAsTheProgramsBytes) {
   EXPECT_EQ(headless::console_bytes(), "A\xA4o\n\rGraphics error: x\n5%");
 }
 
-// Reads a PNG back to check what the snapshot holds.
-std::vector<png_byte> read_rgb_png(const std::string& path, png_uint_32& width, png_uint_32& height) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  width = image.width;
-  height = image.height;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  return rgb;
-}
-
 TEST_F(Headless, SnapshotShowsTheScreenThroughTheDac) {
   enter_graphics();
   const uint8_t blue_white[] = {0, 0, 63, 63, 63, 63};
@@ -180,14 +167,14 @@ TEST_F(Headless, SnapshotShowsTheScreenThroughTheDac) {
   bar(0, 0, 639, 479);
   putpixel(639, 479, 251);
   putpixel(5, 5, 17);  // an entry left black
-  const auto path = (std::filesystem::temp_directory_path() / "kolmi_headless_snapshot.png").string();
+  const test_support::scratch_folder folder;
+  const std::string path = folder.path("snapshot.png");
   ASSERT_TRUE(headless::load_script("snapshot " + path + "\n"));
   bios_key_waiting();
-  png_uint_32 width = 0, height = 0;
-  const std::vector<png_byte> rgb = read_rgb_png(path, width, height);
-  std::filesystem::remove(path);
-  ASSERT_EQ(width, 640u);
-  ASSERT_EQ(height, 480u);
+  const test_support::picture shot = test_support::read_png(path);
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
+  const std::vector<uint8_t>& rgb = shot.rgb;
   EXPECT_EQ(rgb[0], 0);
   EXPECT_EQ(rgb[2], 255);
   const std::size_t last = (640 * 480 - 1) * 3;

@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 
 namespace {
 
@@ -69,9 +70,9 @@ finished run(const fs::path& folder, std::vector<std::string> arguments,
 }  // namespace
 
 TEST(HostileFiles, TheCatalogToolRefusesWhatIsNoFileAtOnce) {
-  const program_runner::scratch_folder scratch(false);
-  std::ofstream(scratch.path / "data.json") << R"({"records":[]})";
-  for (const hostile_name& name : hostile_names(scratch.path)) {
+  const test_support::scratch_folder scratch;
+  std::ofstream(scratch.root() / "data.json") << R"({"records":[]})";
+  for (const hostile_name& name : hostile_names(scratch.root())) {
     const std::vector<std::vector<std::string>> commands = {
         {"list", name.path},
         {"show", name.path, "1"},
@@ -84,7 +85,7 @@ TEST(HostileFiles, TheCatalogToolRefusesWhatIsNoFileAtOnce) {
     for (std::vector<std::string> command : commands) {
       SCOPED_TRACE(name.kind + (": " + command[0]));
       command.insert(command.begin(), kolmi_catalog.string());
-      const finished result = run(scratch.path, command);
+      const finished result = run(scratch.root(), command);
       EXPECT_EQ(result.exit_code, 2);
       EXPECT_NE(result.standard_error.find(name.path + ": " + name.refusal), std::string::npos)
           << result.standard_error;
@@ -93,8 +94,8 @@ TEST(HostileFiles, TheCatalogToolRefusesWhatIsNoFileAtOnce) {
 }
 
 TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
-  const program_runner::scratch_folder scratch(false);
-  for (const hostile_name& name : hostile_names(scratch.path)) {
+  const test_support::scratch_folder scratch;
+  for (const hostile_name& name : hostile_names(scratch.root())) {
     SCOPED_TRACE(name.kind);
     const std::vector<std::vector<std::string>> commands = {
         {kolmi_layout.string(), "dump", name.path},
@@ -102,7 +103,7 @@ TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
         {kolmi_layout.string(), "draw", "--palette", name.path, "static.txt", "1", "out.png"},
     };
     for (const auto& command : commands) {
-      const finished result = run(scratch.path, command);
+      const finished result = run(scratch.root(), command);
       EXPECT_NE(result.exit_code, -1) << command[1] << " never ended";
       EXPECT_NE(result.standard_error.find(name.refusal), std::string::npos)
           << result.standard_error;
@@ -111,12 +112,12 @@ TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
 
   // The editor's icon file as a FIFO: the open of a missing icon file ends the program, not a
   // wait for a writer.
-  const program_runner::scratch_folder editor_folder(false);
-  ASSERT_EQ(::mkfifo((editor_folder.path / "Kolmi2.IMG").c_str(), 0644), 0);
-  std::ofstream(editor_folder.path / "script.txt") << "key alt+s\n";
+  const test_support::scratch_folder editor_folder;
+  ASSERT_EQ(::mkfifo((editor_folder.root() / "Kolmi2.IMG").c_str(), 0644), 0);
+  std::ofstream(editor_folder.root() / "script.txt") << "key alt+s\n";
   running_program editor(
-      editor_folder.path,
-      {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (editor_folder.path / "script.txt").string()});
+      editor_folder.root(),
+      {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (editor_folder.root() / "script.txt").string()});
   const finished ended = editor.wait(PATIENCE);
   EXPECT_EQ(ended.exit_code, 1);
   EXPECT_NE(ended.standard_output.find("No se encontr"), std::string::npos)
@@ -126,7 +127,7 @@ TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
 // Sparse giants read no further than a catalog can reach, under a limit that a file read
 // whole, or a vector sized from the header's count, would break with an abort.
 TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
-  const program_runner::scratch_folder scratch(false);
+  const test_support::scratch_folder scratch;
   struct giant {
     const char* name;
     uintmax_t size;
@@ -140,7 +141,7 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
   };
   for (const giant& one : giants) {
     SCOPED_TRACE(one.name);
-    const fs::path file = scratch.path / one.name;
+    const fs::path file = scratch.root() / one.name;
     {
       std::ofstream out(file, std::ios::binary);
       out.seekp(143);
@@ -164,11 +165,11 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
     for (const auto& command : commands) {
       std::vector<std::string> arguments = command.arguments;
       arguments.insert(arguments.begin(), kolmi_catalog.string());
-      const finished result = run(scratch.path, arguments, MEMORY_LIMIT_BYTES);
+      const finished result = run(scratch.root(), arguments, MEMORY_LIMIT_BYTES);
       EXPECT_EQ(result.signal_number, 0) << arguments[1] << ": " << result.standard_error;
       EXPECT_EQ(result.exit_code, command.status) << arguments[1] << ": " << result.standard_error;
     }
-    const finished checked = run(scratch.path, {kolmi_catalog.string(), "check", file.string()});
+    const finished checked = run(scratch.root(), {kolmi_catalog.string(), "check", file.string()});
     EXPECT_NE(checked.standard_output.find(
                   "bytes longer than the largest catalog (41253800 bytes); those were not read"),
               std::string::npos)

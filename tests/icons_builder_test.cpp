@@ -13,6 +13,7 @@
 
 #include "icons/CD_ICONS.h"
 #include "icons/icon_file_decoder.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/icon_builder/art_files.h"
 #include "tools/icon_builder/icon_sheet.h"
 #include "tools/icon_builder/pcx_encoder.h"
@@ -27,16 +28,6 @@ const fs::path ASSETS = fs::path(KOLMI_SOURCE_DIR) / "assets";
 
 class IconBuilder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() /
-        ("icons_builder_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   fs::path file(const std::string& name) const { return folder_ / name; }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(file(name)) << text;
@@ -47,7 +38,8 @@ class IconBuilder : public ::testing::Test {
                static_cast<std::streamsize>(content.size()));
   }
 
-  fs::path folder_;
+  const test_support::scratch_folder scratch_{{.prefix = "icons_builder_test"}};
+  const fs::path folder_ = scratch_.root();
 };
 
 bytes read_file(const fs::path& path) {

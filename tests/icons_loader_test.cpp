@@ -2,7 +2,6 @@
 // pointer frames, the screen and the palette; the icons placed on their buttons; the three
 // failures with their panels, waits, texts and exit code; the frame statements of Mete.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "gfx/memory.h"
 #include "icons/CD_ICONS.h"
 #include "layout/KOLMI2.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/icon_builder/art_files.h"
 
 namespace {
@@ -49,11 +49,6 @@ indexed_picture icon_art(int icon) {
 class IconLoader : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("icons_loader_test_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(folder_);
-    fs::current_path(folder_);
     headless::reset();
     memory_fail_after(-1);
     int driver = DETECT, mode = 0;
@@ -66,13 +61,8 @@ class IconLoader : public ::testing::Test {
       *frame = static_cast<unsigned char*>(farcalloc(484, 1));
     }
   }
-  void TearDown() override {
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(folder_);
-  }
-
   static void use_built_icon_file() {
-    fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", "Kolmi2.IMG",
+    fs::copy_file(test_support::built_icon_file(), "Kolmi2.IMG",
                   fs::copy_options::overwrite_existing);
   }
   static void drop_frames() {
@@ -82,7 +72,8 @@ class IconLoader : public ::testing::Test {
     }
   }
 
-  fs::path folder_;
+  const test_support::scratch_folder folder_{
+      {.as_working_folder = true, .prefix = "icons_loader_test"}};
 };
 
 void expect_icon_on_screen(int icon, int left, int top) {

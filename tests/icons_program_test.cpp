@@ -2,14 +2,15 @@
 // category-button images in the colours of the icon file, and a missing icon file ends the
 // program with its text and exit code 1.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/png_file.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/icon_builder/art_files.h"
 
 namespace {
@@ -17,7 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using icon_builder::indexed_picture;
 using program_runner::running_program;
-using program_runner::scratch_folder;
+using test_support::picture;
+using test_support::read_png;
+using test_support::scratch_folder;
 
 const fs::path ASSETS = fs::path(KOLMI_SOURCE_DIR) / "assets";
 
@@ -37,43 +40,23 @@ std::array<int, 3> shown_colour(int index) {
   return rgb;
 }
 
-struct screenshot {
-  std::vector<uint8_t> rgb;
-  std::array<int, 3> at(int x, int y) const {
-    const std::size_t i = static_cast<std::size_t>((y * 640 + x) * 3);
-    return {rgb[i], rgb[i + 1], rgb[i + 2]};
-  }
-};
-
-screenshot read_png(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  screenshot shot;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return shot;
-  image.format = PNG_FORMAT_RGB;
-  shot.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, shot.rgb.data(), 0, nullptr)) shot.rgb.clear();
-  EXPECT_EQ(image.width, 640u);
-  EXPECT_EQ(image.height, 480u);
-  return shot;
-}
-
-void expect_picture(const screenshot& shot, const indexed_picture& picture, int left, int top,
+void expect_picture(const picture& shot, const indexed_picture& expected, int left, int top,
                     int width, int height, const std::string& what) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x)
-      ASSERT_EQ(shot.at(left + x, top + y), shown_colour(picture.at(x, y)))
+      ASSERT_EQ(shot.at(left + x, top + y), shown_colour(expected.at(x, y)))
           << what << " at " << x << "," << y;
 }
 
 TEST(IconsInTheProgram, StartScreenShowsTheIconsInTheIconFilesColours) {
-  scratch_folder shots(false);
-  const fs::path shot_file = shots.path / "start.png";
-  const auto result = program_runner::run_headless("snapshot " + shot_file.string() + "\n");
+  const scratch_folder shots;
+  const std::string shot_file = shots.path("start.png");
+  const auto result = program_runner::run_headless("snapshot " + shot_file + "\n");
   ASSERT_EQ(result.exit_code, 0) << result.standard_output << result.standard_error;
 
-  const screenshot shot = read_png(shot_file);
-  ASSERT_FALSE(shot.rgb.empty());
+  const picture shot = read_png(shot_file);
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 480);
   expect_picture(shot, art("icons/11_dos.txt", 47, 47), 524, 37, 46, 46, "DOS icon");
   expect_picture(shot, art("icons/17_windows.txt", 47, 47), 584, 37, 46, 46, "Windows icon");
   expect_picture(shot, art("icons/00_games.txt", 47, 47), 454, 37, 46, 46, "category 1 icon");
@@ -83,14 +66,14 @@ TEST(IconsInTheProgram, StartScreenShowsTheIconsInTheIconFilesColours) {
 
 // A copy of the program with no icon file installed beside it or in ../share/kolmi.
 TEST(IconsInTheProgram, MissingIconFileEndsTheProgramWithItsText) {
-  scratch_folder folder(false);
-  scratch_folder installation(false);
-  const fs::path lone_program = installation.path / "kolmi";
+  const scratch_folder folder;
+  const scratch_folder installation;
+  const fs::path lone_program = installation.root() / "kolmi";
   fs::copy_file(program_runner::kolmi_binary(), lone_program);
-  std::ofstream(folder.path / "script.txt") << "key enter\n";
-  running_program program(folder.path,
+  std::ofstream(folder.root() / "script.txt") << "key enter\n";
+  running_program program(folder.root(),
                           {"KOLMI_BACKEND=headless",
-                           "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()},
+                           "KOLMI_SCRIPT=" + (folder.root() / "script.txt").string()},
                           {lone_program.string()});
   const auto result = program.wait();
   EXPECT_EQ(result.exit_code, 1);
@@ -102,13 +85,13 @@ TEST(IconsInTheProgram, MissingIconFileEndsTheProgramWithItsText) {
 // The icon file installed with the program stands in for a folder that has none; a folder's own
 // icon file wins over it.
 TEST(IconsInTheProgram, TheInstalledIconFileServesAFolderWithoutOne) {
-  scratch_folder folder(false);
-  const auto result = program_runner::run_in(folder.path, "key alt+s\n");
+  const scratch_folder folder;
+  const auto result = program_runner::run_in(folder.root(), "key alt+s\n");
   EXPECT_EQ(result.exit_code, 0) << result.standard_error;
-  EXPECT_FALSE(fs::exists(folder.path / "Kolmi2.IMG"));
+  EXPECT_FALSE(fs::exists(folder.root() / "Kolmi2.IMG"));
 
-  std::ofstream(folder.path / "Kolmi2.IMG", std::ios::binary) << "x";
-  const auto own = program_runner::run_in(folder.path, "key alt+s\n");
+  std::ofstream(folder.root() / "Kolmi2.IMG", std::ios::binary) << "x";
+  const auto own = program_runner::run_in(folder.root(), "key alt+s\n");
   EXPECT_EQ(own.exit_code, 1);
   EXPECT_EQ(own.standard_error.rfind("kolmi: Kolmi2.IMG: damaged", 0), 0u) << own.standard_error;
 }

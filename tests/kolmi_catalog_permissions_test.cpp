@@ -10,7 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange.h"
 
@@ -38,15 +39,15 @@ unprivileged_user tool_user() {
 // A folder open to all, without the sticky bit, so that anyone may rename over its files; it
 // holds a copy of the tool, which an unprivileged user can run wherever the build lies.
 struct shared_folder {
-  program_runner::scratch_folder scratch{false};
-  fs::path tool = scratch.path / "kolmi-catalog";
+  test_support::scratch_folder scratch;
+  fs::path tool = scratch.root() / "kolmi-catalog";
   shared_folder() {
     fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog", tool);
-    ::chmod(scratch.path.c_str(), 0777);
-    std::ofstream(scratch.path / "data.json") << R"({"records":[{"Nombre":"Nuevo"}]})";
-    ::chmod((scratch.path / "data.json").c_str(), 0644);
+    ::chmod(scratch.root().c_str(), 0777);
+    std::ofstream(scratch.root() / "data.json") << R"({"records":[{"Nombre":"Nuevo"}]})";
+    ::chmod((scratch.root() / "data.json").c_str(), 0644);
   }
-  fs::path catalog() const { return scratch.path / "CD_D05.dat"; }
+  fs::path catalog() const { return scratch.root() / "CD_D05.dat"; }
 
   // A catalog of one record owned by `owner`:`group` with `mode`.
   std::vector<uint8_t> place_catalog(uid_t owner, gid_t group, mode_t mode) const {
@@ -65,7 +66,7 @@ struct shared_folder {
     if (running_as_root())
       arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
                                            "--clear-groups", "--"});
-    program_runner::running_program program(scratch.path, {}, std::move(arguments));
+    program_runner::running_program program(scratch.root(), {}, std::move(arguments));
     return program.wait();
   }
 };
@@ -118,7 +119,7 @@ TEST(KolmiCatalogPermissions, AReplacedCatalogKeepsItsOwnerGroupAndMode) {
              static_cast<std::streamsize>(damaged.size()));
   const finished repaired = folder.run_as_user({"repair", "CD_D05.dat"});
   EXPECT_EQ(repaired.exit_code, 0) << repaired.standard_error;
-  const fs::path kept = folder.scratch.path / "CD_D05.dat.damaged";
+  const fs::path kept = folder.scratch.root() / "CD_D05.dat.damaged";
   EXPECT_EQ(bytes_of(kept), damaged);
   for (const fs::path& file : {folder.catalog(), kept}) {
     EXPECT_EQ(status_of(file).st_mode & 07777, 0600u) << file;

@@ -276,7 +276,7 @@ TEST(KolmiCatalogFiles, ImportTakesPlatformAndCategoryFromTheNameOrTheOptions) {
 
 // Catalogs typed into the editor itself, through its keys, come back whole from an export.
 TEST(KolmiCatalogExchange, CatalogsMadeByTheEditorComeBackWhole) {
-  editor_test::working_folder folder;
+  test_support::scratch_folder folder(editor_test::editor_folder);
   editor_test::start_editor_screen();
   std::string keys;
   for (int method = 1; method <= 6; ++method) {

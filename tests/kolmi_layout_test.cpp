@@ -3,7 +3,6 @@
 #include "tools/kolmi_layout/kolmi_layout.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -21,8 +20,9 @@
 #include "gfx/screen.h"
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
+#include "tests/support/png_file.h"
 #include "tests/support/scratch_folder.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
 
@@ -65,18 +65,12 @@ struct rgb {
   bool operator==(const rgb&) const = default;
 };
 
-// The pixel at (x, y) of an RGB or RGBA PNG file.
+// The pixel at (x, y) of an RGB or RGBA PNG file the size of the screen.
 rgb png_pixel(const std::string& path, int x, int y) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {-1, -1, -1};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> buffer(PNG_IMAGE_SIZE(image));
-  png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr);
-  if (static_cast<int>(image.width) != SCREEN_WIDTH) return {-2, -2, -2};
-  const std::size_t at =
-      (static_cast<std::size_t>(y) * image.width + static_cast<std::size_t>(x)) * 3;
-  return {buffer[at], buffer[at + 1], buffer[at + 2]};
+  const test_support::picture drawn = test_support::read_png(path);
+  if (drawn.width != SCREEN_WIDTH) return {-2, -2, -2};
+  const auto [r, g, b] = drawn.at(x, y);
+  return {r, g, b};
 }
 
 // How the display shows a 6-bit DAC value.

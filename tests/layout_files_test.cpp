@@ -21,7 +21,7 @@
 #include "gfx/screen.h"
 #include "layout/layout_tables.h"
 #include "tests/support/scratch_folder.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 namespace {
 

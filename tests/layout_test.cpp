@@ -11,7 +11,7 @@
 #include "gfx/memory.h"
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 

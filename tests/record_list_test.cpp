@@ -92,7 +92,7 @@ class RecordList : public ::testing::Test {
     }
     return 0;
   }
-  scratch_folder folder;
+  scratch_folder folder{catalog_folder};
 };
 
 TEST_F(RecordList, TheCursorSwapsTheColoursOfEachOfTheEightPlaces) {

@@ -4,7 +4,7 @@
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 

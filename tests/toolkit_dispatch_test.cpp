@@ -10,7 +10,7 @@
 #include "gfx/memory.h"
 #include "gfx/mouse.h"
 #include "tests/support/scratch_folder.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 
@@ -148,7 +148,7 @@ TEST_F(Dispatch, RightClickChoosesLikeALeftClick) {
 TEST_F(Dispatch, ClickHoldsThePressUntilTheButtonIsLetGo) {
   const test_support::scratch_folder folder;
   const std::string held = folder.path("held.png");
-  load_telltale_dac();
+  screen_capture::load_identifying_dac();
   const screen_copy raised = copy_screen();
   ASSERT_TRUE(headless::load_script("mouse 130 120\npress left\npause 300\nsnapshot " + held +
                                     "\nrelease left\n"));
@@ -162,7 +162,7 @@ TEST_F(Dispatch, ClickHoldsThePressUntilTheButtonIsLetGo) {
   // While held, button 1 (100, 100)-(160, 140), Ab 3, shows its pressed look and no pointer:
   // the lit top bevel in the shadow colour, and the face sunk two pixels down and right, so the
   // shadowed bevel keeps only its outer line of raised colour.
-  const screen_copy shown = read_snapshot(held);
+  const screen_copy shown = screen_capture::indices_of_snapshot(held);
   ASSERT_FALSE(shown.empty());
   const difference d = compare_screens(raised, shown);
   EXPECT_GE(d.left, 100);

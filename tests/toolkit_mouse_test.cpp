@@ -7,7 +7,7 @@
 #include "gfx/memory.h"
 #include "gfx/mouse.h"
 #include "gfx/mouse_device.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 

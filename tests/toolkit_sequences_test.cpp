@@ -5,7 +5,7 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "gfx/memory.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 

@@ -10,7 +10,7 @@
 #include "gfx/keys.h"
 #include "gfx/mouse_device.h"
 #include "tests/support/scratch_folder.h"
-#include "toolkit_support.h"
+#include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;
 
@@ -49,7 +49,7 @@ class Wait : public ::testing::Test {
     inicializa_raton_grafico(0, 0, right, bottom);
     ASSERT_NE(raton, 0);
     fill_pointer_frames();
-    load_telltale_dac();
+    screen_capture::load_identifying_dac();
   }
 
   void TearDown() override { release_pointer_buffers(); }
@@ -60,7 +60,7 @@ class Wait : public ::testing::Test {
 
   // The frame painted at (x, y) in snapshot n, or 0 when none is there.
   int frame_at(int n, int x, int y) const {
-    const screen_copy s = read_snapshot(snapshot(n));
+    const screen_copy s = screen_capture::indices_of_snapshot(snapshot(n));
     if (s.empty()) return -1;
     const int color = pixel_of(s, x + 1, y + 1);
     return color % 10 == 0 && color >= 10 && color <= 40 ? color / 10 : 0;
@@ -151,7 +151,7 @@ TEST_F(Wait, PointerIsPaintedOverItsBackgroundExceptWhereTransparent) {
   start_animated("mouse 300 200\nsnapshot " + snapshot(20) + "\ntext k\n");
   const screen_copy before = copy_screen();
   EXPECT_EQ(Espera_Tecla_o_Raton(), 0);
-  const screen_copy shown = read_snapshot(snapshot(20));
+  const screen_copy shown = screen_capture::indices_of_snapshot(snapshot(20));
   ASSERT_FALSE(shown.empty());
   for (int i = 0; i < 22; ++i)
     for (int j = 0; j < 22; ++j) {
@@ -169,7 +169,7 @@ TEST_F(Wait, PointerAtTheScreenEdgeIsSavedAndRestoredOnScreenOnly) {
                  639, 479);
   const screen_copy before = copy_screen();
   EXPECT_EQ(Espera_Tecla_o_Raton(), 0);
-  EXPECT_EQ(pixel_of(read_snapshot(snapshot(30)), 639, 479), 10);
+  EXPECT_EQ(pixel_of(screen_capture::indices_of_snapshot(snapshot(30)), 639, 479), 10);
   EXPECT_EQ(compare_screens(before, copy_screen()).count, 0);
 }
 
@@ -179,7 +179,7 @@ TEST_F(Wait, ClickWithoutMovementReturnsWithoutPainting) {
   getch();
   const screen_copy before = copy_screen();
   EXPECT_EQ(Espera_Tecla_o_Raton(), 2);
-  EXPECT_EQ(compare_screens(before, read_snapshot(snapshot(40))).count, 0);
+  EXPECT_EQ(compare_screens(before, screen_capture::indices_of_snapshot(snapshot(40))).count, 0);
   EXPECT_EQ(compare_screens(before, copy_screen()).count, 0);
 }
 

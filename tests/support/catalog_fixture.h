@@ -22,6 +22,7 @@
 #include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "tests/support/scratch_folder.h"
 
 namespace catalog_fixture {
 
@@ -132,26 +133,9 @@ inline disk_mount mount_small_disk(const char* folder, const char* size) {
     ASSERT_EQ(disk_state, catalog_fixture::disk_mount::mounted) << "root could not mount " << folder; \
   } while (0)
 
-// A fresh folder that is the working folder while the object lives.
-class scratch_folder {
- public:
-  scratch_folder() : previous_(std::filesystem::current_path()) {
-    char name[] = "/tmp/kolmi_catalog_XXXXXX";
-    path_ = mkdtemp(name);
-    std::filesystem::current_path(path_);
-  }
-  ~scratch_folder() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_;
-  std::filesystem::path path_;
-};
+using test_support::scratch_folder;
+// A storage test's folder: the working folder while it lives, as the editor's storage expects.
+inline const scratch_folder::options catalog_folder{.as_working_folder = true,
+                                                   .prefix = "kolmi_catalog"};
 
 }  // namespace catalog_fixture

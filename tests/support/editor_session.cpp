@@ -1,7 +1,6 @@
 #include "tests/support/editor_session.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -57,11 +56,6 @@ std::string record_bytes(const record& r) {
   return bytes;
 }
 
-std::filesystem::path icon_file() {
-  const char* binary_dir = std::getenv("KOLMI_BINARY_DIR");
-  return std::filesystem::path(binary_dir ? binary_dir : ".") / "Kolmi2.IMG";
-}
-
 }  // namespace
 
 std::array<std::string, 32> record::blank_comment() {
@@ -115,18 +109,6 @@ catalog read_catalog(const std::string& name) {
   return {read_file(name)};
 }
 
-working_folder::working_folder() : previous_(std::filesystem::current_path()) {
-  char pattern[] = "/tmp/kolmi_editor_XXXXXX";
-  path_ = mkdtemp(pattern);
-  std::filesystem::copy_file(icon_file(), path_ / "Kolmi2.IMG");
-  std::filesystem::current_path(path_);
-}
-
-working_folder::~working_folder() {
-  std::filesystem::current_path(previous_);
-  std::filesystem::remove_all(path_);
-}
-
 void start_editor_screen(bool with_mouse) {
   Libera_Raton_Animado();  // the pointer images of the previous screen
   headless::reset();
@@ -178,37 +160,6 @@ bool area_shows(int left, int top, int right, int bottom, int background,
 
 bool information_shows(const std::string& line1, const std::string& line2) {
   return area_shows(13, 388, 182, 434, NEGRO, {{15, 390, BLANCO, line1}, {15, 400, BLANCO, line2}});
-}
-
-picture read_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  picture result;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) {
-    ADD_FAILURE() << "cannot read " << path;
-    return result;
-  }
-  image.format = PNG_FORMAT_RGB;
-  result.width = int(image.width);
-  result.height = int(image.height);
-  result.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, result.rgb.data(), 0, nullptr)) {
-    ADD_FAILURE() << "cannot decode " << path;
-    result = {};
-  }
-  return result;
-}
-
-bool same_area(const picture& a, const picture& b, int left, int top, int right, int bottom) {
-  if (a.width != b.width || a.height != b.height || a.rgb.empty()) return false;
-  for (int y = top; y <= bottom; ++y) {
-    const std::size_t from = (std::size_t(y) * std::size_t(a.width) + std::size_t(left)) * 3;
-    const std::size_t count = std::size_t(right - left + 1) * 3;
-    if (!std::equal(a.rgb.begin() + long(from), a.rgb.begin() + long(from + count),
-                    b.rgb.begin() + long(from)))
-      return false;
-  }
-  return true;
 }
 
 int pixels_of(int left, int top, int right, int bottom, int colour) {

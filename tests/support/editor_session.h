@@ -2,7 +2,7 @@
 // folder with the icon file, the editor screen brought up in the headless back end, and checks
 // of what the screen shows.
 //
-//   editor_test::working_folder folder;                   // chdir into a fresh folder
+//   scratch_folder folder(editor_test::editor_folder);    // chdir into a fresh folder
 //   editor_test::write_catalog("CD_D01.dat", editor_test::numbered_records(30));
 //   editor_test::run_editor("key down down\nkey page_down\n");   // Menu_de_Edicion until quit
 //   auto cat = editor_test::read_catalog("CD_D01.dat");
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/scratch_folder.h"
 
 namespace editor_test {
 
@@ -56,19 +58,10 @@ struct catalog {
 };
 catalog read_catalog(const std::string& name);
 
-// Moves the process into a fresh temporary folder holding a copy of the icon file, and back
-// out (removing the folder) at the end of the scope.
-class working_folder {
- public:
-  working_folder();
-  ~working_folder();
-  working_folder(const working_folder&) = delete;
-  working_folder& operator=(const working_folder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_, path_;
-};
+using test_support::scratch_folder;
+// The folder a scenario test runs the editor in: the working folder, with the icon file.
+inline const scratch_folder::options editor_folder{.with_icon_file = true,
+                                                   .as_working_folder = true};
 
 // Resets the headless back end and the editor's globals, then builds the editor screen the way
 // start-up does (layout, buttons, mouse, icons), with the icon file's palette already shown.
@@ -96,15 +89,6 @@ bool area_shows(int left, int top, int right, int bottom, int background,
                 const std::vector<text_at>& texts);
 // The two lines the information panel is expected to show.
 bool information_shows(const std::string& line1, const std::string& line2);
-// A PNG file read back as 8-bit RGB, for the snapshots a script takes in the middle of an edit.
-struct picture {
-  int width = 0, height = 0;
-  std::vector<uint8_t> rgb;
-};
-picture read_png(const std::string& path);
-// True when the two pictures agree on every pixel of the rectangle.
-bool same_area(const picture& a, const picture& b, int left, int top, int right, int bottom);
-
 // Count of pixels of `colour` in the rectangle.
 int pixels_of(int left, int top, int right, int bottom, int colour);
 

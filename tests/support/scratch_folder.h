@@ -1,5 +1,7 @@
 // A fresh folder of its own for one test, made by mkdtemp so that tests running at the same time
-// never share one, and removed with everything in it at the end of the scope.
+// never share one, and removed with everything in it at the end of the scope. It can start with
+// a copy of the icon file the build made, as the run command prepares a folder, and can be the
+// working folder of the process while it lives, as the editor's own storage code expects.
 #pragma once
 
 #include <filesystem>
@@ -7,10 +9,19 @@
 
 namespace test_support {
 
+struct scratch_folder_options {
+  bool with_icon_file = false;
+  bool as_working_folder = false;
+  // Names the folder's owner in the temporary folder, to tell leftovers apart.
+  std::string prefix = "kolmi_test";
+};
+
 class scratch_folder {
  public:
-  // `prefix` names the folder's owner in the temporary folder, to tell leftovers apart.
-  explicit scratch_folder(const std::string& prefix = "kolmi_test");
+  using options = scratch_folder_options;
+
+  explicit scratch_folder(const options& wanted = {});
+  explicit scratch_folder(const char* prefix) : scratch_folder(options{.prefix = prefix}) {}
   ~scratch_folder();
   scratch_folder(const scratch_folder&) = delete;
   scratch_folder& operator=(const scratch_folder&) = delete;
@@ -23,6 +34,10 @@ class scratch_folder {
 
  private:
   std::filesystem::path root_;
+  std::filesystem::path previous_working_folder_;
 };
+
+// The icon file the build made.
+std::filesystem::path built_icon_file();
 
 }  // namespace test_support

@@ -1,9 +1,8 @@
-// Helpers of the toolkit and layout tests: a fresh graphics screen, whole-screen copies, regions
-// that must hold one colour, and the screen a snapshot step saw.
+// Helpers of the toolkit and layout tests: a fresh graphics screen, whole-screen copies and
+// regions that must hold one colour.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdio>
@@ -17,10 +16,12 @@
 #include "gfx/memory.h"
 #include "gfx/palette.h"
 #include "gfx/screen.h"
+#include "tests/support/screen_capture.h"
 
 namespace toolkit_test {
 
-using screen_copy = std::vector<uint8_t>;
+using screen_capture::pixel_of;
+using screen_capture::screen_copy;
 
 // The pointer buffers a mouse start allocated, whatever the pointer mode.
 inline void release_pointer_buffers() {
@@ -99,46 +100,6 @@ inline int count_color(int left, int top, int right, int bottom, int color) {
   for (int y = top; y <= bottom; ++y)
     for (int x = left; x <= right; ++x) n += static_cast<int>(getpixel(x, y)) == color;
   return n;
-}
-
-// A DAC in which every index has its own colour, so a snapshot can be read back as indices.
-inline void load_telltale_dac() {
-  uint8_t table[DAC_BYTES];
-  for (int i = 0; i < 256; ++i) {
-    table[3 * i] = static_cast<uint8_t>(i & 63);
-    table[3 * i + 1] = static_cast<uint8_t>(i >> 6);
-    table[3 * i + 2] = 0;
-  }
-  video_bios_set_dac_block(0, 256, table);
-}
-
-inline int eight_bit(int six_bit) {
-  return (six_bit * 255 + 31) / 63;
-}
-
-// The palette indices of a snapshot taken under load_telltale_dac(); empty if unreadable.
-inline screen_copy read_snapshot(const std::string& path) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  if (image.width != SCREEN_WIDTH || image.height != SCREEN_HEIGHT) return {};
-  std::array<int, 256> index_of_red{};
-  for (int i = 0; i < 64; ++i) index_of_red[static_cast<std::size_t>(eight_bit(i))] = i;
-  std::array<int, 256> index_of_green{};
-  for (int i = 0; i < 4; ++i) index_of_green[static_cast<std::size_t>(eight_bit(i))] = i;
-  screen_copy indices(static_cast<std::size_t>(SCREEN_WIDTH * SCREEN_HEIGHT));
-  for (std::size_t p = 0; p < indices.size(); ++p)
-    indices[p] =
-        static_cast<uint8_t>(index_of_red[rgb[3 * p]] + 64 * index_of_green[rgb[3 * p + 1]]);
-  return indices;
-}
-
-inline int pixel_of(const screen_copy& s, int x, int y) {
-  return s[static_cast<std::size_t>(y * SCREEN_WIDTH + x)];
 }
 
 // Every field of a descriptor, each named where it differs.

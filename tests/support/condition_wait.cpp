@@ -1,0 +1,17 @@
+// Polling a condition against a deadline.
+#include "tests/support/condition_wait.h"
+
+#include <thread>
+
+namespace test_support {
+
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace test_support

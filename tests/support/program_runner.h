@@ -1,0 +1,68 @@
+// Runs the built program as a person or a tool would: in a folder of its own, with the
+// environment given, standard input closed, and its output and exit code collected.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace program_runner {
+
+namespace fs = std::filesystem;
+
+fs::path kolmi_binary();
+
+std::string read_file(const fs::path& file);
+
+struct finished {
+  int exit_code = -1;     // -1 when it did not exit by itself
+  int signal_number = 0;  // the signal that ended it, if one did
+  std::string standard_output;
+  std::string standard_error;
+};
+
+// A started program, killed with its process group if it outlives the object. `environment`
+// entries are "NAME=value" and replace inherited ones, a bare "NAME" removes an inherited
+// variable. Its standard output and error go to stdout.txt and stderr.txt in `folder`.
+class running_program {
+ public:
+  running_program(const fs::path& folder, std::vector<std::string> environment,
+                  std::vector<std::string> arguments = {kolmi_binary().string()});
+  ~running_program();
+  running_program(const running_program&) = delete;
+  running_program& operator=(const running_program&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool still_running();
+  void send(int signal_number);
+
+  // Waits up to `limit` for the program to end by itself; kills it after that.
+  finished wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+ private:
+  void record(int status);
+
+  fs::path output_, errors_;
+  pid_t pid_ = -1;
+  bool reaped_ = false;
+  finished result_;
+};
+
+// The text of a failed graphics start on standard output: the library's message for its code on
+// one line, then the prompt of the wait for a key, with no line end after it.
+bool is_graphics_failure(const std::string& output, const std::string& prompt);
+
+// Runs the program headless in `folder` with `script` as its user, to its end; `arguments`
+// follow the program's name.
+finished run_in(const fs::path& folder, const std::string& script,
+                std::vector<std::string> arguments = {}, std::vector<std::string> environment = {});
+
+// Runs the program headless with `script` as its user, to its end, in a fresh folder holding the
+// icon file.
+finished run_headless(const std::string& script, std::vector<std::string> environment = {});
+
+}  // namespace program_runner
