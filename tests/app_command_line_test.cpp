@@ -2,6 +2,7 @@
 // nothing anywhere.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
 #include "tests/support/program_runner.h"

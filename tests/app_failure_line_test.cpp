@@ -2,6 +2,8 @@
 // failed and why, while the system's own text stays on standard output as it always was.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 

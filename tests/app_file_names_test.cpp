@@ -2,11 +2,12 @@
 // under their own names, whatever their letter case, and puts no second file beside them.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/catalog_fixture.h"
 
 namespace {
 

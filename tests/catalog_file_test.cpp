@@ -34,7 +34,7 @@ std::vector<std::string> names_in(const std::filesystem::path& folder) {
 }
 
 TEST(CatalogFile, ASecondOwnerIsRefusedAndToldWhoHoldsTheCatalog) {
-  scratch_folder folder;
+  scratch_folder folder(catalog_folder);
   write_file("CD_D01.dat", text_bytes("catalog"));
   catalog_file* owner = open_or_fail("CD_D01.dat");
   const catalog_open_result second = catalog_file_open("CD_D01.dat");
@@ -45,13 +45,13 @@ TEST(CatalogFile, ASecondOwnerIsRefusedAndToldWhoHoldsTheCatalog) {
   catalog_file_close(owner);
   catalog_file* next = open_or_fail("CD_D01.dat");
   catalog_file_close(next);
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
 // Ownership goes with the content: after a replacement the name names a file that is still
 // owned, and the owner keeps writing into the file that has the name.
 TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
-  scratch_folder folder;
+  scratch_folder folder(catalog_folder);
   write_file("CD_D01.dat", text_bytes("0123456789"));
   chmod("CD_D01.dat", 0640);
   catalog_file* owner = open_or_fail("CD_D01.dat");
@@ -66,11 +66,11 @@ TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
   ASSERT_EQ(stat("CD_D01.dat", &status), 0);
   EXPECT_EQ(status.st_mode & 07777, 0640u);
   catalog_file_close(owner);
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
 TEST(CatalogFile, CreationNeverReplacesAFileAndLeavesNoSideFile) {
-  scratch_folder folder;
+  scratch_folder folder(catalog_folder);
   const auto first = text_bytes("new catalog");
   catalog_open_result created = catalog_file_create("CD_D01.dat", first.data(), first.size());
   ASSERT_EQ(created.status, catalog_open_status::opened) << created.reason;
@@ -79,12 +79,12 @@ TEST(CatalogFile, CreationNeverReplacesAFileAndLeavesNoSideFile) {
   created = catalog_file_create("CD_D01.dat", second.data(), second.size());
   EXPECT_EQ(created.status, catalog_open_status::exists);
   EXPECT_EQ(read_file("CD_D01.dat"), first);
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
 // Names that are not regular files are refused at once: a FIFO would block an open for ever.
 TEST(CatalogFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
-  scratch_folder folder;
+  scratch_folder folder(catalog_folder);
   ASSERT_EQ(mkfifo("fifo", 0600), 0);
   std::filesystem::create_directory("folder");
   const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -101,7 +101,7 @@ TEST(CatalogFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
 // A patch is all or nothing: when its writes fail part way and putting the old bytes back fails
 // as well (a disk gone full), the undo record left beside the file puts them back at the next open.
 TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
-  scratch_folder folder;
+  scratch_folder folder(catalog_folder);
   write_file("CD_D01.dat", text_bytes("0123456789"));
   catalog_file* owner = open_or_fail("CD_D01.dat");
   const std::string a = "AA", b = "BBBBBBB";
@@ -115,7 +115,7 @@ TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
   owner = open_or_fail("CD_D01.dat");
   catalog_file_close(owner);
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0123456789"));
-  EXPECT_EQ(names_in(folder.path()), std::vector<std::string>{"CD_D01.dat"});
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 
   owner = open_or_fail("CD_D01.dat");
   const std::string z = "ZZZZZZ";

@@ -66,7 +66,7 @@ class PowerCut : public ::testing::Test {
   // Makes the change with the disk's every step recorded, then checks each state a cut could
   // leave; returns how many were tried.
   std::size_t cut_everywhere(const change& c, std::size_t states_per_moment) {
-    scratch_folder work;
+    scratch_folder work{catalog_folder};
     if (!c.catalog.empty()) write_file("CD_D01.dat", c.catalog);
     const folder_image untouched = crash_simulator::read_folder(".");
     const records before = c.catalog.empty() ? records{} : opened_by_the_editor().shown;
@@ -87,7 +87,7 @@ class PowerCut : public ::testing::Test {
     EXPECT_FALSE(after.damaged) << c.what;
     EXPECT_NE(before, after.shown) << c.what << ": the change changed nothing";
 
-    const std::filesystem::path states = work.path() / "cut";
+    const std::filesystem::path states = work.root() / "cut";
     std::filesystem::create_directory(states);
     std::size_t unsound = 0;
     const std::size_t tried = recorded.for_each_cut_state(states_per_moment, 2026, [&](const folder_image& state) {
@@ -98,7 +98,7 @@ class PowerCut : public ::testing::Test {
       // The change is whole or absent: the records of after come with the header of after.
       const bool as_after = shown.shown == after.shown && !shown.damaged;
       if ((shown.shown != before && !as_after) || leftovers) ++unsound;
-      std::filesystem::current_path(work.path());
+      std::filesystem::current_path(work.root());
     });
     EXPECT_EQ(unsound, 0u) << c.what << ": states neither before nor after, of " << tried;
     return tried;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,9 +13,9 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
-#include "tests/support/catalog_fixture.h"
 
 namespace {
 
