@@ -57,8 +57,8 @@ measurement run;
 backend sdl;    // the back end as chosen, whose calls the timed one passes on
 backend timed;  // the same table with the present timed and the keys injected
 
-void timed_present(const uint8_t* pixels, const uint8_t* dac_now) {
-  sdl.present(pixels, dac_now);
+void timed_present(const uint8_t* pixels, const uint8_t* dac_now, const changed_area& changed) {
+  sdl.present(pixels, dac_now, changed);
   if (!run.waiting_for_frame) return;
   run.latencies_ms.push_back(
       std::chrono::duration<double, std::milli>(clock_type::now() - run.key_sent_at).count());

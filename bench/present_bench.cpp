@@ -68,7 +68,7 @@ void present_full_frame(benchmark::State& state, const std::string& renderer) {
   const auto start = clock_type::now();
   for (auto _ : state) {
     shown.pixels[0] = static_cast<uint8_t>(shown.pixels[0] + 1);  // a frame that changed
-    sdl.present(shown.pixels.data(), shown.dac);
+    sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
     sdl.pump_events(0);
   }
   const double per_frame_ms =
@@ -92,7 +92,7 @@ void first_presented_frame(benchmark::State& state, const std::string& renderer_
       state.SkipWithError("no display: run under X (scripts/bench.sh starts Xvfb)");
       return;
     }
-    sdl.present(shown.pixels.data(), shown.dac);
+    sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
     const double elapsed_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     state.SetIterationTime(elapsed_ms / 1000.0);
     total_ms += elapsed_ms;

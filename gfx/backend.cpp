@@ -8,6 +8,7 @@
 #include "gfx/keyboard.h"
 #include "gfx/mouse_device.h"
 #include "gfx/palette.h"
+#include "gfx/graphics_state.h"
 #include "gfx/screen.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 // prompts that follow still read their key from the text screen.
 bool no_display_start() { return false; }
 void no_display_stop() {}
-void no_display_present(const uint8_t*, const uint8_t*) {}
+void no_display_present(const uint8_t*, const uint8_t*, const changed_area&) {}
 void no_display_wait_refresh() {}
 uint64_t no_display_clock_ms() {
   static const auto started = std::chrono::steady_clock::now();
@@ -35,7 +36,10 @@ const backend* chosen = &no_display;
 constexpr uint64_t refresh_interval_ms = 1000 / 60;
 
 bool display_changed = false;
+bool dac_changed = false;
 bool presented_once = false;
+// Where the driver's cursor was in the last frame presented; empty when it was hidden.
+pixel_rect cursor_box_shown{0, 0, 0, 0};
 uint64_t last_present_ms = 0;
 bool pump_is_input_read = false;
 
@@ -43,6 +47,7 @@ bool pump_is_input_read = false;
 // memory: each pixel is ANDed with the screen mask bit (all ones or all zeros) and XORed with
 // the cursor mask bit.
 uint8_t frame_with_cursor[SCREEN_HEIGHT][SCREEN_WIDTH];
+constexpr int DRIVER_CURSOR_PX = 16;  // the driver's cursor is 16 x 16 pixels
 
 }  // namespace
 
@@ -50,15 +55,15 @@ const uint8_t* frame_as_shown() {
   const driver_cursor cursor = mouse_driver_cursor();
   if (!cursor.visible || cursor.masks == nullptr) return &video_memory().pixels[0][0];
   std::memcpy(frame_with_cursor, video_memory().pixels, sizeof frame_with_cursor);
-  for (int row = 0; row < 16; ++row) {
+  for (int row = 0; row < DRIVER_CURSOR_PX; ++row) {
     const int y = cursor.y - cursor.hot_y + row;
     if (y < 0 || y >= SCREEN_HEIGHT) continue;
-    for (int column = 0; column < 16; ++column) {
+    for (int column = 0; column < DRIVER_CURSOR_PX; ++column) {
       const int x = cursor.x - cursor.hot_x + column;
       if (x < 0 || x >= SCREEN_WIDTH) continue;
       const unsigned bit = 0x8000u >> column;
       const uint8_t and_mask = (cursor.masks[row] & bit) ? 0xFF : 0x00;
-      const uint8_t xor_mask = (cursor.masks[16 + row] & bit) ? 0xFF : 0x00;
+      const uint8_t xor_mask = (cursor.masks[DRIVER_CURSOR_PX + row] & bit) ? 0xFF : 0x00;
       frame_with_cursor[y][x] = static_cast<uint8_t>((frame_with_cursor[y][x] & and_mask) ^ xor_mask);
     }
   }
@@ -67,15 +72,39 @@ const uint8_t* frame_as_shown() {
 
 namespace {
 
+pixel_rect cursor_box_now() {
+  const driver_cursor cursor = mouse_driver_cursor();
+  if (!cursor.visible || cursor.masks == nullptr) return {0, 0, 0, 0};
+  return clipped_to_screen({cursor.x - cursor.hot_x, cursor.y - cursor.hot_y, DRIVER_CURSOR_PX,
+                            DRIVER_CURSOR_PX});
+}
+
+// What the next frame must send: what the drawing calls wrote, and the driver's cursor where it
+// was and where it is; the whole screen for the first frame and after a DAC change, since every
+// pixel may then show another colour.
+changed_area area_to_present() {
+  if (dac_changed || !presented_once) return whole_screen_area();
+  changed_area area = video_memory().changed;
+  add_changed_rect(area, cursor_box_shown);
+  add_changed_rect(area, cursor_box_now());
+  return area;
+}
+
 void present_now() {
-  current_backend().present(frame_as_shown(), vga_dac());
-  video_memory().changed = false;
+  commit_written_bounds();
+  current_backend().present(frame_as_shown(), vga_dac(), area_to_present());
+  video_memory().changed = changed_area{};
+  cursor_box_shown = cursor_box_now();
   display_changed = false;
+  dac_changed = false;
   presented_once = true;
   last_present_ms = current_backend().clock_ms();
 }
 
-bool something_to_show() { return video_memory().changed || display_changed || !presented_once; }
+bool something_to_show() {
+  commit_written_bounds();
+  return video_memory().changed.count > 0 || display_changed || dac_changed || !presented_once;
+}
 
 }  // namespace
 
@@ -84,9 +113,12 @@ void use_backend(const backend& backend_to_use) { chosen = &backend_to_use; }
 const backend& no_display_backend() { return no_display; }
 
 void mark_display_changed() { display_changed = true; }
+void mark_dac_changed() { dac_changed = true; }
 
 void reset_display_pacing() {
   display_changed = false;
+  dac_changed = false;
+  cursor_box_shown = {0, 0, 0, 0};
   presented_once = false;
   last_present_ms = 0;
 }

@@ -4,14 +4,18 @@
 
 #include <cstdint>
 
+#include "gfx/changed_area.h"
+
 struct backend {
   const char* name;
   // Opens the display; false when none can be opened (initgraph then fails).
   bool (*start)();
   // Closes it again: the program is back in text mode.
   void (*stop)();
-  // Shows `pixels` (640 x 480 palette indices) through `dac` (768 6-bit values).
-  void (*present)(const uint8_t* pixels, const uint8_t* dac);
+  // Shows `pixels` (640 x 480 palette indices) through `dac` (768 6-bit values). Only the
+  // rectangles of `changed` differ from the last present; after a DAC change they are the whole
+  // screen. A back end that lost its picture (a resized window) shows the whole frame anyway.
+  void (*present)(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed);
   // Moves waiting desktop events into the keyboard buffer and the mouse state; blocks up to
   // `timeout_ms` when there is none (0: only looks).
   void (*pump_events)(int timeout_ms);
@@ -38,8 +42,11 @@ void present_before_refresh();
 // The screen as a present shows it: video memory with the driver's cursor drawn in when it is
 // visible. Valid until the next call.
 const uint8_t* frame_as_shown();
-// The DAC or the driver's cursor changed: the next present_if_changed shows it.
+// The driver's cursor moved, changed its shape, appeared or disappeared: the next
+// present_if_changed shows its old and new places.
 void mark_display_changed();
+// The DAC changed: the next present_if_changed shows the whole screen in the new colours.
+void mark_dac_changed();
 
 // Asks the back end for desktop events. `reads_user_input` is true only for the reads that wait
 // on the user (getch and the key-waiting test with nothing waiting, the mouse query); a scripted

@@ -125,9 +125,13 @@ void fill_sector(int x, int y, const angle_range& range, int radius) {
 
 }  // namespace
 
-void circle(int x, int y, int radius) { draw_arc(x, y, angle_range::of(0, 360), radius); }
+void circle(int x, int y, int radius) {
+  const drawing_call call;
+  draw_arc(x, y, angle_range::of(0, 360), radius);
+}
 
 void arc(int x, int y, int stangle, int endangle, int radius) {
+  const drawing_call call;
   draw_arc(x, y, angle_range::of(stangle, endangle), radius);
 }
 
@@ -135,6 +139,7 @@ void arc(int x, int y, int stangle, int endangle, int radius) {
 // anything less than a whole turn the two radii to the arc's ends.
 void pieslice(int x, int y, int stangle, int endangle, int radius) {
   if (radius < 0) return;
+  const drawing_call call;
   const angle_range range = angle_range::of(stangle, endangle);
   fill_sector(x, y, range, radius);
   draw_arc(x, y, range, radius);

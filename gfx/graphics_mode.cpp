@@ -63,7 +63,7 @@ void fail_font_registration_for_tests(bool fail) { font_registration_fails = fai
 void reset_graphics_devices() {
   set_graphics_mode_on(false);
   std::memset(video_memory().pixels, 0, sizeof video_memory().pixels);
-  video_memory().changed = false;
+  video_memory().changed = changed_area{};
   reset_drawing_state();
   last_result = grOk;
   detect_callback = nullptr;
@@ -133,5 +133,5 @@ int getmaxy() { return SCREEN_HEIGHT - 1; }
 
 void cleardevice() {
   std::memset(video_memory().pixels, 0, sizeof video_memory().pixels);
-  video_memory().changed = true;
+  video_memory().changed = whole_screen_area();
 }

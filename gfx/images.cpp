@@ -69,10 +69,8 @@ void putimage(int left, int top, const void* bitmap, int op) {
   const auto* in = static_cast<const uint8_t*>(bitmap);
   const area where{left, top, static_cast<int>(get_word(in)) + 1, static_cast<int>(get_word(in + 2)) + 1};
   const uint8_t* pixels = in + 4;
-  bool wrote = false;
   for_visible_rows(where, [&](uint8_t* screen_row, std::size_t offset, std::size_t count) {
     std::memcpy(screen_row, pixels + offset, count);
-    wrote = true;
   });
-  if (wrote) video_memory().changed = true;
+  add_changed_rect(video_memory().changed, {where.left, where.top, where.width, where.height});
 }

@@ -30,7 +30,7 @@ void video_bios_set_dac_block(int first, int count, const uint8_t* table) {
   if (table == nullptr || first < 0 || first >= 256 || count <= 0) return;
   count = std::min(count, 256 - first);
   for (int i = 0; i < count * 3; ++i) dac_registers[first * 3 + i] = six_bits(table[i]);
-  mark_display_changed();
+  mark_dac_changed();
 }
 
 void vga_dac_write_index(uint8_t index) {
@@ -44,7 +44,7 @@ void vga_dac_write(uint8_t value) {
     write_component = 0;
     write_register = (write_register + 1) % 256;
   }
-  mark_display_changed();
+  mark_dac_changed();
 }
 
 // Here a retrace is the instant a display refresh begins, so none is ever found in progress:

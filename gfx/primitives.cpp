@@ -21,7 +21,10 @@ int ceil_div(long long numerator, long long denominator) {
 
 }  // namespace
 
-void putpixel(int x, int y, int color) { plot_clipped(x, y, static_cast<uint8_t>(color)); }
+void putpixel(int x, int y, int color) {
+  const drawing_call call;
+  plot_clipped(x, y, static_cast<uint8_t>(color));
+}
 
 unsigned getpixel(int x, int y) {
   if (x < 0 || y < 0 || x >= SCREEN_WIDTH || y >= SCREEN_HEIGHT) return 0;
@@ -31,6 +34,7 @@ unsigned getpixel(int x, int y) {
 // Bresenham's line, always walked from the same end (the one first along the major axis), so
 // a line drawn from either end covers the same pixels and both end points.
 void line(int x1, int y1, int x2, int y2) {
+  const drawing_call call;
   const uint8_t color = current_drawing_state().color;
   if (y1 == y2) {
     fill_row_clipped(y1, std::min(x1, x2), std::max(x1, x2), color);
@@ -64,6 +68,7 @@ void line(int x1, int y1, int x2, int y2) {
 }
 
 void rectangle(int left, int top, int right, int bottom) {
+  const drawing_call call;
   line(left, top, right, top);
   line(left, bottom, right, bottom);
   line(left, top, left, bottom);
@@ -72,6 +77,7 @@ void rectangle(int left, int top, int right, int bottom) {
 
 // Inclusive on all four sides, no outline. The empty pattern paints the background colour 0.
 void bar(int left, int top, int right, int bottom) {
+  const drawing_call call;
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   const uint8_t color = fill_paint_color();
@@ -84,6 +90,7 @@ void bar(int left, int top, int right, int bottom) {
 // outline is drawn over it in the pen colour, so the edges belong to the shape either way.
 void fillpoly(int numpoints, const int* polypoints) {
   if (numpoints < 2 || polypoints == nullptr) return;
+  const drawing_call call;
   const uint8_t fill = fill_paint_color();
   int y_min = polypoints[1];
   int y_max = polypoints[1];

@@ -3,11 +3,12 @@
 
 #include <cstdint>
 
+#include "gfx/changed_area.h"
 #include "gfx/graphics.h"
 
 struct screen_memory {
   uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];
-  bool changed;  // pixels written since the last present
+  changed_area changed;  // what the drawing calls wrote since the last present
 };
 screen_memory& video_memory();
 // True between a successful initgraph and closegraph or restorecrtmode.

@@ -34,6 +34,7 @@ void settextstyle(int /*font: the small font is the only one*/, int direction, i
 // letters face left.
 void outtextxy(int x, int y, const char* textstring) {
   if (!textstring) return;
+  const drawing_call call;
   const auto& font = stroke_font::font_of_size(style.size);
   const bool vertical = style.direction == VERT_DIR;
   const uint8_t color = current_drawing_state().color;

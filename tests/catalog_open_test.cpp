@@ -138,9 +138,9 @@ TEST_F(CatalogOpen, TheScreenUnderTheLoadingPanelComesBackExactly) {
 
 // The frames a person would have seen: the headless back end with every present kept.
 std::vector<std::vector<uint8_t>> presented_frames;
-void keep_and_present(const uint8_t* pixels, const uint8_t* dac) {
+void keep_and_present(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed) {
   presented_frames.emplace_back(pixels, pixels + SCREEN_WIDTH * SCREEN_HEIGHT);
-  headless::back_end().present(pixels, dac);
+  headless::back_end().present(pixels, dac, changed);
 }
 
 TEST_F(CatalogOpen, TheLoadingPanelIsOnTheDisplayWhileTheCatalogOpens) {

@@ -117,7 +117,7 @@ TEST_F(MouseDriver, AClickShorterThanAQueryIsStillSeenOnce) {
 std::vector<int> pump_timeouts_ms;
 const backend& recording_backend() {
   static const backend recording{
-      "recording", [] { return true; }, [] {}, [](const uint8_t*, const uint8_t*) {},
+      "recording", [] { return true; }, [] {}, [](const uint8_t*, const uint8_t*, const changed_area&) {},
       [](int timeout_ms) { pump_timeouts_ms.push_back(timeout_ms); }, [] {},
       [] { return uint64_t{0}; }, [](unsigned) {}};
   return recording;

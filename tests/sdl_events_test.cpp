@@ -275,7 +275,7 @@ TEST_F(SdlWindow, TheWindowShowsTheScreenThroughTheDacScaledAndLetterboxed) {
     for (int x = 0; x < 640; ++x) pixels[y * 640 + x] = static_cast<uint8_t>((x + 3 * y) % 256);
   uint8_t dac[768];
   for (int i = 0; i < 768; ++i) dac[i] = static_cast<uint8_t>((i * 5) % 64);
-  sdl_back_end().present(pixels.data(), dac);
+  sdl_back_end().present(pixels.data(), dac, whole_screen_area());
 
   SDL_Surface* shown = SDL_GetWindowSurface(sdl_window_handle());
   ASSERT_NE(shown, nullptr);
@@ -318,7 +318,7 @@ TEST_F(SdlWindow, AWindowSmallerThanTheScreenShowsTheWholePicture) {
   dac[3 * 1] = 63;      // red
   dac[3 * 2 + 1] = 63;  // green
   dac[3 * 3 + 2] = 63;  // blue
-  sdl_back_end().present(pixels.data(), dac);
+  sdl_back_end().present(pixels.data(), dac, whole_screen_area());
 
   SDL_Surface* shown = SDL_GetWindowSurface(sdl_window_handle());
   ASSERT_NE(shown, nullptr);

@@ -8,6 +8,7 @@
 #include "gfx/bios_keyboard.h"
 #include "gfx/console_record.h"
 #include "gfx/device_reset.h"
+#include "gfx/frame_scaling.h"
 #include "gfx/graphics_state.h"
 #include "gfx/keyboard.h"
 #include "gfx/mouse_device.h"
@@ -29,6 +30,10 @@ struct state {
   bool display_fails = false;
   bool stay_after_script = false;
   unsigned presents = 0;
+  // The window a person would see, kept from present to present when a test asks for it:
+  // 640 x 480 times the scale, 0xAARRGGBB.
+  int window_scale = 0;
+  std::vector<uint32_t> window;
 };
 state the;
 
@@ -46,9 +51,27 @@ void record_open_refresh() {
 bool start() { return !the.display_fails; }
 void stop() { record_open_refresh(); }
 
-void present(const uint8_t*, const uint8_t*) {
+// Only the rectangles the program says changed are drawn into the kept window, so the window
+// shows exactly the screen only if they hold everything that changed.
+void draw_into_window(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed) {
+  if (the.window_scale == 0) return;
+  uint32_t colours[256];
+  dac_to_argb(dac, colours);
+  const int width = SCREEN_WIDTH * the.window_scale;
+  const picture_placement whole{0, 0, width, SCREEN_HEIGHT * the.window_scale};
+  for (int i = 0; i < changed.count; ++i) {
+    const pixel_rect shown = window_rect_of(whole, changed.rects[i]);
+    draw_scaled(pixels, colours, changed.rects[i], whole,
+                {the.window.data() + static_cast<std::size_t>(shown.y) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(shown.x),
+                 width, shown});
+  }
+}
+
+void present(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed) {
   record_open_refresh();
   ++the.presents;
+  draw_into_window(pixels, dac, changed);
 }
 
 // Waits that are no input reads (kbhit, delay) only let virtual time pass. A read of user input
@@ -123,5 +146,13 @@ const std::vector<std::array<uint8_t, 768>>& retrace_dacs() {
 const std::string& console_bytes() { return console_record(); }
 std::size_t steps_left() { return the.script.size(); }
 unsigned present_count() { return the.presents; }
+
+void keep_window(int scale) {
+  the.window_scale = scale;
+  the.window.assign(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT *
+                        static_cast<std::size_t>(scale * scale),
+                    0xFF000000u);
+}
+const std::vector<uint32_t>& kept_window() { return the.window; }
 
 }  // namespace headless

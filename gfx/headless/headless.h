@@ -73,6 +73,12 @@ const std::string& console_bytes();
 std::size_t steps_left();
 // Presents made since the reset.
 unsigned present_count();
+// From now on every present is drawn, rectangle by rectangle as the program reports them, into
+// a kept window of 640 x 480 times `scale` (0: none is kept), black at first, as a window
+// would show it.
+void keep_window(int scale);
+// The kept window's pixels, 0xAARRGGBB, row by row.
+const std::vector<uint32_t>& kept_window();
 
 // The screen as a person sees it (framebuffer through the DAC), as a PNG file.
 bool write_png(const std::string& path);

@@ -17,13 +17,15 @@ bool sdl_window_open();
 void sdl_window_close();
 bool sdl_window_is_open();
 SDL_Window* sdl_window_handle();
-void sdl_window_present(const uint8_t* pixels, const uint8_t* dac);
+void sdl_window_present(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed);
 // Shows the last presented frame again, after the desktop uncovered or resized the window.
 void sdl_window_redraw();
 void sdl_window_toggle_fullscreen();
+// The screen pixel under a point of the window; the letterbox is held to the picture's edges.
+void sdl_window_screen_point(int window_x, int window_y, int* x, int* y);
 // One refresh of the display the window is on, in milliseconds.
 double sdl_refresh_period_ms();
-// The renderer that draws the window ("opengl", "software", ...).
+// What draws the window: a GPU renderer's name ("opengl", ...) or "window surface".
 const char* sdl_renderer_name();
 
 // --- The display's own ways (x11_display_posix.cpp, x11_display_windows.cpp) -----------------

@@ -100,10 +100,12 @@ int driver_button_bit(Uint8 sdl_button) {
   }
 }
 
-// The renderer has already turned window coordinates into screen pixels through the logical
-// size; the letterbox around the picture is held to the nearest edge.
-void pointer_at(Sint32 x, Sint32 y) {
-  mouse_device_motion(std::clamp(x, 0, SCREEN_WIDTH - 1), std::clamp(y, 0, SCREEN_HEIGHT - 1));
+// Window coordinates become screen pixels through the picture's place in the window; the
+// letterbox around the picture is held to the nearest edge.
+void pointer_at(Sint32 window_x, Sint32 window_y) {
+  int x = 0, y = 0;
+  sdl_window_screen_point(window_x, window_y, &x, &y);
+  mouse_device_motion(x, y);
 }
 
 void report_buttons() {

@@ -1,10 +1,14 @@
+// The SDL window: where the picture lies in it, and how each present's changed rectangles reach
+// it, through the window's own pixels or through a texture the GPU scales.
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "gfx/failure_line.h"
+#include "gfx/frame_scaling.h"
 #include "gfx/graphics.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
@@ -14,12 +18,22 @@ namespace {
 // Room left on the desktop for the window's frame and title bar when choosing the scale.
 constexpr int WINDOW_FRAME_ALLOWANCE_PX = 40;
 constexpr double DEFAULT_REFRESH_HZ = 60.0;
+constexpr uint32_t LETTERBOX_ARGB = 0xFF000000u;
 
+// Without a GPU worth the name the picture is written straight into the window's own pixels
+// (the X server's shared memory), and only the changed rectangles are sent; with one, the changed
+// rectangles are uploaded into a 640 x 480 texture that the GPU scales into the window.
 struct window_state {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;
+  SDL_Renderer* renderer = nullptr;  // the GPU's; none on the window-surface path
   SDL_Texture* texture = nullptr;
-  SDL_PixelFormat* texture_format = nullptr;
+  // The picture in 0xAARRGGBB when the window's own pixels have another format; blitted over.
+  SDL_Surface* argb_copy = nullptr;
+  // The size of the window's pixels last drawn; another size means the picture was lost.
+  int surface_width = 0, surface_height = 0;
+  // The frame last presented and its DAC, to draw the window again after the desktop lost it.
+  uint8_t frame[SCREEN_HEIGHT][SCREEN_WIDTH]{};
+  uint8_t dac[768]{};
   bool fullscreen = false;
   int windowed_width = 0, windowed_height = 0;  // the window's size before fullscreen
   double refresh_period_ms = 1000.0 / DEFAULT_REFRESH_HZ;
@@ -55,26 +69,21 @@ bool draws_with_software_opengl(SDL_Renderer* renderer) {
   return false;
 }
 
-// The GPU when there is one worth the name, else the software renderer. A renderer named in
-// SDL_RENDER_DRIVER is taken as it is.
-SDL_Renderer* create_renderer(SDL_Window* window) {
-  if (std::getenv("SDL_RENDER_DRIVER") != nullptr) return SDL_CreateRenderer(window, -1, 0);
-  if (!sdl_display_renders_without_gpu(window)) {
-    SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (accelerated != nullptr && !draws_with_software_opengl(accelerated)) return accelerated;
-    if (accelerated != nullptr) SDL_DestroyRenderer(accelerated);
+// The GPU's renderer when there is one worth the name; none (the window-surface path) for an
+// OpenGL that rasterises on the CPU. A renderer named in SDL_RENDER_DRIVER is taken as it is,
+// "software" meaning the window surface.
+SDL_Renderer* create_gpu_renderer(SDL_Window* window) {
+  if (const char* named = std::getenv("SDL_RENDER_DRIVER")) {
+    if (std::string_view(named) == "software") return nullptr;
+    return SDL_CreateRenderer(window, -1, 0);
   }
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-}
-
-// The texture takes the window's own pixel format when that is a plain 32-bit one, so that
-// neither the upload nor the blit converts.
-Uint32 texture_pixel_format(SDL_Window* window) {
-  const Uint32 format = SDL_GetWindowPixelFormat(window);
-  if (format != SDL_PIXELFORMAT_UNKNOWN && !SDL_ISPIXELFORMAT_FOURCC(format) &&
-      SDL_BYTESPERPIXEL(format) == 4 && !SDL_ISPIXELFORMAT_INDEXED(format))
-    return format;
-  return SDL_PIXELFORMAT_ARGB8888;
+  if (sdl_display_renders_without_gpu(window)) return nullptr;
+  SDL_Renderer* accelerated = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (accelerated != nullptr && draws_with_software_opengl(accelerated)) {
+    SDL_DestroyRenderer(accelerated);
+    return nullptr;
+  }
+  return accelerated;
 }
 
 double refresh_period_of(SDL_Window* window) {
@@ -84,24 +93,117 @@ double refresh_period_of(SDL_Window* window) {
   return 1000.0 / DEFAULT_REFRESH_HZ;
 }
 
-// The picture takes the largest integer scale that fits; a window smaller than the screen (a
-// window manager that ignores the minimum size, a bare X server told to resize it) shows the
-// whole picture scaled down rather than a cut-out of its middle.
-void fit_picture_to_window() {
-  int width = 0, height = 0;
-  if (SDL_GetRendererOutputSize(shown.renderer, &width, &height) != 0) return;
-  const SDL_bool integer_scale =
-      width >= SCREEN_WIDTH && height >= SCREEN_HEIGHT ? SDL_TRUE : SDL_FALSE;
-  if (SDL_RenderGetIntegerScale(shown.renderer) != integer_scale)
-    SDL_RenderSetIntegerScale(shown.renderer, integer_scale);
+// Window pixels in the layout of the colours dac_to_argb makes need no conversion.
+bool is_argb_layout(const SDL_PixelFormat* format) {
+  return format->BytesPerPixel == 4 && format->Rmask == 0x00FF0000u &&
+         format->Gmask == 0x0000FF00u && format->Bmask == 0x000000FFu;
+}
+
+void copy_changed_rects(const uint8_t* pixels, const changed_area& changed) {
+  for (int i = 0; i < changed.count; ++i) {
+    const pixel_rect& r = changed.rects[i];
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memcpy(&shown.frame[y][r.x], pixels + y * SCREEN_WIDTH + r.x,
+                  static_cast<std::size_t>(r.width));
+  }
+}
+
+window_pixels pixels_of(SDL_Surface* surface) {
+  return {static_cast<uint32_t*>(surface->pixels), surface->pitch / 4,
+          {0, 0, surface->w, surface->h}};
+}
+
+// The 32-bit surface the picture is drawn into: the window's own, or the ARGB copy of its size.
+SDL_Surface* drawing_surface(SDL_Surface* window_surface) {
+  if (is_argb_layout(window_surface->format)) return window_surface;
+  if (shown.argb_copy != nullptr &&
+      (shown.argb_copy->w != window_surface->w || shown.argb_copy->h != window_surface->h)) {
+    SDL_FreeSurface(shown.argb_copy);
+    shown.argb_copy = nullptr;
+  }
+  if (shown.argb_copy == nullptr)
+    shown.argb_copy = SDL_CreateRGBSurfaceWithFormat(0, window_surface->w, window_surface->h, 32,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+  return shown.argb_copy;
+}
+
+// Draws the changed rectangles into the window's pixels and sends only those to the desktop; a
+// window whose pixels were lost or resized gets the whole picture and its letterbox.
+void present_to_window_surface(const changed_area& changed, const uint32_t* colours) {
+  SDL_Surface* window_surface = SDL_GetWindowSurface(shown.window);
+  if (window_surface == nullptr) return;
+  SDL_Surface* target = drawing_surface(window_surface);
+  if (target == nullptr) return;
+  const picture_placement placement = place_picture(window_surface->w, window_surface->h);
+  const bool whole = window_surface->w != shown.surface_width ||
+                     window_surface->h != shown.surface_height || target != window_surface;
+  SDL_Rect sent[MAX_CHANGED_RECTS];
+  int sent_count = 0;
+  if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+  const window_pixels all = pixels_of(target);
+  if (whole) {
+    fill_letterbox(placement, LETTERBOX_ARGB, all);
+    draw_scaled(&shown.frame[0][0], colours, WHOLE_SCREEN, placement, all);
+    sent[sent_count++] = {0, 0, window_surface->w, window_surface->h};
+  } else {
+    for (int i = 0; i < changed.count; ++i) {
+      const pixel_rect r = window_rect_of(placement, changed.rects[i]);
+      draw_scaled(&shown.frame[0][0], colours, changed.rects[i], placement,
+                  {all.pixels + r.y * all.pitch_pixels + r.x, all.pitch_pixels, r});
+      sent[sent_count++] = {r.x, r.y, r.width, r.height};
+    }
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  for (int i = 0; target != window_surface && i < sent_count; ++i)
+    SDL_BlitSurface(target, &sent[i], window_surface, &sent[i]);
+  shown.surface_width = window_surface->w;
+  shown.surface_height = window_surface->h;
+  SDL_UpdateWindowSurfaceRects(shown.window, sent, sent_count);
+}
+
+// The GPU keeps the whole texture: only the changed rectangles are uploaded, and it scales the
+// texture into the window every frame, which costs it next to nothing.
+void upload_changed_rects(const changed_area& changed, const uint32_t* colours) {
+  constexpr picture_placement texture_itself{0, 0, SCREEN_WIDTH, SCREEN_HEIGHT};
+  for (int i = 0; i < changed.count; ++i) {
+    const pixel_rect& r = changed.rects[i];
+    const SDL_Rect locked{r.x, r.y, r.width, r.height};
+    void* texels = nullptr;
+    int pitch_bytes = 0;
+    if (SDL_LockTexture(shown.texture, &locked, &texels, &pitch_bytes) != 0) continue;
+    draw_scaled(&shown.frame[0][0], colours, r, texture_itself,
+                {static_cast<uint32_t*>(texels), pitch_bytes / 4, r});
+    SDL_UnlockTexture(shown.texture);
+  }
 }
 
 void render_texture() {
-  fit_picture_to_window();
+  int width = 0, height = 0;
+  if (SDL_GetRendererOutputSize(shown.renderer, &width, &height) != 0) return;
+  const picture_placement placement = place_picture(width, height);
+  const SDL_Rect picture{placement.x, placement.y, placement.width, placement.height};
   SDL_SetRenderDrawColor(shown.renderer, 0, 0, 0, SDL_ALPHA_OPAQUE);
   SDL_RenderClear(shown.renderer);
-  SDL_RenderCopy(shown.renderer, shown.texture, nullptr, nullptr);
+  SDL_RenderCopy(shown.renderer, shown.texture, nullptr, &picture);
   SDL_RenderPresent(shown.renderer);
+}
+
+void show_frame(const changed_area& changed) {
+  uint32_t colours[256];
+  dac_to_argb(shown.dac, colours);
+  if (shown.renderer == nullptr) {
+    present_to_window_surface(changed, colours);
+    return;
+  }
+  upload_changed_rects(changed, colours);
+  render_texture();
+}
+
+// After a resize, an uncovering or a change of fullscreen the window's pixels are the desktop's
+// to keep or lose: the whole picture is drawn again.
+void show_whole_frame_again() {
+  shown.surface_width = shown.surface_height = 0;
+  show_frame(whole_screen_area());
 }
 
 // The desktop's display, through the driver of the display the environment names: X when
@@ -152,20 +254,17 @@ bool sdl_window_open() {
   shown.window = SDL_CreateWindow(wanted.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (shown.window != nullptr) shown.renderer = create_renderer(shown.window);
-  if (shown.renderer != nullptr) {
-    const Uint32 format = texture_pixel_format(shown.window);
-    shown.texture = SDL_CreateTexture(shown.renderer, format, SDL_TEXTUREACCESS_STREAMING,
-                                      SCREEN_WIDTH, SCREEN_HEIGHT);
-    shown.texture_format = SDL_AllocFormat(format);
-  }
-  if (shown.texture == nullptr || shown.texture_format == nullptr) {
+  if (shown.window != nullptr) shown.renderer = create_gpu_renderer(shown.window);
+  if (shown.renderer != nullptr)
+    shown.texture = SDL_CreateTexture(shown.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                      SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
+  const bool drawable = shown.renderer != nullptr ? shown.texture != nullptr
+                                                  : SDL_GetWindowSurface(shown.window) != nullptr;
+  if (shown.window == nullptr || !drawable) {
     note_failure("display", std::string("no window could be opened: ") + SDL_GetError());
     sdl_window_close();
     return false;
   }
-  SDL_RenderSetLogicalSize(shown.renderer, SCREEN_WIDTH, SCREEN_HEIGHT);
-  SDL_RenderSetIntegerScale(shown.renderer, SDL_TRUE);
   SDL_SetWindowMinimumSize(shown.window, SCREEN_WIDTH, SCREEN_HEIGHT);
   shown.refresh_period_ms = refresh_period_of(shown.window);
   shown.fullscreen = false;
@@ -182,7 +281,7 @@ bool sdl_window_open() {
 void sdl_use_window_settings(const window_settings& settings) { wanted = settings; }
 
 void sdl_window_close() {
-  if (shown.texture_format != nullptr) SDL_FreeFormat(shown.texture_format);
+  if (shown.argb_copy != nullptr) SDL_FreeSurface(shown.argb_copy);
   if (shown.texture != nullptr) SDL_DestroyTexture(shown.texture);
   if (shown.renderer != nullptr) SDL_DestroyRenderer(shown.renderer);
   if (shown.window != nullptr) {
@@ -197,27 +296,21 @@ void sdl_window_close() {
 bool sdl_window_is_open() { return shown.window != nullptr; }
 SDL_Window* sdl_window_handle() { return shown.window; }
 
-void sdl_window_present(const uint8_t* pixels, const uint8_t* dac) {
+void sdl_window_present(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed) {
   if (!sdl_window_is_open()) return;
-  Uint32 colour_of_index[256];
-  for (int i = 0; i < 256; ++i)
-    colour_of_index[i] = SDL_MapRGB(shown.texture_format, dac_component_to_8bit(dac[3 * i]),
-                                    dac_component_to_8bit(dac[3 * i + 1]),
-                                    dac_component_to_8bit(dac[3 * i + 2]));
-  void* texels = nullptr;
-  int pitch_bytes = 0;
-  if (SDL_LockTexture(shown.texture, nullptr, &texels, &pitch_bytes) != 0) return;
-  for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-    const uint8_t* source = pixels + y * SCREEN_WIDTH;
-    auto* row = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(texels) + y * pitch_bytes);
-    for (int x = 0; x < SCREEN_WIDTH; ++x) row[x] = colour_of_index[source[x]];
-  }
-  SDL_UnlockTexture(shown.texture);
-  render_texture();
+  copy_changed_rects(pixels, changed);
+  std::memcpy(shown.dac, dac, sizeof shown.dac);
+  show_frame(changed);
 }
 
 void sdl_window_redraw() {
-  if (sdl_window_is_open()) render_texture();
+  if (sdl_window_is_open()) show_whole_frame_again();
+}
+
+void sdl_window_screen_point(int window_x, int window_y, int* x, int* y) {
+  int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+  if (sdl_window_is_open()) SDL_GetWindowSize(shown.window, &width, &height);
+  screen_point_of(place_picture(width, height), window_x, window_y, x, y);
 }
 
 // Desktop fullscreen: the window covers the display at the display's own mode, which is never
@@ -236,13 +329,15 @@ void sdl_window_toggle_fullscreen() {
     // picture fits the window.
     SDL_SetWindowSize(shown.window, shown.windowed_width, shown.windowed_height);
   }
-  render_texture();
+  show_whole_frame_again();
 }
 
 double sdl_refresh_period_ms() { return shown.refresh_period_ms; }
 
 const char* sdl_renderer_name() {
   SDL_RendererInfo info;
-  if (shown.renderer == nullptr || SDL_GetRendererInfo(shown.renderer, &info) != 0) return "none";
+  if (!sdl_window_is_open()) return "none";
+  if (shown.renderer == nullptr) return "window surface";
+  if (SDL_GetRendererInfo(shown.renderer, &info) != 0) return "none";
   return info.name;
 }
