@@ -72,6 +72,11 @@ TEST(KolmiCatalogCsv, EveryDialectGivesTheSameRecords) {
        "\"Juego \"\"a\xC3\xB1o\"\", uno; dos\";JUEGO;3;VERDADERO\n"
        "Otro;;;FALSO\n",
        text_encoding::utf8},
+      {"semicolons between quoted names and values",
+       "\"Nombre\";\"N_Exe\";\"method\";\"Ejecutable\"\r\n"
+       "\"Juego \"\"a\xC3\xB1o\"\", uno; dos\";\"JUEGO\";3;TRUE\r\n"
+       "\"Otro\";;;FALSE\r\n",
+       text_encoding::utf8},
       {"tab-separated, CR line ends, a bare quote inside a value",
        "Nombre\tN_Exe\tmethod\tEjecutable\r"
        "Juego \"a\xC3\xB1o\", uno; dos\tJUEGO\t3\tTRUE\r"

@@ -131,8 +131,11 @@ char found_separator(std::string_view text) {
   const std::string_view first_line = text.substr(0, line_end);
   std::string ignored;
   for (const char separator : separators) {
-    const std::vector<std::string> names = header_names(first_line, separator);
-    if (names.size() > 1 && table_reader::from_header(names, &ignored)) return separator;
+    try {
+      const std::vector<std::string> names = header_names(first_line, separator);
+      if (names.size() > 1 && table_reader::from_header(names, &ignored)) return separator;
+    } catch (const exchange_error&) {  // quoted names that this separator does not split
+    }
   }
   char most = ',';
   std::size_t most_count = 0;
