@@ -4,6 +4,7 @@ file(GLOB KOLMI_LAYOUT_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kol
 list(FILTER KOLMI_LAYOUT_SOURCES EXCLUDE REGEX ".*/tools/kolmi_layout/main\\.cpp$")
 add_library(kolmi_layout_commands STATIC ${KOLMI_LAYOUT_SOURCES})
 target_link_libraries(kolmi_layout_commands PUBLIC kolmi_core)
+target_compile_definitions(kolmi_layout_commands PRIVATE KOLMI_VERSION="${PROJECT_VERSION}")
 
 add_executable(kolmi-layout ${PROJECT_SOURCE_DIR}/tools/kolmi_layout/main.cpp)
 target_link_libraries(kolmi-layout PRIVATE kolmi_layout_commands)

@@ -118,14 +118,24 @@ std::size_t differing_pixels(const screen_pixels& a, const screen_pixels& b) {
 
 }  // namespace
 
-TEST(KolmiLayoutCommandLine, HelpDescribesEveryCommand) {
-  const run_result r = run({"--help"});
-  EXPECT_EQ(r.status, 0);
-  for (const char* part :
-       {"Usage: kolmi-layout", "dump BUTTONS.txt",
-        "draw [--palette ICONFILE] STATIC.txt GROUP OUT.png", "export DIR", "Exit status"})
-    EXPECT_NE(r.out.find(part), std::string::npos) << part;
-  EXPECT_EQ(r.err, "");
+TEST(KolmiLayoutCommandLine, HelpDescribesEveryCommandAndTheExitStatuses) {
+  const struct {
+    std::vector<std::string> args;
+    std::vector<const char*> parts;
+  } helps[] = {
+      {{"--help"},
+       {"Usage: kolmi-layout [OPTIONS] SUBCOMMAND", "dump", "draw", "export", "Exit status:\n",
+        "  3  the static file has no group of that number"}},
+      {{"draw", "--help"},
+       {"Usage: kolmi-layout draw [OPTIONS] STATIC.txt GROUP OUT.png", "--palette ICONFILE"}},
+      {{"--version"}, {"kolmi-layout 1.0\n"}},
+  };
+  for (const auto& help : helps) {
+    const run_result r = run(help.args);
+    EXPECT_EQ(r.status, 0);
+    for (const char* part : help.parts) EXPECT_NE(r.out.find(part), std::string::npos) << part;
+    EXPECT_EQ(r.err, "");
+  }
 }
 
 TEST(KolmiLayoutCommandLine, ACommandLineItCannotFollowIsAUsageError) {
@@ -214,6 +224,7 @@ TEST(KolmiLayoutDraw, ReportsWhatItCannotReadOrWrite) {
       {{"draw", "--palette", not_icons, statics, "1", folder.path("a.png")},
        1,
        "is not an icon file"},
+      {{"draw", statics, "7", folder.path("seven.png")}, 3, "static.txt: no group 7"},
   };
   for (const failure_case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -221,6 +232,7 @@ TEST(KolmiLayoutDraw, ReportsWhatItCannotReadOrWrite) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
   }
+  EXPECT_FALSE(fs::exists(folder.path("seven.png")));
 }
 
 TEST(KolmiLayoutIconPalette, ReadsThePaletteAfterTheLastDecodedPixel) {

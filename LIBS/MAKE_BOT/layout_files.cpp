@@ -219,7 +219,16 @@ void draw_text(layout_scanner& in) {
 
 }  // namespace
 
+namespace {
+bool static_group_found = false;
+}  // namespace
+
+bool last_static_group_found() {
+  return static_group_found;
+}
+
 int Imprime_Estaticos(int Sec_st, char* file) {
+  static_group_found = false;
   FILE* fichero = open_layout_file(file);
   if (fichero == nullptr) return LAYOUT_FILE_NOT_OPENED;
   layout_scanner in(fichero);
@@ -227,14 +236,16 @@ int Imprime_Estaticos(int Sec_st, char* file) {
   // The records of other groups are not read as records: their digits, commas and texts are
   // scanned like anything between records, so a group marker inside such a text starts a group.
   for (int c = in.next(); c != EOF; c = in.next()) {
-    if (c == COMMENT_MARKER)
+    if (c == COMMENT_MARKER) {
       skip_rest_of_line(in);
-    else if (c == GROUP_MARKER)
+    } else if (c == GROUP_MARKER) {
       group = read_numeric_field(in).value;
-    else if (c == PANEL_MARKER && group == Sec_st)
+      if (group == Sec_st) static_group_found = true;
+    } else if (c == PANEL_MARKER && group == Sec_st) {
       draw_panel(in);
-    else if (c == TEXT_MARKER && group == Sec_st)
+    } else if (c == TEXT_MARKER && group == Sec_st) {
       draw_text(in);
+    }
   }
   const bool unreadable = std::ferror(fichero) != 0;
   if (std::fclose(fichero) != 0) return LAYOUT_FILE_NOT_CLOSED;

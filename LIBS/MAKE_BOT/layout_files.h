@@ -23,3 +23,7 @@ struct layout_file_fault {
   std::string reason;
 };
 const layout_file_fault& last_layout_file_fault();
+
+// Whether the last Imprime_Estaticos met a group marker of the group it was asked to draw: a
+// group the file does not have draws nothing, which the tools tell from an empty group.
+bool last_static_group_found();

@@ -27,10 +27,14 @@ bool refused_unknown_command(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (refused_unknown_command(argc, argv)) return EXIT_USAGE;
-  CLI::App app{"List, show, check, repair, export and import the catalogs of the kolmi editor."};
+  CLI::App app{"List, show, check, repair, export and import the catalogs of the kolmi editor.",
+               "kolmi-catalog"};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
   app.footer(exit_status_text);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "kolmi-catalog: " + std::string(error.what()) + "\nTry 'kolmi-catalog --help'.\n";
+  });
 
   std::vector<std::string> files, show_arguments;
   export_options exporting_options;

@@ -1,9 +1,11 @@
 #include "tools/kolmi_layout/kolmi_layout.h"
 
-#include <charconv>
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,30 +22,18 @@ namespace {
 constexpr int EXIT_DONE = 0;
 constexpr int EXIT_OUTPUT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_NO_SUCH_GROUP = 3;
 
-constexpr const char* usage_text =
-    "Usage: kolmi-layout COMMAND ...\n"
-    "\n"
-    "Lists, draws and writes the layout definition files of the kolmi button toolkit.\n"
-    "\n"
-    "Commands:\n"
-    "  dump BUTTONS.txt\n"
-    "      Load a button definition file and list its buttons, sequence by sequence.\n"
-    "  draw [--palette ICONFILE] STATIC.txt GROUP OUT.png\n"
-    "      Draw one group of a static definition file on a black 640 x 480 screen and\n"
-    "      write it as a PNG. The colours are those of the icon file given with --palette\n"
-    "      (the program's Kolmi2.IMG), or else the built-in interface colours.\n"
-    "  export DIR\n"
-    "      Write the editor's own layout into DIR: BUTTONS.txt (the ten buttons of its\n"
-    "      sequence 1) and STATIC.txt (groups 1 and 2 for the frames and captions of\n"
-    "      layout modes 1 and 2, groups 100 to 113 for the message panels).\n"
-    "  --help\n"
-    "      Show this text.\n"
-    "\n"
-    "Exit status: 0 when done; the reader's result when it refuses a file (5 out of\n"
-    "memory, 6 cannot be opened or read, 7 cannot be closed, 8 the file breaks the rules\n"
-    "of its format); 1 when an output cannot be written or the icon file is not one;\n"
-    "2 for a command line that cannot be followed.\n";
+constexpr const char* exit_status_text =
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  an output cannot be written, or the icon file is not one\n"
+    "  2  a command line that cannot be followed\n"
+    "  3  the static file has no group of that number\n"
+    "  5, 6, 7, 8  the reader refused the file: out of memory, cannot be opened or read,\n"
+    "     cannot be closed, breaks the rules of its format\n";
+
+constexpr const char* command_names[] = {"dump", "draw", "export"};
 
 int usage_error(const std::string& what) {
   std::fprintf(stderr, "kolmi-layout: %s\nTry 'kolmi-layout --help'.\n", what.c_str());
@@ -76,22 +66,11 @@ int reader_failure(int result, const std::string& path) {
   return result;
 }
 
-int dump(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage_error("dump takes one file: dump BUTTONS.txt");
-  std::string path = args[0];
+int dump(std::string path) {
   const int result = carga_botones(path.data());
   if (result != LAYOUT_FILE_DONE) return reader_failure(result, path);
   despliega_datos();
   return EXIT_DONE;
-}
-
-bool parse_group(const std::string& text, int* group) {
-  int16_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, error] = std::from_chars(text.data(), end, value);
-  if (error != std::errc{} || stop != end) return false;
-  *group = value;
-  return true;
 }
 
 bool start_headless_screen() {
@@ -101,19 +80,8 @@ bool start_headless_screen() {
   return graphresult() == grOk;
 }
 
-int draw(std::vector<std::string> args) {
-  std::optional<std::string> palette_path;
-  if (!args.empty() && args[0] == "--palette") {
-    if (args.size() < 2) return usage_error("--palette needs an icon file");
-    palette_path = args[1];
-    args.erase(args.begin(), args.begin() + 2);
-  }
-  if (args.size() != 3)
-    return usage_error("draw takes: draw [--palette ICONFILE] STATIC.txt GROUP OUT.png");
-  int group = 0;
-  if (!parse_group(args[1], &group))
-    return usage_error("GROUP must be a whole number from -32768 to 32767, not '" + args[1] + "'");
-
+int draw(const std::optional<std::string>& palette_path, std::string path, int group,
+         const std::string& picture) {
   dac_table dac = built_in_interface_palette();
   if (palette_path) {
     std::string error;
@@ -128,16 +96,21 @@ int draw(std::vector<std::string> args) {
     std::fprintf(stderr, "kolmi-layout: the drawing screen cannot be started\n");
     return EXIT_OUTPUT_FAILED;
   }
-  std::string path = args[0];
   const int result = Imprime_Estaticos(group, path.data());
   if (result != LAYOUT_FILE_DONE) {
     closegraph();
     return reader_failure(result, path);
   }
-  const bool written = headless::write_png_with_palette(args[2], dac.data());
+  // A mistyped group would give a black picture that looks like an empty group's.
+  if (!last_static_group_found()) {
+    closegraph();
+    std::fprintf(stderr, "kolmi-layout: %s: no group %d\n", path.c_str(), group);
+    return EXIT_NO_SUCH_GROUP;
+  }
+  const bool written = headless::write_png_with_palette(picture, dac.data());
   closegraph();
   if (!written) {
-    std::fprintf(stderr, "kolmi-layout: %s: cannot be written\n", args[2].c_str());
+    std::fprintf(stderr, "kolmi-layout: %s: cannot be written\n", picture.c_str());
     return EXIT_OUTPUT_FAILED;
   }
   return EXIT_DONE;
@@ -163,15 +136,14 @@ bool write_whole_file(const std::filesystem::path& path, const std::string& cont
   return !error;
 }
 
-int export_files(const std::vector<std::string>& args) {
-  if (args.size() != 1) return usage_error("export takes one folder: export DIR");
+int export_files(const std::string& folder_name) {
   std::string error;
   const auto layout = export_layout(&error);
   if (!layout) {
     std::fprintf(stderr, "kolmi-layout: the layout cannot be written: %s\n", error.c_str());
     return EXIT_OUTPUT_FAILED;
   }
-  const std::filesystem::path folder = args[0];
+  const std::filesystem::path folder = folder_name;
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   for (const auto& [name, contents] :
@@ -188,16 +160,55 @@ int export_files(const std::vector<std::string>& args) {
 }  // namespace
 
 int kolmi_layout_main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return usage_error("no command given");
-  const std::string command = args[0];
-  args.erase(args.begin());
-  if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(usage_text, stdout);
-    return EXIT_DONE;
+  if (argc >= 2 && argv[1][0] != '-' &&
+      std::find(std::begin(command_names), std::end(command_names), std::string(argv[1])) ==
+          std::end(command_names))
+    return usage_error(std::string("'") + argv[1] +
+                       "' is not a command; the commands are dump, draw, export");
+  CLI::App app{"Lists, draws and writes the layout definition files of the kolmi button toolkit.",
+               "kolmi-layout"};
+  app.set_version_flag("--version", "kolmi-layout " KOLMI_VERSION);
+  app.require_subcommand(1);
+  app.footer(exit_status_text);
+  app.failure_message([](const CLI::App*, const CLI::Error& error) {
+    return "kolmi-layout: " + std::string(error.what()) + "\nTry 'kolmi-layout --help'.\n";
+  });
+
+  std::string file, folder, picture;
+  std::optional<std::string> palette;
+  int16_t group = 0;
+  auto* dumping = app.add_subcommand(
+      "dump", "List the buttons of a button definition file, sequence by sequence");
+  dumping->add_option("BUTTONS.txt", file, "button definition file")->required();
+  auto* drawing = app.add_subcommand(
+      "draw", "Draw one group of a static definition file on a black 640 x 480 screen as a PNG");
+  drawing
+      ->add_option("--palette", palette,
+                   "ICONFILE whose colours to draw in (the program's Kolmi2.IMG); else the "
+                   "built-in interface colours")
+      ->option_text("ICONFILE");
+  drawing->add_option("STATIC.txt", file, "static definition file")->required();
+  drawing->add_option("GROUP", group, "the group's number, -32768 to 32767")->required();
+  drawing->add_option("OUT.png", picture, "the picture to write")->required();
+  auto* exporting = app.add_subcommand(
+      "export",
+      "Write the editor's own layout into DIR: BUTTONS.txt (the ten buttons of its "
+      "sequence 1) and STATIC.txt (groups 1 and 2 for the frames and captions, 100 to "
+      "113 for the message panels)");
+  exporting
+      ->add_option("DIR", folder,
+                   "folder to write into: BUTTONS.txt gets the ten buttons of the editor's "
+                   "sequence 1, STATIC.txt groups 1 and 2 for the frames and captions and 100 to "
+                   "113 for the message panels")
+      ->required();
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& failure) {
+    const int code = app.exit(failure);
+    return code == 0 ? EXIT_DONE : EXIT_USAGE;
   }
-  if (command == "dump") return dump(args);
-  if (command == "draw") return draw(args);
-  if (command == "export") return export_files(args);
-  return usage_error("unknown command '" + command + "'");
+  if (*dumping) return dump(file);
+  if (*drawing) return draw(palette, file, group, picture);
+  return export_files(folder);
 }
