@@ -80,6 +80,13 @@ struct catalog_piece {
 // it was and still owned.
 bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count);
 
+// Gives the owned file the second name `name` in its folder, durable when it returns true: a
+// later replacement of the catalog's content leaves the present content, with its owner, group
+// and mode, under that name, the way a repair keeps a damaged original. Never replaces a file
+// of that name; false (with catalog_file_error) where there is one or where the system gives a
+// file no second name (FAT disks), and then nothing has changed.
+bool catalog_file_keep_as(catalog_file* file, const std::string& name);
+
 // --- For tests -------------------------------------------------------------------------------
 // Sees every change the layer makes to files and names, in order, as the disk receives them.
 // Names are the paths the layer was given, with the suffixes of its own side files.

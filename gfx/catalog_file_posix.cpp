@@ -542,6 +542,17 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   return true;
 }
 
+bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
+  if (link(file->path.c_str(), name.c_str()) != 0) {
+    file->error = system_text(errno);
+    return false;
+  }
+  if (recorder != nullptr) recorder->linked(file->path, name);
+  if (flush_folder(folder_of(name))) return true;
+  file->error = system_text(errno);
+  return false;
+}
+
 void catalog_file_set_recorder(catalog_write_recorder* new_recorder) { recorder = new_recorder; }
 
 void catalog_file_fail_writes_after(int successes, bool torn) {

@@ -14,14 +14,18 @@ std::string kept_original_name(const std::string& file) {
   return file + ".damaged";
 }
 
-// Keeps the damaged original under its own name, with the catalog's permissions, before the
-// mended catalog takes its place. A copy left by a repair that was cut short holds the same bytes
-// and serves again; any other file of that name is never replaced.
-bool keep_original(const std::string& file, const catalog_image& original, std::string* error) {
+// Keeps the damaged original under its own name before the mended catalog takes its place: the
+// original file itself, given a second name, where the disk allows (its owner, group and mode
+// stay with it), else a new file of the same bytes and permissions. A copy left by a repair that
+// was cut short holds the same bytes and serves again; any other file of that name is never
+// replaced.
+bool keep_original(catalog_file* owned, const catalog_image& original, std::string* error) {
+  const std::string& file = catalog_file_path(owned);
   const std::string kept = kept_original_name(file);
   std::string ignored;
   const auto earlier = read_catalog_image(kept, &ignored);
   if (earlier && earlier->bytes == original.bytes) return true;
+  if (!earlier && catalog_file_keep_as(owned, kept)) return true;
   const catalog_open_result created =
       catalog_file_create(kept, original.bytes.data(), original.bytes.size());
   if (created.file == nullptr) {
@@ -40,8 +44,7 @@ bool write_mended(catalog_file* owned, const catalog_image& original,
                   const repaired_catalog& repaired, const std::optional<std::string>& output,
                   std::string* error) {
   if (output) return install_catalog_file(*output, repaired.bytes, false, error);
-  const std::string& file = catalog_file_path(owned);
-  return keep_original(file, original, error) &&
+  return keep_original(owned, original, error) &&
          replace_catalog_content(owned, repaired.bytes, error);
 }
 
