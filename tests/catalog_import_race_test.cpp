@@ -15,7 +15,8 @@
 #include <random>
 #include <thread>
 
-#include "tests/app_program_runner.h"
+#include "tests/support/program_runner.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
@@ -63,10 +64,11 @@ void place_old_catalog(const fs::path& catalog) {
 }  // namespace
 
 TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
-  const program_runner::scratch_folder folder;
-  const fs::path catalog = folder.path / "CD_D01.dat", script = folder.path / "script.txt";
+  const test_support::scratch_folder scratch({.with_icon_file = true});
+  const fs::path& folder = scratch.root();
+  const fs::path catalog = folder / "CD_D01.dat", script = folder / "script.txt";
   std::ofstream(script) << "text Editado\nkey enter\nkey alt+s\n";
-  std::ofstream(folder.path / "data.json")
+  std::ofstream(folder / "data.json")
       << R"({"records":[{"Nombre":"Importado","N_Exe":"IMP"}]})";
   const fs::path tool = fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog";
 
@@ -80,10 +82,10 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
 
     const int old_file = ::open(catalog.c_str(), O_RDONLY);
     program_runner::running_program editor(
-        folder.path, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
+        folder, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(offset));
     program_runner::running_program import(
-        folder.path, {}, {tool.string(), "import", "CD_D01.dat", "--from", "data.json", "--force"});
+        folder, {}, {tool.string(), "import", "CD_D01.dat", "--from", "data.json", "--force"});
     while (import.still_running()) std::this_thread::sleep_for(std::chrono::microseconds(200));
     const std::string old_file_when_imported = first_name_in(old_file);
     const program_runner::finished imported = import.wait();

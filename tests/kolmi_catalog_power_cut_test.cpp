@@ -109,20 +109,20 @@ class KolmiCatalogPowerCut : public ::testing::Test {
     const test_support::scratch_folder data_folder("kolmi_catalog_power_cut_data");
     const std::string data = data_folder.write(
         "data.json", R"({"records":[{"Nombre":"Uno"},{"Nombre":"Dos","N_Exe":"DOS"},{}]})");
-    scratch_folder work;
+    scratch_folder work{catalog_folder};
     const auto place_catalog = [&] {
       if (!c.catalog.empty()) write_file(CATALOG, c.catalog);
     };
     // Before: the editor's view of the untouched catalog, read from a copy (the editor would
     // create a missing catalog, the tool's view creates nothing).
-    const std::filesystem::path states = work.path() / "cut";
+    const std::filesystem::path states = work.root() / "cut";
     std::filesystem::create_directory(states);
     std::filesystem::current_path(states);
     place_catalog();
     const std::optional<std::vector<uint8_t>> bytes_before = read_by_the_tool();
     const shown_by_editor before = opened_by_the_editor();
     std::filesystem::remove(CATALOG);
-    std::filesystem::current_path(work.path());
+    std::filesystem::current_path(work.root());
 
     place_catalog();
     crash_simulator::recording recorded(crash_simulator::read_folder("."));
@@ -149,7 +149,7 @@ class KolmiCatalogPowerCut : public ::testing::Test {
           const bool editor_sound =
               (shown == before || shown == after) && only_the_catalog_is_left(c.catalog);
           if (!tool_sound || !editor_sound) ++unsound;
-          std::filesystem::current_path(work.path());
+          std::filesystem::current_path(work.root());
         });
     EXPECT_EQ(unsound, 0u) << c.what << ": states neither before nor after, of " << tried;
     return tried;
