@@ -44,8 +44,8 @@ void draw_current_line(const comment_cursor& cursor) {
   std::memcpy(Buffer, line_text(cursor.Linea), static_cast<std::size_t>(cursor.Columna));
   Buffer[cursor.Columna] = '\0';
   setcolor(CARET_COLOUR);
-  outtextxy(395 + textwidth(Buffer),
-            COMMENT_TEXT_Y + COMMENT_LINE_PITCH * cursor.Linea + CARET_DROP, CP437("▄"));
+  const screen_rect line_bar = comment_line_bar(cursor.Linea);
+  draw_text_in(line_bar, line_bar.left + textwidth(Buffer), line_bar.top + CARET_DROP, CP437("▄"));
 }
 
 // Up and Down keep the column only where the new line's text reaches past it.

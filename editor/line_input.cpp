@@ -5,6 +5,7 @@
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
 #include "editor/edit_support.h"
+#include "editor/record_list_geometry.h"
 #include "gfx/cp437.h"
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
@@ -21,11 +22,12 @@ struct line_input {
   char* s1;
   int lmax, cc, cf, X0, y;
   int ls;
+  screen_rect cell;  // the place that is cleared before each redraw, where the text stays
 };
 
 void draw_caret(const line_input& in, int colour) {
   setcolor(colour);
-  outtextxy(in.X0 + textwidth(in.s1), in.y, CP437("■"));
+  draw_text_in(in.cell, in.X0 + textwidth(in.s1), in.y, CP437("■"));
 }
 
 void draw_text(const line_input& in) {
@@ -33,7 +35,7 @@ void draw_text(const line_input& in) {
   setfillstyle(SOLID_FILL, in.cf);
   Borra_Campo_Visual(CurrColKolmi);
   setcolor(in.cc);
-  outtextxy(in.X0, in.y, in.s1);
+  draw_text_in(in.cell, in.X0, in.y, in.s1);
 }
 
 void redraw_with_caret(const line_input& in) {
@@ -62,7 +64,8 @@ void remove_trailing_blanks(char* s) {
 }  // namespace
 
 int InputCadenaG_T4(char* s, int numalp, int lmax, int cc, int cf, int X0, int Y0, int RoW) {
-  line_input in{s, lmax, cc, cf, X0, Y0 + 12 * RoW, static_cast<int>(std::strlen(s))};
+  line_input in{s,  lmax, cc, cf, X0, Y0 + 12 * RoW, static_cast<int>(std::strlen(s)),
+                place_rect(CurrColKolmi, CurrRowKolmi)};
   draw_text(in);
   if (in.ls < lmax) draw_caret(in, FIRST_CARET_COLOUR);
 

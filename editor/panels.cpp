@@ -5,6 +5,7 @@
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
 #include "editor/comment_panel.h"
+#include "editor/screen_rect.h"
 #include "gfx/cp437.h"
 #include "gfx/graphics.h"
 
@@ -25,36 +26,40 @@ const char* platform_suffix() {
   return Items_for == 1 ? ", DOS" : ", WINDOWS";
 }
 
+// Its texts stay inside the bar, which is cleared on every redraw: a record count of five digits
+// is wider than the bar.
+constexpr screen_rect INFORMATION_BAR = {13, 388, 182, 434};
+
 }  // namespace
 
 void Muestra_Informacion() {
   setcolor(NEGRO);
   setfillstyle(SOLID_FILL, NEGRO);
-  bar(13, 388, 182, 434);
+  bar(INFORMATION_BAR.left, INFORMATION_BAR.top, INFORMATION_BAR.right, INFORMATION_BAR.bottom);
   setcolor(BLANCO);
 
   char line[80];
   std::snprintf(line, sizeof line, "Modulo:%s%s", category_name(Item_select), platform_suffix());
-  outtextxy(15, 390, line);
+  draw_text_in(INFORMATION_BAR, 15, 390, line);
 
   std::snprintf(line, sizeof line, "Linea %02d.  Reg %ld / %ld", CurrRowKolmi,
                 static_cast<long>(current_record_number()),
                 static_cast<long>(CD_cabecera.Records) + 1);
-  outtextxy(15, 400, line);
+  draw_text_in(INFORMATION_BAR, 15, 400, line);
 }
 
 void draw_comment_line(int line, int background) {
-  const int top = COMMENT_TEXT_Y + COMMENT_LINE_PITCH * line;
+  const screen_rect line_bar = comment_line_bar(line);
   setcolor(background);
   setfillstyle(SOLID_FILL, background);
-  bar(COMMENT_TEXT_X, top, COMMENT_BAR_RIGHT, top + COMMENT_LINE_PITCH);
+  bar(line_bar.left, line_bar.top, line_bar.right, line_bar.bottom);
   setcolor(BLANCO);
   // A line read from a file may fill all its bytes without a terminator; the next line's bytes
   // are not part of it.
   char text[COMMENT_LINE_BYTES + 1];
   std::memcpy(text, Kolmi1.Comentario[line], COMMENT_LINE_BYTES);
   text[COMMENT_LINE_BYTES] = '\0';
-  outtextxy(COMMENT_TEXT_X, top, text);
+  draw_text_in(line_bar, line_bar.left, line_bar.top, text);
 }
 
 void Muestra_Comentario() {

@@ -20,31 +20,21 @@ const char* yes_no(unsigned flag) { return flag ? "SI" : "NO"; }
 
 void fill(const screen_rect& r) { bar(r.left, r.top, r.right, r.bottom); }
 
-void fill_cell(int column, int row) {
-  const cell_span& cell = LIST_CELLS[column - 1];
-  bar(cell.left, list_row_top(row), cell.right, list_row_bottom(row));
-}
-
-template <std::size_t Width>
-void draw_field(int x, int y, const char (&field)[Width]) {
-  outtextxy(x, y, field_text(field).c_str());
-}
-
-// The text of one of the eight places for the record in Kolmi1, in the current colour.
+// The text of one of the eight places for the record in Kolmi1, at the place's top-left corner
+// and in the current colour.
 void draw_place(int column) {
   const CD_FILE& record = Kolmi1;
-  const int y = list_row_top(CurrRowKolmi);
+  const screen_rect place = place_rect(column, CurrRowKolmi);
+  const auto draw = [&place](const char* text) { draw_text_in(place, place.left, place.top, text); };
   switch (column) {
-    case 1: draw_field(LIST_CELLS[0].left, y, record.Nombre); break;
-    case 2: draw_field(LIST_CELLS[1].left, y, record.N_Install); break;
-    case 3: draw_field(LIST_CELLS[2].left, y, record.N_Exe); break;
-    case 4: outtextxy(LIST_CELLS[3].left, y, install_method_list_text(record.Alt_Install)); break;
-    case 5: outtextxy(LIST_CELLS[4].left, y, yes_no(record.Typo.Ejecutable)); break;
-    case 6: outtextxy(LIST_CELLS[5].left, y, yes_no(record.Typo.T_Dibujo)); break;
-    case DIRECTORY_COLUMN: draw_field(DIRECTORY_FIELD.left, DIRECTORY_FIELD.top, record.Dir_P); break;
-    case PICTURE_NAME_COLUMN:
-      draw_field(PICTURE_NAME_FIELD.left, PICTURE_NAME_FIELD.top, record.N_Img);
-      break;
+    case 1: draw(field_text(record.Nombre).c_str()); break;
+    case 2: draw(field_text(record.N_Install).c_str()); break;
+    case 3: draw(field_text(record.N_Exe).c_str()); break;
+    case 4: draw(install_method_list_text(record.Alt_Install)); break;
+    case 5: draw(yes_no(record.Typo.Ejecutable)); break;
+    case 6: draw(yes_no(record.Typo.T_Dibujo)); break;
+    case DIRECTORY_COLUMN: draw(field_text(record.Dir_P).c_str()); break;
+    case PICTURE_NAME_COLUMN: draw(field_text(record.N_Img).c_str()); break;
     default: break;
   }
 }
@@ -68,14 +58,10 @@ int32_t editable_record_count() {
 }
 
 void Borra_Campo_Visual(int16_t Columna) {
-  if (Columna >= 1 && Columna <= LIST_CELL_COLUMNS) {
-    fill_cell(Columna, CurrRowKolmi);
-  } else if (Columna == DIRECTORY_COLUMN) {
-    fill(DIRECTORY_FIELD);
-  } else if (Columna == PICTURE_NAME_COLUMN) {
-    fill(PICTURE_NAME_FIELD);
+  if (Columna >= 1 && Columna <= PICTURE_NAME_COLUMN) {
+    fill(place_rect(Columna, CurrRowKolmi));
   } else if (Columna == CLEAR_ROW) {
-    for (int column = 1; column <= LIST_CELL_COLUMNS; ++column) fill_cell(column, CurrRowKolmi);
+    for (int column = 1; column <= LIST_CELL_COLUMNS; ++column) fill(place_rect(column, CurrRowKolmi));
     fill(DIRECTORY_FIELD);
     fill(PICTURE_NAME_FIELD);
   } else if (Columna == CLEAR_LIST) {

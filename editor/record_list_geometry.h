@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-struct screen_rect {
-  int left, top, right, bottom;
-};
+#include "editor/screen_rect.h"
 
 // Row r (1 to 19) spans y 12r + 86 to 12r + 96; its texts start at the row's top.
 constexpr int list_row_top(int row) { return 12 * row + 86; }
@@ -26,6 +24,18 @@ constexpr int LIST_CELL_COLUMNS = 6;
 constexpr int DIRECTORY_COLUMN = 7, PICTURE_NAME_COLUMN = 8;
 constexpr screen_rect DIRECTORY_FIELD = {123, 338, 377, 352};
 constexpr screen_rect PICTURE_NAME_FIELD = {123, 358, 175, 372};
+
+// The rectangle of place `column` (1 to 8) with the cursor in list row `row`: a cell of that
+// row, or one of the two fields, which are the same for every row. Empty for any other column.
+constexpr screen_rect place_rect(int column, int row) {
+  if (column >= 1 && column <= LIST_CELL_COLUMNS) {
+    const cell_span& cell = LIST_CELLS[column - 1];
+    return {cell.left, list_row_top(row), cell.right, list_row_bottom(row)};
+  }
+  if (column == DIRECTORY_COLUMN) return DIRECTORY_FIELD;
+  if (column == PICTURE_NAME_COLUMN) return PICTURE_NAME_FIELD;
+  return {0, 0, -1, -1};
+}
 
 // The list's colours: normal cells and the cell under the cursor swap them.
 constexpr int LIST_BACKGROUND = 240, LIST_TEXT = 255;

@@ -17,14 +17,6 @@ namespace {
 
 constexpr int BACKGROUND = 240, TEXT = 255, OUTSIDE = 7;
 
-// The list's rectangles, columns 1 to 8, in row `row` for the six cells.
-screen_rect place_rect(int column, int row) {
-  if (column == DIRECTORY_COLUMN) return DIRECTORY_FIELD;
-  if (column == PICTURE_NAME_COLUMN) return PICTURE_NAME_FIELD;
-  const cell_span cell = LIST_CELLS[column - 1];
-  return {cell.left, list_row_top(row), cell.right, list_row_bottom(row)};
-}
-
 struct colour_count {
   int background = 0, text = 0, other = 0;
 };
@@ -148,13 +140,13 @@ TEST_F(RecordList, CellsShowTheInstallMethodByPriorityAndTheFlagsAsSiNo) {
 
 TEST_F(RecordList, AFieldWithoutTerminatorIsDrawnOnlyUpToItsWidth) {
   open_catalog(1);
-  std::memset(Kolmi1.N_Img, 'W', sizeof Kolmi1.N_Img);
-  std::memset(Kolmi1.Dir_P, 'M', sizeof Kolmi1.Dir_P);  // what follows N_Img in memory
+  // Nine narrow letters fit the field, so a tenth would show.
+  std::memset(Kolmi1.N_Img, 'i', sizeof Kolmi1.N_Img);
+  std::memset(Kolmi1.Dir_P, 'l', sizeof Kolmi1.Dir_P);  // what follows N_Img in memory
   PrintLineKolmi2();
-  const screen_rect beyond_the_field = {123, 358, 400, 372};
-  const std::string shown = text_mask(beyond_the_field);
-  pixels_of_text(beyond_the_field, "WWWWWWWWW");
-  EXPECT_TRUE(shown == text_mask(beyond_the_field));
+  const std::string shown = text_mask(PICTURE_NAME_FIELD);
+  pixels_of_text(PICTURE_NAME_FIELD, "iiiiiiiii");
+  EXPECT_TRUE(shown == text_mask(PICTURE_NAME_FIELD));
 }
 
 TEST_F(RecordList, ClearCodesFillTheirRectanglesAndNothingElse) {
