@@ -357,6 +357,31 @@ TEST_F(SmallFont, TextOffTheScreenIsClippedAndANullTextIsIgnored) {
   }
 }
 
+// A clipped text is the unclipped text's pixels inside the rectangle, cut through its glyphs on
+// every side, and nothing outside it.
+TEST_F(SmallFont, ClippedTextKeepsThePixelsInsideItsRectangleOnly) {
+  const std::string text = CP437("Wägé█ Jqy{}");
+  constexpr int left = 23, top = 22, right = 61, bottom = 27;
+  for (int direction : {HORIZ_DIR, VERT_DIR}) {
+    settextstyle(SMALL_FONT, direction, 4);
+    cleardevice();
+    outtextxy(20, 20, text.c_str());
+    const std::vector<uint8_t> whole = screen_bytes();
+    cleardevice();
+    outtextxy_clipped(20, 20, text.c_str(), left, top, right, bottom);
+    const std::vector<uint8_t> clipped = screen_bytes();
+    int kept = 0;
+    for (int y = 0; y < SCREEN_HEIGHT; ++y)
+      for (int x = 0; x < SCREEN_WIDTH; ++x) {
+        const std::size_t i = static_cast<std::size_t>(y * SCREEN_WIDTH + x);
+        const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+        ASSERT_EQ(clipped[i], inside ? whole[i] : 0) << direction << " at (" << x << ", " << y << ")";
+        kept += clipped[i] != 0;
+      }
+    EXPECT_GT(kept, 0) << direction;
+  }
+}
+
 TEST_F(SmallFont, StrokesUseThePenColour) {
   setcolor(251);
   outtextxy(10, 10, "Kolmi");

@@ -150,7 +150,7 @@ bool area_shows(int left, int top, int right, int bottom, int background,
   bar(left, top, right, bottom);
   for (const text_at& t : texts) {
     setcolor(t.colour);
-    outtextxy(t.x, t.y, t.text.c_str());
+    outtextxy_clipped(t.x, t.y, t.text.c_str(), left, top, right, bottom);
   }
   getimage(left, top, right, bottom, expected.data());
   putimage(left, top, shown.data(), COPY_PUT);
