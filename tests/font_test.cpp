@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/cp437.h"
@@ -354,6 +356,32 @@ TEST_F(SmallFont, TextOffTheScreenIsClippedAndANullTextIsIgnored) {
     EXPECT_GT(ink_on_screen().count, 0);
     outtextxy(10, 10, nullptr);
     EXPECT_EQ(textwidth(nullptr), 0);
+  }
+}
+
+// At the editor's size a brace is a stem one pixel wide with a point beside its middle row and
+// hooks at both ends, the point outward and the hooks inward: { and } are each other's mirror
+// image and cannot be taken for one another.
+TEST_F(SmallFont, BracesAtSize4AreStemsWithAPointAndTwoHooks) {
+  const auto columns_of_row = [](int y) {
+    std::vector<int> lit;
+    for (int x = 0; x < 20; ++x)
+      if (getpixel(x, y) != 0) lit.push_back(x);
+    return lit;
+  };
+  for (const auto& [brace, outward] : {std::pair{"{", -1}, std::pair{"}", 1}}) {
+    cleardevice();
+    outtextxy(5, 0, brace);
+    const std::vector<int> stem = columns_of_row(1);
+    ASSERT_EQ(stem.size(), 1u) << brace;
+    for (int y : {1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_EQ(columns_of_row(y), stem) << brace << " row " << y;
+    EXPECT_EQ(columns_of_row(5), std::vector<int>{stem[0] + outward}) << brace;
+    for (int y : {0, 10}) {
+      const std::vector<int> hook = columns_of_row(y);
+      ASSERT_FALSE(hook.empty()) << brace << " row " << y;
+      for (int x : hook) EXPECT_EQ(x - stem[0], -outward * std::abs(x - stem[0])) << brace << " row " << y;
+      EXPECT_GE(hook.size(), 2u) << brace << " row " << y;
+    }
   }
 }
 
