@@ -76,7 +76,7 @@ bool in_row_1_cell(int x, int y) {
 }
 
 TEST(WideTexts, LeaveNothingOutsideTheirPlaces) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   record ordinary;
   ordinary.Nombre = "Programa 1";
   const std::vector<uint8_t> expected = screen_after_editing(ordinary);
@@ -99,7 +99,7 @@ TEST(WideTexts, LeaveNothingOutsideTheirPlaces) {
 }
 
 TEST(WideTexts, TheInformationPanelKeepsItsWidestNumbersInsideItsBar) {
-  working_folder folder;
+  scratch_folder folder{editor_folder};
   start_editor_screen();
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
   Item_select = 10;
