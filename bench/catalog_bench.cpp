@@ -1,9 +1,7 @@
-// Insertion and deletion at record 1 of the largest catalog the editor can grow, against
-// copying the same bytes in the same run (a large-buffer read and write into another file, made
-// durable as the operations are) and against the record-by-record shift.
+// Insertion and deletion at record 1 of the largest catalog the editor can grow, power-cut safe
+// and owned, against a durable copy of the same file in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -20,7 +18,7 @@
 namespace {
 
 constexpr int RECORDS = 32766;  // one insertion makes the 32767 the list can address
-constexpr double LIMIT = 1.5;
+constexpr double LIMIT = 1.2;
 
 using seconds = std::chrono::duration<double>;
 using clock_type = std::chrono::steady_clock;
@@ -59,54 +57,26 @@ void open_catalog() {
   Abre_Ficha_Kolmi();
 }
 
-// The bytes a shift at record 1 moves, copied with a large buffer over another file of the same
-// length (so, like the shift, the copy overwrites and does not allocate) and made durable.
-double plain_copy_seconds() {
-  const int64_t bytes_to_move = int64_t{RECORDS - 1} * LSJ;
-  if (!std::filesystem::exists("copy.dat")) std::filesystem::copy_file("CD_D01.dat", "copy.dat");
+// A durable copy of the whole catalog into a new file of the same folder: the least that writing
+// the catalog anew can cost.
+double durable_copy_seconds() {
+  std::filesystem::remove("copy.dat");
   const auto start = clock_type::now();
   std::FILE* from = std::fopen("CD_D01.dat", "rb");
-  std::FILE* to = std::fopen("copy.dat", "r+b");
+  std::FILE* to = std::fopen("copy.dat", "wb");
   std::vector<uint8_t> buffer(1 << 20);
-  std::fseek(from, LSC + LSJ, SEEK_SET);
-  for (int64_t left = bytes_to_move; left > 0;) {
-    const auto chunk = static_cast<std::size_t>(std::min<int64_t>(left, static_cast<int64_t>(buffer.size())));
-    if (std::fread(buffer.data(), 1, chunk, from) != chunk) break;
-    std::fwrite(buffer.data(), 1, chunk, to);
-    left -= static_cast<int64_t>(chunk);
-  }
+  for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), from)) > 0;)
+    std::fwrite(buffer.data(), 1, got, to);
   file_make_durable(to);
   std::fclose(to);
   std::fclose(from);
   return seconds(clock_type::now() - start).count();
 }
 
-// One seek, read, seek and write per record, as a plain loop shifts; the records behind record 1
-// move up (step +1) or down (step -1) by one slot. The count is left alone.
-double record_by_record_seconds(int step) {
-  const auto start = clock_type::now();
-  std::vector<uint8_t> record(LSJ);
-  const int32_t last = CD_cabecera.Records;
-  auto move = [&](int32_t from, int32_t to) {
-    std::fseek(Kolmi, static_cast<long>(slot_offset(from)), SEEK_SET);
-    if (std::fread(record.data(), 1, LSJ, Kolmi) != LSJ) return;
-    std::fseek(Kolmi, static_cast<long>(slot_offset(to)), SEEK_SET);
-    std::fwrite(record.data(), 1, LSJ, Kolmi);
-  };
-  if (step > 0)
-    for (int32_t k = last; k >= 1; --k) move(k, k + 1);
-  else
-    for (int32_t k = 1; k < last; ++k) move(k + 1, k);
-  file_make_durable(Kolmi);
-  return seconds(clock_type::now() - start).count();
-}
-
-void report(benchmark::State& state, double operation, double copy, double loop) {
+void report(benchmark::State& state, double operation, double copy) {
   state.counters["operation_ms"] = operation * 1e3 / static_cast<double>(state.iterations());
   state.counters["copy_ms"] = copy * 1e3 / static_cast<double>(state.iterations());
-  state.counters["record_loop_ms"] = loop * 1e3 / static_cast<double>(state.iterations());
   state.counters["ratio_to_copy"] = operation / copy;
-  state.counters["ratio_to_record_loop"] = operation / loop;
   state.counters["limit"] = LIMIT;
   state.counters["within_limit"] = operation / copy <= LIMIT ? 1 : 0;
 }
@@ -114,8 +84,9 @@ void report(benchmark::State& state, double operation, double copy, double loop)
 void BM_insertion_at_record_1(benchmark::State& state) {
   bench_folder folder;
   open_catalog();
-  double operation = 0, copy = 0, loop = 0;
+  double operation = 0, copy = 0;
   for (auto _ : state) {
+    copy += durable_copy_seconds();
     const auto start = clock_type::now();
     AddRecordKolmi();
     const double took = seconds(clock_type::now() - start).count();
@@ -123,29 +94,26 @@ void BM_insertion_at_record_1(benchmark::State& state) {
     operation += took;
     CurrRowKolmi = 1;
     DeleteRecordKolmi();  // back to RECORDS for the next round
-    copy += plain_copy_seconds();
-    loop += record_by_record_seconds(+1);
   }
-  report(state, operation, copy, loop);
+  report(state, operation, copy);
   catalog_fixture::close_catalog();
 }
 
 void BM_deletion_at_record_1(benchmark::State& state) {
   bench_folder folder;
   open_catalog();
-  double operation = 0, copy = 0, loop = 0;
+  double operation = 0, copy = 0;
   for (auto _ : state) {
     AddRecordKolmi();
     CurrRowKolmi = 1;
+    copy += durable_copy_seconds();
     const auto start = clock_type::now();
     DeleteRecordKolmi();
     const double took = seconds(clock_type::now() - start).count();
     state.SetIterationTime(took);
     operation += took;
-    copy += plain_copy_seconds();
-    loop += record_by_record_seconds(-1);
   }
-  report(state, operation, copy, loop);
+  report(state, operation, copy);
   catalog_fixture::close_catalog();
 }
 
@@ -179,8 +147,8 @@ void BM_open_largest_catalog(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_insertion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
-BENCHMARK(BM_deletion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_insertion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_deletion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_open_largest_catalog)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

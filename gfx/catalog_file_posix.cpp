@@ -525,6 +525,11 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
       if (!read_all_at(file->descriptor, piece.source_offset + done, block.data(), step))
         return give_up(errno != 0 ? errno : EIO);
       if (!write_all_at(descriptor, side, at, block.data(), step)) return give_up(errno);
+#ifdef SYNC_FILE_RANGE_WRITE
+      // The disk starts on each block at once, while the next is copied, so the flush before
+      // the rename waits only for the last ones (Linux; elsewhere the flush does it all).
+      sync_file_range(descriptor, static_cast<off_t>(at), static_cast<off_t>(step), SYNC_FILE_RANGE_WRITE);
+#endif
       done += static_cast<int64_t>(step);
       at += static_cast<int64_t>(step);
     }
