@@ -12,7 +12,6 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/file_sync.h"
 #include "tests/support/catalog_fixture.h"
 
 namespace {
@@ -22,6 +21,11 @@ constexpr double LIMIT = 1.2;
 
 using seconds = std::chrono::duration<double>;
 using clock_type = std::chrono::steady_clock;
+
+void make_durable(std::FILE* file) {
+  std::fflush(file);
+  fsync(fileno(file));
+}
 
 struct bench_folder {
   std::filesystem::path path;
@@ -43,7 +47,7 @@ struct bench_folder {
     }
     std::FILE* file = std::fopen("CD_D01.dat", "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
-    file_make_durable(file);
+    make_durable(file);
     std::fclose(file);
   }
   ~bench_folder() {
@@ -67,7 +71,7 @@ double durable_copy_seconds() {
   std::vector<uint8_t> buffer(1 << 20);
   for (std::size_t got; (got = std::fread(buffer.data(), 1, buffer.size(), from)) > 0;)
     std::fwrite(buffer.data(), 1, got, to);
-  file_make_durable(to);
+  make_durable(to);
   std::fclose(to);
   std::fclose(from);
   return seconds(clock_type::now() - start).count();

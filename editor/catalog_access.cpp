@@ -3,7 +3,9 @@
 
 namespace {
 
-bool addressable(int32_t number) { return number >= 1 && number <= editable_record_count(); }
+bool addressable(int32_t number) {
+  return number >= 1 && number <= editable_record_count();
+}
 
 }  // namespace
 
@@ -22,6 +24,5 @@ void GetLineKolmi() {
 // waits for the next key.
 void PutLineKolmi() {
   const int32_t number = current_record_number();
-  if (!addressable(number) || !catalog_write_slot(number - 1, Kolmi1))
-    report_write_failure();
+  if (!addressable(number) || !catalog_write_slot(number - 1, Kolmi1)) report_write_failure();
 }

@@ -83,4 +83,6 @@ bool catalog_delete_slot(int64_t slot, const Cabecera& header) {
   return replace_with(pieces, std::size(pieces));
 }
 
-void catalog_count_is_untrue() { header_untrue = true; }
+void catalog_count_is_untrue() {
+  header_untrue = true;
+}

@@ -8,11 +8,11 @@
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "gfx/backend.h"
+#include "gfx/catalog_file.h"
 #include "gfx/console.h"
 #include "gfx/cp437.h"
 #include "gfx/failure_line.h"
 #include "gfx/file_names.h"
-#include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
 #include "layout/KOLMI2.h"
@@ -46,11 +46,17 @@ void remove_loading_panel() {
 
 // A new catalog: the creation header and one blank record, 1406 bytes, appearing whole under its
 // name or not at all, and never over a file that is there.
+// The header and record buffers are given back as they were: the open catalog stays in them
+// until the new one is owned and read.
 catalog_open_result create_catalog(const char* name) {
+  const Cabecera open_header = CD_cabecera;
+  const CD_FILE open_record = Kolmi1;
   Poner_a_cero_estructura_actual_C();
   CD_cabecera.Records = 0;
   const header_bytes header = encode_header(CD_cabecera);
   const record_bytes record = encode_record(Kolmi1);
+  CD_cabecera = open_header;
+  Kolmi1 = open_record;
   std::vector<uint8_t> bytes(header.begin(), header.end());
   bytes.insert(bytes.end(), record.begin(), record.end());
   return catalog_file_create(name, bytes.data(), bytes.size());
@@ -77,7 +83,8 @@ catalog_file* open_owned(const char* name, catalog_open_result& refusal) {
 
 // The program that holds a catalog, as far as the system tells (`unknown` where it does not),
 // with `process_word` before its process number.
-std::string holder_of(const catalog_open_result& refusal, const char* unknown, const char* process_word) {
+std::string holder_of(const catalog_open_result& refusal, const char* unknown,
+                      const char* process_word) {
   if (refusal.holder_process == 0) return unknown;
   const std::string program = refusal.holder_program.empty() ? unknown : refusal.holder_program;
   return program + " (" + process_word + std::to_string(refusal.holder_process) + ")";
@@ -130,7 +137,8 @@ bool open_chosen_catalog(bool must_have_it) {
   catalog_file* file = open_owned(name, refusal);
   if (file == nullptr && (must_have_it || Kolmi == nullptr)) {
     note_failure(name, "in use by " + holder_of(refusal, "another program", "process "));
-    const std::string text = std::string("EL FICHERO INDICE ") + name + " ESTA EN USO POR " + holder_of(refusal, "OTRO PROGRAMA", "PROCESO ");
+    const std::string text = std::string("EL FICHERO INDICE ") + name + " ESTA EN USO POR " +
+                             holder_of(refusal, "OTRO PROGRAMA", "PROCESO ");
     end_with_catalog_error(text.c_str());
   }
   if (file == nullptr) {
@@ -149,7 +157,8 @@ bool open_chosen_catalog(bool must_have_it) {
   remove_loading_panel();
   if (damaged) {
     const std::string first = std::string("  ") + name + CP437(" ESTA DAÑADO.");
-    const std::string second = "  MOSTRANDO " + std::to_string(records_in_file(CD_cabecera)) + " REGISTROS";
+    const std::string second =
+        "  MOSTRANDO " + std::to_string(records_in_file(CD_cabecera)) + " REGISTROS";
     report_catalog_notice(first.c_str(), second.c_str());
   }
   return true;
@@ -168,9 +177,13 @@ void end_with_catalog_error(const char* text) {
   std::exit(1);
 }
 
-void Abre_Ficha_Kolmi() { open_chosen_catalog(true); }
+void Abre_Ficha_Kolmi() {
+  open_chosen_catalog(true);
+}
 
-bool switch_catalog() { return open_chosen_catalog(false); }
+bool switch_catalog() {
+  return open_chosen_catalog(false);
+}
 
 void close_catalog_file() {
   catalog_file_close(Kolmi);

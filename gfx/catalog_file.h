@@ -39,7 +39,8 @@ struct catalog_open_result {
 catalog_open_result catalog_file_open(const std::string& path);
 // Makes `path` a new catalog holding `bytes` and opens it owned: the name appears with the whole
 // content, durable, or not at all, and never replaces a file that is there.
-catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes, std::size_t count);
+catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes,
+                                        std::size_t count);
 // Gives up ownership and closes; a null file is ignored.
 void catalog_file_close(catalog_file* file);
 
@@ -53,7 +54,8 @@ int64_t catalog_file_length(catalog_file* file);
 bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, std::size_t count);
 
 // A plain write at `offset`, reaching the system at once but neither durable nor atomic.
-bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes, std::size_t count);
+bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes,
+                           std::size_t count);
 // Every write before this is on the disk when it returns true.
 bool catalog_file_make_durable(catalog_file* file);
 
@@ -94,7 +96,8 @@ class catalog_write_recorder {
  public:
   virtual ~catalog_write_recorder() = default;
   virtual void created(const std::string& path) = 0;  // a new empty file under that name
-  virtual void wrote(const std::string& path, int64_t offset, const uint8_t* bytes, std::size_t count) = 0;
+  virtual void wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
+                     std::size_t count) = 0;
   virtual void resized(const std::string& path, int64_t length) = 0;
   virtual void flushed(const std::string& path) = 0;  // its data and length are on the disk
   virtual void linked(const std::string& from, const std::string& to) = 0;  // a second name

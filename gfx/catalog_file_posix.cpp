@@ -3,7 +3,11 @@
 // goes onto the menu's disc as it is). A replacement is a new file in the same folder, locked
 // before it takes the name, so ownership passes across the rename without a gap; a patch in place
 // is protected by an undo record beside the catalog, removed once the patch is on the disk.
-#include "gfx/catalog_file.h"
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -15,11 +19,7 @@
 #include <sstream>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
+#include "gfx/catalog_file.h"
 
 struct catalog_file {
   int descriptor;
@@ -44,7 +44,9 @@ int writes_left_before_failure = -1;
 bool failing_write_is_torn = false;
 std::size_t copy_block_bytes = std::size_t{1} << 20;
 
-std::string system_text(int error_number) { return std::strerror(error_number); }
+std::string system_text(int error_number) {
+  return std::strerror(error_number);
+}
 
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
@@ -61,7 +63,8 @@ bool write_all_at(int descriptor, const std::string& path, int64_t offset, const
         (offset + static_cast<int64_t>(count / 2)) / WRITE_PAGE_BYTES * WRITE_PAGE_BYTES;
     if (failing_write_is_torn && torn_end > offset) {
       const auto kept = static_cast<std::size_t>(torn_end - offset);
-      if (pwrite(descriptor, bytes, kept, static_cast<off_t>(offset)) == static_cast<ssize_t>(kept) &&
+      if (pwrite(descriptor, bytes, kept, static_cast<off_t>(offset)) ==
+              static_cast<ssize_t>(kept) &&
           recorder != nullptr)
         recorder->wrote(path, offset, bytes, kept);
     }
@@ -77,7 +80,8 @@ bool write_all_at(int descriptor, const std::string& path, int64_t offset, const
       if (written == 0) errno = ENOSPC;
       return false;
     }
-    if (recorder != nullptr) recorder->wrote(path, offset, bytes, static_cast<std::size_t>(written));
+    if (recorder != nullptr)
+      recorder->wrote(path, offset, bytes, static_cast<std::size_t>(written));
     bytes += written;
     offset += written;
     count -= static_cast<std::size_t>(written);
@@ -127,6 +131,19 @@ bool remove_name(const std::string& path) {
   return true;
 }
 
+// Gives the file `from` the name `to` unless `to` exists (EEXIST then): by a second link, or where
+// the file system has no links (the FAT of DOS media) by a rename that replaces nothing.
+bool give_name(const std::string& from, const std::string& to) {
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (recorder != nullptr) recorder->linked(from, to);
+    return true;
+  }
+  if (errno == EEXIST) return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return false;
+  if (recorder != nullptr) recorder->renamed(from, to);
+  return true;
+}
+
 // --- Ownership --------------------------------------------------------------------------------
 
 std::string program_of(long process) {
@@ -148,10 +165,12 @@ void find_holder(int descriptor, catalog_open_result& result) {
     std::istringstream fields(line);
     std::string number, kind, mode, access, file;
     long process = 0;
-    if (!(fields >> number >> kind >> mode >> access >> process >> file) || kind != "FLOCK") continue;
+    if (!(fields >> number >> kind >> mode >> access >> process >> file) || kind != "FLOCK")
+      continue;
     unsigned major_number = 0, minor_number = 0;
     unsigned long long inode = 0;
-    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3) continue;
+    if (std::sscanf(file.c_str(), "%x:%x:%llu", &major_number, &minor_number, &inode) != 3)
+      continue;
     if (inode != status.st_ino || major_number != major(status.st_dev) ||
         minor_number != minor(status.st_dev))
       continue;
@@ -183,7 +202,7 @@ catalog_open_result refused(catalog_open_status status, std::string reason = {})
 
 // Opens `path` for reading and writing, never blocking on a FIFO or a device and refusing all but
 // a regular file, and takes its exclusive lock without waiting.
-catalog_open_result open_owned(const std::string& path, int extra_flags) {
+catalog_open_result open_owned(const std::string& path) {
   for (int attempt = 0; attempt < OWNERSHIP_TRIES; ++attempt) {
     struct stat named;
     if (stat(path.c_str(), &named) != 0) {
@@ -193,7 +212,7 @@ catalog_open_result open_owned(const std::string& path, int extra_flags) {
     if (!S_ISREG(named.st_mode))
       return refused(catalog_open_status::not_a_file, not_a_file_reason(named.st_mode));
     const int descriptor =
-        open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extra_flags);
+        open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
       if (errno == ENOENT) continue;  // removed between the look and the open
       return refused(catalog_open_status::failed, system_text(errno));
@@ -222,7 +241,8 @@ catalog_open_result open_owned(const std::string& path, int extra_flags) {
       struct stat now_named;
       const bool still_named = stat(path.c_str(), &now_named) == 0 && same_file(now_named, opened);
       close(descriptor);
-      if (result.holder_process != 0 || still_named || attempt + 1 == OWNERSHIP_TRIES) return result;
+      if (result.holder_process != 0 || still_named || attempt + 1 == OWNERSHIP_TRIES)
+        return result;
       continue;
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
@@ -287,8 +307,8 @@ bool build_undo_record(catalog_file* file, const catalog_patch* patches, std::si
   put_u64(record, static_cast<uint64_t>(length));
   put_u64(record, count);
   for (std::size_t i = 0; i < count; ++i) {
-    const int64_t kept = std::clamp<int64_t>(length - patches[i].offset, 0,
-                                             static_cast<int64_t>(patches[i].count));
+    const int64_t kept =
+        std::clamp<int64_t>(length - patches[i].offset, 0, static_cast<int64_t>(patches[i].count));
     put_u64(record, static_cast<uint64_t>(patches[i].offset));
     put_u64(record, static_cast<uint64_t>(kept));
     const std::size_t at = record.size();
@@ -366,7 +386,7 @@ bool recover_leftovers(catalog_file* file) {
 }  // namespace
 
 catalog_open_result catalog_file_open(const std::string& path) {
-  catalog_open_result result = open_owned(path, 0);
+  catalog_open_result result = open_owned(path);
   if (result.file != nullptr && !recover_leftovers(result.file)) {
     result.reason = "cannot finish an interrupted change: " + system_text(errno);
     catalog_file_close(result.file);
@@ -376,20 +396,21 @@ catalog_open_result catalog_file_open(const std::string& path) {
   return result;
 }
 
-catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes, std::size_t count) {
+catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes,
+                                        std::size_t count) {
   const std::string side = path + NEW_CONTENT_SUFFIX;
-  const int descriptor = open_side_file(side, 0644);
+  const int descriptor = open_side_file(side, 0666);  // as any new file, less the umask
   if (descriptor < 0) {
     if (errno == EWOULDBLOCK) return refused(catalog_open_status::held);
     return refused(catalog_open_status::failed, system_text(errno));
   }
   // Written and flushed under a side name, then given the catalog's name by a link, which fails
   // when the name exists where a rename would replace it.
-  const bool written = write_all_at(descriptor, side, 0, bytes, count) && flush_data(descriptor, side);
+  const bool written =
+      write_all_at(descriptor, side, 0, bytes, count) && flush_data(descriptor, side);
   const int write_error = errno;
-  const bool linked = written && link(side.c_str(), path.c_str()) == 0;
+  const bool linked = written && give_name(side, path);
   const int link_error = errno;
-  if (linked && recorder != nullptr) recorder->linked(side, path);
   remove_name(side);
   if (!linked) {
     close(descriptor);
@@ -414,8 +435,12 @@ void catalog_file_close(catalog_file* file) {
   delete file;
 }
 
-const std::string& catalog_file_path(const catalog_file* file) { return file->path; }
-const std::string& catalog_file_error(const catalog_file* file) { return file->error; }
+const std::string& catalog_file_path(const catalog_file* file) {
+  return file->path;
+}
+const std::string& catalog_file_error(const catalog_file* file) {
+  return file->error;
+}
 
 int64_t catalog_file_length(catalog_file* file) {
   struct stat status;
@@ -433,7 +458,8 @@ bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, st
   return false;
 }
 
-bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes, std::size_t count) {
+bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes,
+                           std::size_t count) {
   if (offset >= 0 && write_all_at(file->descriptor, file->path, offset, bytes, count)) return true;
   file->error = system_text(errno);
   return false;
@@ -528,7 +554,8 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
 #ifdef SYNC_FILE_RANGE_WRITE
       // The disk starts on each block at once, while the next is copied, so the flush before
       // the rename waits only for the last ones (Linux; elsewhere the flush does it all).
-      sync_file_range(descriptor, static_cast<off_t>(at), static_cast<off_t>(step), SYNC_FILE_RANGE_WRITE);
+      sync_file_range(descriptor, static_cast<off_t>(at), static_cast<off_t>(step),
+                      SYNC_FILE_RANGE_WRITE);
 #endif
       done += static_cast<int64_t>(step);
       at += static_cast<int64_t>(step);
@@ -558,7 +585,9 @@ bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
   return false;
 }
 
-void catalog_file_set_recorder(catalog_write_recorder* new_recorder) { recorder = new_recorder; }
+void catalog_file_set_recorder(catalog_write_recorder* new_recorder) {
+  recorder = new_recorder;
+}
 
 void catalog_file_fail_writes_after(int successes, bool torn) {
   writes_left_before_failure = successes;

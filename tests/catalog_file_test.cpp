@@ -1,15 +1,14 @@
 #include "gfx/catalog_file.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <string>
-#include <vector>
-
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #include "tests/support/catalog_fixture.h"
 
@@ -17,7 +16,9 @@ using namespace catalog_fixture;
 
 namespace {
 
-std::vector<uint8_t> text_bytes(const std::string& text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> text_bytes(const std::string& text) {
+  return {text.begin(), text.end()};
+}
 
 catalog_file* open_or_fail(const std::string& path) {
   const catalog_open_result opened = catalog_file_open(path);

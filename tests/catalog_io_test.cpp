@@ -65,10 +65,10 @@ TEST_F(CatalogTransfers, SplicesGiveTheSlotsOfAShiftWhateverTheBlockSize) {
     std::vector<int> expected;  // the record in each slot afterwards; -1 the one inserted
   };
   const Case cases[] = {
-      {true, 2, {0, 1, -1, 2, 3, 4, 5, 7}},   // slot 6 was behind the count: overwritten
-      {true, 6, {0, 1, 2, 3, 4, 5, -1, 7}},   // after the last record
-      {false, 1, {0, 2, 3, 4, 5, 5, 6, 7}},   // the last counted slot keeps a copy
-      {false, 5, {0, 1, 2, 3, 4, 5, 6, 7}},   // the last record: only the count falls
+      {true, 2, {0, 1, -1, 2, 3, 4, 5, 7}},  // slot 6 was behind the count: overwritten
+      {true, 6, {0, 1, 2, 3, 4, 5, -1, 7}},  // after the last record
+      {false, 1, {0, 2, 3, 4, 5, 5, 6, 7}},  // the last counted slot keeps a copy
+      {false, 5, {0, 1, 2, 3, 4, 5, 6, 7}},  // the last record: only the count falls
   };
   for (int64_t block : {1, 2, 3, 832}) {
     for (const Case& c : cases) {
@@ -84,7 +84,8 @@ TEST_F(CatalogTransfers, SplicesGiveTheSlotsOfAShiftWhateverTheBlockSize) {
       for (std::size_t slot = 0; slot < c.expected.size(); ++slot) {
         const int expected = c.expected[slot] < 0 ? 99 : c.expected[slot];
         EXPECT_EQ(slot_bytes(file, static_cast<int64_t>(slot)), bytes_of(numbered_record(expected)))
-            << "block " << block << (c.insert ? " insert at " : " delete at ") << c.slot << " slot " << slot;
+            << "block " << block << (c.insert ? " insert at " : " delete at ") << c.slot << " slot "
+            << slot;
       }
     }
   }

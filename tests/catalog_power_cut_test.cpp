@@ -47,8 +47,12 @@ struct change {
   void (*run)();
 };
 
-void insert() { AddRecordKolmi(); }
-void delete_current() { DeleteRecordKolmi(); }
+void insert() {
+  AddRecordKolmi();
+}
+void delete_current() {
+  DeleteRecordKolmi();
+}
 void edit_field() {
   std::snprintf(Kolmi1.Nombre, sizeof Kolmi1.Nombre, "NOMBRE NUEVO");
   PutLineKolmi();
@@ -90,16 +94,17 @@ class PowerCut : public ::testing::Test {
     const std::filesystem::path states = work.root() / "cut";
     std::filesystem::create_directory(states);
     std::size_t unsound = 0;
-    const std::size_t tried = recorded.for_each_cut_state(states_per_moment, 2026, [&](const folder_image& state) {
-      std::filesystem::current_path(states);
-      crash_simulator::write_folder(".", state);
-      const opened shown = opened_by_the_editor();
-      const bool leftovers = crash_simulator::read_folder(".").size() != 1;
-      // The change is whole or absent: the records of after come with the header of after.
-      const bool as_after = shown.shown == after.shown && !shown.damaged;
-      if ((shown.shown != before && !as_after) || leftovers) ++unsound;
-      std::filesystem::current_path(work.root());
-    });
+    const std::size_t tried =
+        recorded.for_each_cut_state(states_per_moment, 2026, [&](const folder_image& state) {
+          std::filesystem::current_path(states);
+          crash_simulator::write_folder(".", state);
+          const opened shown = opened_by_the_editor();
+          const bool leftovers = crash_simulator::read_folder(".").size() != 1;
+          // The change is whole or absent: the records of after come with the header of after.
+          const bool as_after = shown.shown == after.shown && !shown.damaged;
+          if ((shown.shown != before && !as_after) || leftovers) ++unsound;
+          std::filesystem::current_path(work.root());
+        });
     EXPECT_EQ(unsound, 0u) << c.what << ": states neither before nor after, of " << tried;
     return tried;
   }

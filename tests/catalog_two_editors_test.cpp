@@ -8,8 +8,8 @@
 #include <fstream>
 #include <map>
 #include <memory>
-#include <set>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -59,15 +59,18 @@ TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
       const fs::path own = root.root() / std::string(1, editor);
       fs::create_directories(own);
       std::ofstream(own / "script.txt") << script_for(editor);
-      const std::string command = "cd '" + shared.string() + "' && exec '" +
-                                  program_runner::kolmi_binary().string() + "'";
+      const std::string command =
+          "cd '" + shared.string() + "' && exec '" + program_runner::kolmi_binary().string() + "'";
       editors[editor] = std::make_unique<running_program>(
-          own, std::vector<std::string>{"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (own / "script.txt").string()},
+          own,
+          std::vector<std::string>{"KOLMI_BACKEND=headless",
+                                   "KOLMI_SCRIPT=" + (own / "script.txt").string()},
           std::vector<std::string>{"/bin/sh", "-c", command});
       if (editors.size() == 1) std::this_thread::sleep_for(offset);
     }
     std::map<char, program_runner::finished> results;
-    for (auto& [editor, program] : editors) results[editor] = program->wait(std::chrono::seconds(60));
+    for (auto& [editor, program] : editors)
+      results[editor] = program->wait(std::chrono::seconds(60));
 
     std::multiset<std::string> expected;
     for (int i = 0; i < RECORDS; ++i) expected.insert(catalog_fixture::numbered_record(i).Nombre);
@@ -76,11 +79,13 @@ TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
       if (result.exit_code == 1) {
         ++refusals;
         const std::string holder = "kolmi (process " + std::to_string(editors[other]->pid()) + ")";
-        EXPECT_EQ(result.standard_error, "kolmi: CD_D01.dat: in use by " + holder + "\n") << "run " << run;
+        EXPECT_EQ(result.standard_error, "kolmi: CD_D01.dat: in use by " + holder + "\n")
+            << "run " << run;
         EXPECT_EQ(results[other].exit_code, 0) << "run " << run << ": both refused";
         continue;
       }
-      EXPECT_EQ(result.exit_code, 0) << "run " << run << " editor " << editor << ": " << result.standard_error;
+      EXPECT_EQ(result.exit_code, 0)
+          << "run " << run << " editor " << editor << ": " << result.standard_error;
       for (int i = 1; i < INSERTED; ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "%c%02d", editor, i);
@@ -91,10 +96,12 @@ TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
     const auto shown = catalog_fixture::shown_records(file);
     std::multiset<std::string> names;
     for (const auto& record : shown) names.insert(name_of(record));
-    EXPECT_EQ(names, expected) << "run " << run << ", the second editor " << offset.count() << " ms later";
+    EXPECT_EQ(names, expected) << "run " << run << ", the second editor " << offset.count()
+                               << " ms later";
     // Behind the count a deletion leaves only a copy of a record that is shown.
     const std::set<std::vector<uint8_t>> counted(shown.begin(), shown.end());
-    for (auto slot = static_cast<int64_t>(shown.size()); slot_offset(slot + 1) <= static_cast<int64_t>(file.size()); ++slot)
+    for (auto slot = static_cast<int64_t>(shown.size());
+         slot_offset(slot + 1) <= static_cast<int64_t>(file.size()); ++slot)
       EXPECT_TRUE(counted.count(catalog_fixture::slot_bytes(file, slot)))
           << "run " << run << ": a record hidden behind the count in slot " << slot;
   }

@@ -55,7 +55,8 @@ void apply_data_unit(std::vector<uint8_t>& bytes, const data_unit& unit) {
     return;
   }
   const auto end = static_cast<std::size_t>(unit.offset) + unit.count;
-  if (bytes.size() < end) bytes.resize(end);  // a sector written past an unwritten one: zeros between
+  if (bytes.size() < end)
+    bytes.resize(end);  // a sector written past an unwritten one: zeros between
   std::copy(unit.bytes, unit.bytes + unit.count, bytes.begin() + unit.offset);
 }
 
@@ -127,14 +128,17 @@ class disk_model {
       const file_node& node = nodes_[static_cast<std::size_t>(n)];
       std::vector<uint8_t> bytes = node.durable;
       for (std::size_t u = 0; u < node.pending.size(); ++u)
-        if (kept[first_unit[static_cast<std::size_t>(n)] + u]) apply_data_unit(bytes, node.pending[u]);
+        if (kept[first_unit[static_cast<std::size_t>(n)] + u])
+          apply_data_unit(bytes, node.pending[u]);
       image[name] = std::move(bytes);
     }
     return image;
   }
 
  private:
-  file_node& node_of(const std::string& path) { return nodes_[static_cast<std::size_t>(names_.at(path))]; }
+  file_node& node_of(const std::string& path) {
+    return nodes_[static_cast<std::size_t>(names_.at(path))];
+  }
   void change_names(const name_change& change) {
     apply_name_change(names_, change);
     pending_names_.push_back(change);
@@ -153,29 +157,37 @@ folder_image read_folder(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
-    image[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    image[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
+                                               std::istreambuf_iterator<char>()};
   }
   return image;
 }
 
 void write_folder(const std::filesystem::path& folder, const folder_image& image) {
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
   for (const auto& [name, bytes] : image) {
     std::ofstream out(folder / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
   }
 }
 
-recording::recording(folder_image before) : before_(std::move(before)) { catalog_file_set_recorder(this); }
-recording::~recording() { stop(); }
+recording::recording(folder_image before) : before_(std::move(before)) {
+  catalog_file_set_recorder(this);
+}
+recording::~recording() {
+  stop();
+}
 
 void recording::stop() {
   if (recording_) catalog_file_set_recorder(nullptr);
   recording_ = false;
 }
 
-std::size_t recording::for_each_cut_state(std::size_t states_per_moment, uint32_t seed,
-                                          const std::function<void(const folder_image&)>& check) const {
+std::size_t recording::for_each_cut_state(
+    std::size_t states_per_moment, uint32_t seed,
+    const std::function<void(const folder_image&)>& check) const {
   std::mt19937 random(seed);
   disk_model disk(before_);
   std::size_t checked = 0;
@@ -199,7 +211,8 @@ std::size_t recording::for_each_cut_state(std::size_t states_per_moment, uint32_
         // Half the samples keep the writes in the order they were made up to a point, as a disk
         // that writes in order leaves them; the other half any writes at all.
         const std::size_t in_order = s % 2 == 0 ? random() % (units + 1) : 0;
-        for (std::size_t u = 0; u < units; ++u) kept[u] = s % 2 == 0 ? u < in_order : (random() & 1) != 0;
+        for (std::size_t u = 0; u < units; ++u)
+          kept[u] = s % 2 == 0 ? u < in_order : (random() & 1) != 0;
       }
       check(disk.state(names_kept, kept));
       ++checked;
@@ -209,8 +222,8 @@ std::size_t recording::for_each_cut_state(std::size_t states_per_moment, uint32_
 }
 
 namespace {
-std::shared_ptr<recording::event> make_event(kind what, const std::string& path, const std::string& to = {},
-                                             int64_t offset = 0) {
+std::shared_ptr<recording::event> make_event(kind what, const std::string& path,
+                                             const std::string& to = {}, int64_t offset = 0) {
   auto e = std::make_shared<recording::event>();
   e->what = what;
   e->path = path;
@@ -220,8 +233,11 @@ std::shared_ptr<recording::event> make_event(kind what, const std::string& path,
 }
 }  // namespace
 
-void recording::created(const std::string& path) { events_.push_back(make_event(kind::create, path)); }
-void recording::wrote(const std::string& path, int64_t offset, const uint8_t* bytes, std::size_t count) {
+void recording::created(const std::string& path) {
+  events_.push_back(make_event(kind::create, path));
+}
+void recording::wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
+                      std::size_t count) {
   auto e = make_event(kind::write, path, {}, offset);
   e->bytes.assign(bytes, bytes + count);
   events_.push_back(std::move(e));
@@ -229,14 +245,20 @@ void recording::wrote(const std::string& path, int64_t offset, const uint8_t* by
 void recording::resized(const std::string& path, int64_t length) {
   events_.push_back(make_event(kind::resize, path, {}, length));
 }
-void recording::flushed(const std::string& path) { events_.push_back(make_event(kind::flush, path)); }
+void recording::flushed(const std::string& path) {
+  events_.push_back(make_event(kind::flush, path));
+}
 void recording::linked(const std::string& from, const std::string& to) {
   events_.push_back(make_event(kind::link, from, to));
 }
 void recording::renamed(const std::string& from, const std::string& to) {
   events_.push_back(make_event(kind::rename, from, to));
 }
-void recording::removed(const std::string& path) { events_.push_back(make_event(kind::remove, path)); }
-void recording::folder_flushed(const std::string&) { events_.push_back(make_event(kind::folder_flush, {})); }
+void recording::removed(const std::string& path) {
+  events_.push_back(make_event(kind::remove, path));
+}
+void recording::folder_flushed(const std::string&) {
+  events_.push_back(make_event(kind::folder_flush, {}));
+}
 
 }  // namespace crash_simulator

@@ -45,7 +45,8 @@ class recording final : public catalog_write_recorder {
   std::size_t changes() const { return events_.size(); }
 
   void created(const std::string& path) override;
-  void wrote(const std::string& path, int64_t offset, const uint8_t* bytes, std::size_t count) override;
+  void wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
+             std::size_t count) override;
   void resized(const std::string& path, int64_t length) override;
   void flushed(const std::string& path) override;
   void linked(const std::string& from, const std::string& to) override;
