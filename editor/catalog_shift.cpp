@@ -23,6 +23,15 @@ void blank_only_record() {
   EditCursorKolmi(0);
 }
 
+// A replacement that fails after the new catalog took the name (its folder could not be made
+// durable) has still changed the catalog: the count must follow the file, or the next change
+// would hide its last record.
+void adopt_count_if_landed(const Cabecera& header) {
+  Cabecera on_disk;
+  if (catalog_read_header(on_disk) && on_disk.Records == header.Records)
+    CD_cabecera.Records = header.Records;
+}
+
 }  // namespace
 
 // A blank record goes in right after the current one, taking over the current record's
@@ -40,6 +49,7 @@ void AddRecordKolmi() {
   if (!catalog_read_slot(current - 1, Kolmi1)) return report_read_failure();
   Poner_a_cero_estructura_actual_C();
   if (!catalog_insert_slot(current, Kolmi1, header)) {
+    adopt_count_if_landed(header);
     report_write_failure();
     return show_catalog_again();
   }
@@ -60,6 +70,7 @@ void DeleteRecordKolmi() {
   Cabecera header = CD_cabecera;
   --header.Records;
   if (!catalog_delete_slot(current - 1, header)) {
+    adopt_count_if_landed(header);
     report_write_failure();
     return show_catalog_again();
   }

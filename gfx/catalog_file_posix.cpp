@@ -477,6 +477,12 @@ bool catalog_file_make_durable(catalog_file* file) {
 bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::size_t count) {
   const std::string folder = folder_of(file->path);
   const std::string undo = file->path + UNDO_SUFFIX;
+  // A patch whose rollback failed left its record: it is played back before a new one takes
+  // its place.
+  if (access(undo.c_str(), F_OK) == 0 && !recover_leftovers(file)) {
+    file->error = system_text(errno);
+    return false;
+  }
   const int64_t length = catalog_file_length(file);
   std::vector<uint8_t> record;
   if (length < 0 || !build_undo_record(file, patches, count, length, record)) {

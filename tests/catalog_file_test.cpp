@@ -118,7 +118,12 @@ TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0123456789"));
   EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 
+  // The owner that goes on patching has the half patch played back first, never overwritten
+  // with a record of the half-patched bytes. A patch may also grow the file.
   owner = open_or_fail("CD_D01.dat");
+  catalog_file_fail_writes_after(2);
+  EXPECT_FALSE(catalog_file_patch(owner, patches, 2));
+  catalog_file_fail_writes_after(-1);
   const std::string z = "ZZZZZZ";
   const catalog_patch growing = {8, reinterpret_cast<const uint8_t*>(z.data()), 6};
   ASSERT_TRUE(catalog_file_patch(owner, &growing, 1));
