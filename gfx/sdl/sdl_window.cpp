@@ -12,6 +12,7 @@
 #include "gfx/graphics.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
+#include "gfx/sdl/window_icon.h"
 
 namespace {
 
@@ -236,6 +237,16 @@ bool open_display() {
   return false;
 }
 
+// The desktop icon's picture, for the title bar and the task bar.
+void show_window_icon(SDL_Window* window) {
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(window_icon_argb), WINDOW_ICON_SIDE, WINDOW_ICON_SIDE, 32,
+      WINDOW_ICON_SIDE * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 bool video_driver_has_mouse() {
   const std::string_view driver = SDL_GetCurrentVideoDriver();
   return driver != "dummy" && driver != "offscreen";
@@ -254,7 +265,10 @@ bool sdl_window_open() {
   shown.window = SDL_CreateWindow(wanted.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                   SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale,
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
-  if (shown.window != nullptr) shown.renderer = create_gpu_renderer(shown.window);
+  if (shown.window != nullptr) {
+    show_window_icon(shown.window);
+    shown.renderer = create_gpu_renderer(shown.window);
+  }
   if (shown.renderer != nullptr)
     shown.texture = SDL_CreateTexture(shown.renderer, SDL_PIXELFORMAT_ARGB8888,
                                       SDL_TEXTUREACCESS_STREAMING, SCREEN_WIDTH, SCREEN_HEIGHT);
