@@ -29,6 +29,13 @@ packages=(
   libzip-dev            # and reads them from their zip container
   libexpat1-dev         # as a stream of XML
   libreoffice-calc-nogui  # the spreadsheet round trip of the kolmi-catalog tests
+  help2man              # the manual pages, written from each program's --help
+  desktop-file-utils    # desktop-file-validate, for the installed desktop entry
+  appstream             # appstreamcli validate, for the installed metainfo
+  man-db                # man, to render the manual pages as a user sees them
+  dpkg-dev              # the Debian package: dpkg-shlibdeps finds its run-time dependencies
+  file                  # ... and tells it the programs among the files
+  lintian               # checks the Debian package
   clang                 # the fuzz targets (libFuzzer)
   libclang-rt-14-dev    # libFuzzer and the sanitizer run-times for clang
 )

@@ -1,0 +1,162 @@
+// The installation as a packager and a user meet it: `cmake --install` into a staging folder
+// under a prefix of its own, then the installed editor, the desktop files' validators, the
+// manual pages as `man` shows them and the bash completions.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "tests/app_program_runner.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using program_runner::finished;
+using program_runner::running_program;
+using program_runner::scratch_folder;
+
+constexpr const char* PREFIX = "/opt/kolmi-install-test";
+
+// A command's exit code, standard output and standard error.
+finished run(const fs::path& folder, std::vector<std::string> arguments,
+             std::vector<std::string> environment = {}) {
+  running_program program(folder, std::move(environment), std::move(arguments));
+  return program.wait(std::chrono::seconds(60));
+}
+
+std::string found_on_path(const std::string& name) {
+  const finished which = run(fs::temp_directory_path(), {"/usr/bin/which", name});
+  return which.standard_output.substr(0, which.standard_output.find('\n'));
+}
+
+class Installation : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    staging_ = new scratch_folder(false);
+    installed_ = run(staging_->path, {found_on_path("cmake"), "--install", KOLMI_BINARY_DIR,
+                                      "--prefix", PREFIX},
+                     {"DESTDIR=" + staging_->path.string()});
+  }
+  static void TearDownTestSuite() {
+    delete staging_;
+    staging_ = nullptr;
+  }
+  void SetUp() override {
+    ASSERT_EQ(installed_.exit_code, 0) << installed_.standard_output << installed_.standard_error;
+  }
+  static fs::path installed(const std::string& file) {
+    return staging_->path / fs::path(PREFIX).relative_path() / file;
+  }
+  // A tool the test command installs; a missing one fails the test, it does not skip it.
+  static std::string tool(const std::string& name) {
+    const std::string path = found_on_path(name);
+    EXPECT_FALSE(path.empty()) << name << " is not installed (scripts/setup.sh installs it)";
+    return path;
+  }
+
+  static scratch_folder* staging_;
+  static finished installed_;
+};
+
+scratch_folder* Installation::staging_ = nullptr;
+finished Installation::installed_;
+
+const char* const PROGRAMS[] = {"kolmi", "kolmi-catalog", "kolmi-layout"};
+
+TEST_F(Installation, EveryFileLiesInItsPlaceUnderThePrefix) {
+  std::vector<std::string> expected = {
+      "share/kolmi/Kolmi2.IMG",
+      "share/applications/org.kolmi.kolmi.desktop",
+      "share/metainfo/org.kolmi.kolmi.metainfo.xml",
+      "share/icons/hicolor/48x48/apps/org.kolmi.kolmi.png",
+      "share/icons/hicolor/128x128/apps/org.kolmi.kolmi.png",
+      "share/icons/hicolor/256x256/apps/org.kolmi.kolmi.png",
+      "share/doc/kolmi/README.md",
+      "share/doc/kolmi/NOTICE",
+      "share/doc/kolmi/docs/kolmi-catalog.md",
+      "share/doc/kolmi/docs/layout-files.md",
+  };
+  for (const char* program : PROGRAMS) {
+    expected.push_back(std::string("bin/") + program);
+    expected.push_back(std::string("share/man/man1/") + program + ".1.gz");
+    expected.push_back(std::string("share/bash-completion/completions/") + program);
+  }
+  for (const std::string& file : expected) EXPECT_TRUE(fs::exists(installed(file))) << file;
+  EXPECT_EQ(program_runner::read_file(installed("share/kolmi/Kolmi2.IMG")),
+            program_runner::read_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG"));
+}
+
+TEST_F(Installation, TheInstalledEditorReadsTheInstalledIconFileInAnEmptyFolder) {
+  scratch_folder folder(false);
+  std::ofstream(folder.path / "script.txt") << "key alt+s\n";
+  const finished result =
+      run(folder.path, {installed("bin/kolmi").string()},
+          {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (folder.path / "script.txt").string()});
+  EXPECT_EQ(result.exit_code, 0) << result.standard_error;
+  EXPECT_EQ(result.standard_error, "");
+  EXPECT_FALSE(fs::exists(folder.path / "Kolmi2.IMG"));
+  EXPECT_TRUE(fs::exists(folder.path / "CD_D01.dat"));
+}
+
+TEST_F(Installation, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
+  const finished entry =
+      run(staging_->path, {tool("desktop-file-validate"),
+                           installed("share/applications/org.kolmi.kolmi.desktop").string()});
+  EXPECT_EQ(entry.exit_code, 0) << entry.standard_output << entry.standard_error;
+  EXPECT_EQ(entry.standard_output + entry.standard_error, "");
+
+  const finished metainfo =
+      run(staging_->path, {tool("appstreamcli"), "validate", "--no-net", "--pedantic",
+                           installed("share/metainfo/org.kolmi.kolmi.metainfo.xml").string()});
+  EXPECT_EQ(metainfo.exit_code, 0) << metainfo.standard_output << metainfo.standard_error;
+  EXPECT_EQ(metainfo.standard_output.find("W:"), std::string::npos) << metainfo.standard_output;
+  EXPECT_EQ(metainfo.standard_output.find("P:"), std::string::npos) << metainfo.standard_output;
+}
+
+// Each page renders without a warning of the formatter and names every option of its program.
+TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
+  const std::pair<const char*, std::vector<const char*>> pages[] = {
+      {"kolmi", {"--fullscreen", "--scale", "--user-catalogs", "FOLDER", "Kolmi2.IMG"}},
+      {"kolmi-catalog", {"list", "export", "--format", "import", "--from"}},
+      {"kolmi-layout", {"dump", "draw", "--palette", "export"}},
+  };
+  for (const auto& [program, mentions] : pages) {
+    const finished page =
+        run(staging_->path,
+            {tool("man"), "--warnings", "-E", "UTF-8", "-l",
+             installed(std::string("share/man/man1/") + program + ".1.gz").string()},
+            {"MANWIDTH=80", "MAN_KEEP_FORMATTING", "LC_ALL=C.UTF-8"});
+    EXPECT_EQ(page.exit_code, 0) << program << ": " << page.standard_error;
+    EXPECT_EQ(page.standard_error, "") << program;
+    EXPECT_NE(page.standard_output.find("NAME"), std::string::npos) << program;
+    for (const char* mention : mentions)
+      EXPECT_NE(page.standard_output.find(mention), std::string::npos) << program << ": " << mention;
+  }
+}
+
+// What bash offers after the words typed, with the installed programs first on the path.
+TEST_F(Installation, TheCompletionsOfferWhatTheProgramsHelpNames) {
+  struct Case {
+    const char* words;
+    const char* offered;
+  };
+  const Case cases[] = {
+      {"kolmi --s", "--scale"},
+      {"kolmi --f", "--fullscreen"},
+      {"kolmi-catalog ex", "export"},
+      {"kolmi-catalog export FILE --format ''", "json csv"},
+      {"kolmi-catalog import FILE --platform ''", "dos windows"},
+      {"kolmi-layout d", "dump draw"},
+      {"kolmi-layout draw --p", "--palette"},
+  };
+  for (const Case& c : cases) {
+    const std::string script =
+        "source " + installed("share/bash-completion/completions/kolmi-catalog").string() +
+        "; PATH=" + installed("bin").string() + ":$PATH; COMP_WORDS=(" + c.words +
+        "); COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _kolmi; echo \"${COMPREPLY[*]}\"";
+    const finished offered = run(staging_->path, {tool("bash"), "-c", script});
+    EXPECT_EQ(offered.standard_output, std::string(c.offered) + "\n") << c.words;
+    EXPECT_EQ(offered.standard_error, "") << c.words;
+  }
+}
+
+}  // namespace
