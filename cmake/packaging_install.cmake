@@ -32,7 +32,7 @@ if(HELP2MAN AND GZIP AND NOT CMAKE_CROSSCOMPILING)
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_FOLDER}
-      COMMAND ${HELP2MAN} --no-info --no-discard-stderr --version-string=${program}\ ${PROJECT_VERSION}
+      COMMAND ${HELP2MAN} --no-info --version-string=${program}\ ${PROJECT_VERSION}
         --include=${PROJECT_SOURCE_DIR}/data/man/${program}.h2m --output=${page}
         "${PROJECT_SOURCE_DIR}/tools/man_pages/help_of_every_command.sh ${program} $<TARGET_FILE:${program}>"
       COMMAND ${GZIP} -n -9 -f ${page}
@@ -58,3 +58,14 @@ file(GLOB KOLMI_GUIDES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJE
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/HACKING.md
   ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${KOLMI_GUIDES} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+
+# The licences as copyright and the history as changelog.gz, where a Debian package has them.
+set(DEBIAN_CHANGELOG ${PROJECT_BINARY_DIR}/changelog.gz)
+add_custom_command(
+  OUTPUT ${DEBIAN_CHANGELOG}
+  COMMAND gzip -n -9 -c ${PROJECT_SOURCE_DIR}/data/debian/changelog > ${DEBIAN_CHANGELOG}
+  DEPENDS ${PROJECT_SOURCE_DIR}/data/debian/changelog
+  COMMENT "Compressing the package's changelog")
+add_custom_target(debian_changelog ALL DEPENDS ${DEBIAN_CHANGELOG})
+install(FILES ${DEBIAN_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/NOTICE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)

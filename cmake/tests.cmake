@@ -4,6 +4,9 @@
 if(NOT KOLMI_TESTS)
   return()
 endif()
+if(NOT KOLMI_TESTS)
+  return()
+endif()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test twice: a normal build in build/ and one with the
 # address and undefined-behaviour sanitizers in build-asan/. When clang is there it also builds
-# the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time.
+# the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time. Last it builds
+# the Debian package in build-package/ and has lintian check it.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -103,11 +104,25 @@ run_fuzz() {
   ((bad == 0)) || failed=1
 }
 
+# The Debian package, built as scripts/package.sh builds it; lintian's errors fail the run.
+run_package() {
+  echo "=== build-package: the Debian package and lintian"
+  if "$root/scripts/package.sh"; then
+    summaries+=("package: built, lintian reports no error")
+    passed_total=$((passed_total + 1))
+  else
+    summaries+=("package: the build failed or lintian reported an error")
+    failed_total=$((failed_total + 1))
+    failed=1
+  fi
+}
+
 run_suite build
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 run_suite build-asan -DKOLMI_SANITIZE=ON -DKOLMI_BENCH=OFF
 unset LSAN_OPTIONS
 run_fuzz
+run_package
 
 echo
 echo "=== summary"
