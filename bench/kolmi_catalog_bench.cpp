@@ -1,5 +1,6 @@
-// Export and import of a catalog of 32767 records (41 MB), each against reading and writing the
-// same bytes in the same run: the work of the tool beyond the I/O should stay a small multiple.
+// Export and import of a catalog of 32767 records (41 MB) as JSON, CSV and a workbook, each
+// against reading and writing the same bytes in the same run: reading what the command reads and
+// writing as many bytes as it writes. The goal for JSON and CSV is 3 x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -7,6 +8,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
@@ -15,19 +19,25 @@ namespace {
 
 const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kolmi_catalog_bench";
 
+std::string file_in_folder(const std::string& name) {
+  return (folder / name).string();
+}
+
 const std::string& full_catalog_path() {
   static const std::string path = [] {
     std::filesystem::create_directories(folder);
     catalog_data data;
     record_data record;
     record.Nombre = "Programa de prueba número";
+    record.N_Install = "INSTALA";
+    record.N_Exe = "PROGRAMA";
     record.Dir_P = "\\PROGRAMAS\\PRUEBA";
     record.method = 3;
     record.Comentario = std::vector<std::string>(32, "Una línea de comentario cualquiera");
     data.records.assign(32767, record);
     std::string error;
     const auto bytes = build_catalog(data, {1, 1}, &error);
-    const std::string file = (folder / "CD_D01.dat").string();
+    const std::string file = file_in_folder("CD_D01.dat");
     std::ofstream(file, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes->data()),
                static_cast<std::streamsize>(bytes->size()));
@@ -36,83 +46,123 @@ const std::string& full_catalog_path() {
   return path;
 }
 
+std::string read_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void write_bytes(const char* bytes, std::size_t count) {
+  std::FILE* out = std::fopen(file_in_folder("out").c_str(), "wb");
+  std::fwrite(bytes, 1, count, out);
+  std::fclose(out);
+}
+
 catalog_image read_image() {
   std::string error;
   return *read_catalog_image(full_catalog_path(), &error);
 }
 
-void write_bytes(const std::string& text) {
-  std::ofstream((folder / "out").string(), std::ios::binary)
-      .write(text.data(), static_cast<std::streamsize>(text.size()));
-}
-
-void read_and_write_bytes() {
-  const catalog_image image = read_image();
-  write_bytes(std::string(image.bytes.begin(), image.bytes.end()));
-}
-
-double seconds_of(void (*work)()) {
+double seconds_of(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The limit, measured in the same run: reading the catalog and writing as many bytes back.
-double io_seconds() {
-  static const double best = [] {
-    double fastest = 1e9;
-    for (int run = 0; run < 3; ++run) fastest = std::min(fastest, seconds_of(read_and_write_bytes));
-    return fastest;
-  }();
-  return best;
+// The limit, measured in the same run: reading `input` whole and writing `output_bytes`. The
+// machine may be busy with other work, so both the limit and the work count by their fastest run.
+double io_seconds(const std::string& input, std::size_t output_bytes) {
+  const std::string output(output_bytes, 'x');
+  double fastest = 1e9;
+  for (int run = 0; run < 5; ++run)
+    fastest = std::min(fastest, seconds_of([&] {
+                         const std::string bytes = read_bytes(input);
+                         benchmark::DoNotOptimize(bytes.data());
+                         write_bytes(output.data(), output.size());
+                       }));
+  return fastest;
 }
 
-// Runs `work` as the benchmark's body and reports its time as a ratio to the plain I/O.
-template <typename Work>
-void timed_against_io(benchmark::State& state, Work work) {
-  const double limit = io_seconds();  // also makes the catalog before any timing starts
-  double total = 0;
-  for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+// Runs `work` as the benchmark's body and reports its fastest time as a ratio to the plain I/O
+// of the same bytes.
+void timed_against_io(benchmark::State& state, const std::string& input, std::size_t output_bytes,
+                      const std::function<void()>& work) {
+  const double limit = io_seconds(input, output_bytes);
+  double fastest = 1e9;
+  for (auto _ : state) fastest = std::min(fastest, seconds_of(work));
+  state.counters["ratio_to_io"] = fastest / limit;
+  state.counters["io_ms"] = limit * 1000;
+}
+
+std::string exported(const std::string& format) {
+  const catalog_image image = read_image();
+  std::string error;
+  if (format == "json") return export_json(image, false);
+  if (format == "csv") return export_csv(image, false);
+  return *export_xlsx({{"", &image}}, false, &error);
+}
+
+// The export's data, written once for the imports to read.
+const std::string& data_file(const std::string& format) {
+  static std::map<std::string, std::string> files;
+  auto& path = files[format];
+  if (path.empty()) {
+    path = file_in_folder("data." + format);
+    const std::string data = exported(format);
+    std::ofstream(path, std::ios::binary)
+        .write(data.data(), static_cast<std::streamsize>(data.size()));
   }
-  state.counters["ratio_to_io"] = total / static_cast<double>(state.iterations()) / limit;
+  return path;
 }
 
-void BM_ReadAndWriteCatalogBytes(benchmark::State& state) {
-  timed_against_io(state, read_and_write_bytes);
+void export_benchmark(benchmark::State& state, const std::string& format) {
+  const std::size_t output_bytes = exported(format).size();
+  timed_against_io(state, full_catalog_path(), output_bytes, [&] {
+    const std::string data = exported(format);
+    write_bytes(data.data(), data.size());
+  });
 }
-BENCHMARK(BM_ReadAndWriteCatalogBytes)->Unit(benchmark::kMillisecond);
+
+void import_benchmark(benchmark::State& state, const std::string& format) {
+  const std::string& input = data_file(format);
+  const auto catalog_bytes =
+      static_cast<std::size_t>(std::filesystem::file_size(full_catalog_path()));
+  timed_against_io(state, input, catalog_bytes, [&] {
+    const std::string text = read_bytes(input);
+    std::string error;
+    const auto data = format == "json"  ? data_from_json(text, &error)
+                      : format == "csv" ? data_from_csv(text, &error)
+                                        : data_from_xlsx(text, &error);
+    const auto bytes = build_catalog(*data, {1, 1}, &error);
+    write_bytes(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  });
+}
 
 void BM_ExportJson(benchmark::State& state) {
-  timed_against_io(state, [] { write_bytes(export_json(read_image(), false)); });
+  export_benchmark(state, "json");
 }
-BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond);
-
 void BM_ExportCsv(benchmark::State& state) {
-  timed_against_io(state, [] { write_bytes(export_csv(read_image(), false)); });
+  export_benchmark(state, "csv");
 }
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
-
-void import_text(const std::string& text, bool csv) {
-  std::string error;
-  const auto data = csv ? data_from_csv(text, &error) : data_from_json(text, &error);
-  const auto bytes = build_catalog(*data, {1, 1}, &error);
-  write_bytes(std::string(bytes->begin(), bytes->end()));
+void BM_ExportXlsx(benchmark::State& state) {
+  export_benchmark(state, "xlsx");
 }
-
 void BM_ImportJson(benchmark::State& state) {
-  const std::string text = export_json(read_image(), false);
-  timed_against_io(state, [&] { import_text(text, false); });
+  import_benchmark(state, "json");
 }
-BENCHMARK(BM_ImportJson)->Unit(benchmark::kMillisecond);
-
 void BM_ImportCsv(benchmark::State& state) {
-  const std::string text = export_csv(read_image(), false);
-  timed_against_io(state, [&] { import_text(text, true); });
+  import_benchmark(state, "csv");
 }
-BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+void BM_ImportXlsx(benchmark::State& state) {
+  import_benchmark(state, "xlsx");
+}
+BENCHMARK(BM_ExportJson)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportJson)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 BENCHMARK_MAIN();

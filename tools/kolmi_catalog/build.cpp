@@ -33,47 +33,54 @@ const std::array<uint8_t, 0x10000>& cp437_of_character() {
   return table;
 }
 
-// The text as code page 437 bytes, when every character has one; else the first that has none.
-std::optional<std::string> cp437_text(const std::string& utf8, char32_t* missing) {
+// A text as code page 437 bytes: as many as a field holds, and the count of all its characters.
+// Every text of every record passes through here, so it needs no memory of its own.
+struct cp437_conversion {
+  static constexpr std::size_t ROOM = 64;  // more than the widest field
+  char bytes[ROOM];
+  std::size_t characters = 0;
+  char32_t missing = 0;  // the first character without a byte, or 0
+  std::string_view text() const { return {bytes, std::min(characters, ROOM)}; }
+};
+
+cp437_conversion cp437_of(const std::string& utf8) {
   const auto& table = cp437_of_character();
-  std::string out(utf8.size(), '\0');
-  std::size_t length = 0;
+  cp437_conversion out;
   for (std::size_t i = 0; i < utf8.size();) {
     const auto lead = static_cast<uint8_t>(utf8[i]);
     const char32_t c = lead < 0x80 ? utf8[i++] : cp437_literal::next_utf8(utf8, i);
     const uint8_t byte = c < table.size() ? table[c] : 0;
-    if (byte == 0) {
-      *missing = c;
-      return std::nullopt;
-    }
-    out[length++] = static_cast<char>(byte);
+    if (byte == 0 && out.missing == 0) out.missing = c;
+    if (out.characters < cp437_conversion::ROOM)
+      out.bytes[out.characters] = static_cast<char>(byte);
+    ++out.characters;
   }
-  out.resize(length);
   return out;
 }
 
 // The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
-std::string editor_text(std::size_t record, const std::string& field, const std::string& utf8,
-                        std::size_t limit) {
-  char32_t missing = 0;
-  const auto text = cp437_text(utf8, &missing);
-  const auto typeable = [](char c) {
-    return static_cast<uint8_t>(c) >= 32 && static_cast<uint8_t>(c) != 255;
-  };
-  if (text) {
-    const auto bad = std::find_if_not(text->begin(), text->end(), typeable);
-    if (bad != text->end()) missing = cp437_to_unicode(static_cast<uint8_t>(*bad));
+std::string_view editor_text(std::size_t record, const std::string& field,
+                             const cp437_conversion& converted, std::size_t limit) {
+  char32_t refused = converted.missing;
+  if (refused == 0) {
+    for (const char c : converted.text()) {
+      const auto byte = static_cast<uint8_t>(c);
+      if (byte < 32 || byte == 255) {
+        refused = cp437_to_unicode(byte);
+        break;
+      }
+    }
   }
-  if (!text || missing != 0) {
+  if (refused != 0) {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(missing));
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
     throw build_error{label(record, field) + "the character " + code +
                       " cannot be typed into the editor (code page 437, no control characters)"};
   }
-  if (text->size() > limit)
-    throw build_error{label(record, field) + std::to_string(text->size()) +
+  if (converted.characters > limit)
+    throw build_error{label(record, field) + std::to_string(converted.characters) +
                       " characters; the editor accepts " + std::to_string(limit)};
-  return *text;
+  return converted.text();
 }
 
 // Writes the text and its terminator, leaving the bytes behind the terminator as the record
@@ -84,11 +91,14 @@ void put_text(char (&field)[Width], std::size_t record, const std::string& name,
               const std::optional<std::string>& value, std::size_t limit) {
   if (!value) return;
   const std::string_view held(field, strnlen(field, Width));
-  char32_t missing = 0;
-  const auto bytes = cp437_text(*value, &missing);
-  if (bytes ? *bytes == held : field_utf8(field) == *value) return;
-  const std::string text = editor_text(record, name, *value, limit);
-  std::memcpy(field, text.c_str(), text.size() + 1);
+  const cp437_conversion converted = cp437_of(*value);
+  const bool same = converted.missing == 0
+                        ? converted.characters <= cp437_conversion::ROOM && converted.text() == held
+                        : field_utf8(field) == *value;
+  if (same) return;
+  const std::string_view text = editor_text(record, name, converted, limit);
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
 }
 
 int digit_shown(uint8_t alt) {
@@ -98,6 +108,8 @@ int digit_shown(uint8_t alt) {
 
 int digit_named(const std::string& name, std::size_t record) {
   if (name.empty()) return 0;
+  for (const install_method& method : install_methods)  // as the export writes them
+    if (name == method.name) return method.digit;
   std::string known;
   for (const install_method& method : install_methods) {
     std::string lower = name, listed = method.name;

@@ -14,23 +14,27 @@ bool needs_guard(const std::string& text) {
   return starts_like_formula(text) || (!text.empty() && text.front() == '\'');
 }
 
-void put_quoted(std::string& out, const std::string& field, bool guard) {
-  out += '"';
-  if (guard) out += '\'';
-  for (const char c : field) {
-    if (c == '"') out += '"';
-    out += c;
-  }
-  out += '"';
-}
-
 void put_row(std::string& out, const std::vector<std::string>& fields,
              const std::vector<table_column>& columns, char separator) {
+  std::size_t most = 2;
+  for (const std::string& field : fields) most += 2 * field.size() + 4;
+  const std::size_t start = out.size();
+  out.resize(start + most);
+  char* to = out.data() + start;
   for (std::size_t i = 0; i < fields.size(); ++i) {
-    if (i) out += separator;
-    put_quoted(out, fields[i], columns[i].kind == cell_kind::text && needs_guard(fields[i]));
+    const std::string& field = fields[i];
+    if (i) *to++ = separator;
+    *to++ = '"';
+    if (columns[i].kind == cell_kind::text && needs_guard(field)) *to++ = '\'';
+    for (const char c : field) {
+      if (c == '"') *to++ = '"';
+      *to++ = c;
+    }
+    *to++ = '"';
   }
-  out += "\r\n";
+  *to++ = '\r';
+  *to++ = '\n';
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 // One CSV row after another: RFC 4180 quoting, with CRLF, LF or CR line ends.

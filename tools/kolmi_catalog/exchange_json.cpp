@@ -74,19 +74,22 @@ class json_writer {
   void text(std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";
     out_ += '"';
-    for (const char c : value) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (c == '"' || c == '\\') {
+    std::size_t run = 0;  // the characters from here on need no escape
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const auto byte = static_cast<uint8_t>(value[i]);
+      if (byte >= 0x20 && byte != '"' && byte != '\\') continue;
+      out_.append(value.substr(run, i - run));
+      run = i + 1;
+      if (byte >= 0x20) {
         out_ += '\\';
-        out_ += c;
-      } else if (byte < 0x20) {
+        out_ += value[i];
+      } else {
         out_ += "\\u00";
         out_ += hex[byte >> 4];
         out_ += hex[byte & 15];
-      } else {
-        out_ += c;
       }
     }
+    out_.append(value.substr(run));
     out_ += '"';
   }
 

@@ -1,5 +1,6 @@
 #include "tools/kolmi_catalog/record_view.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -25,11 +26,21 @@ const std::array<utf8_of_byte, 256>& utf8_table() {
 }  // namespace
 
 void append_field_utf8(std::string& out, const char* field, std::size_t width) {
-  const auto& table = utf8_table();
-  for (std::size_t i = 0; i < width && field[i] != '\0'; ++i) {
-    const utf8_of_byte& one = table[static_cast<uint8_t>(field[i])];
-    out.append(one.bytes, one.length);
+  static const std::array<utf8_of_byte, 256>& table = utf8_table();
+  const std::size_t length = strnlen(field, width);
+  const std::size_t start = out.size();
+  out.resize(start + 3 * length);  // no byte takes more than three bytes of UTF-8
+  char* to = out.data() + start;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<uint8_t>(field[i]);
+    if (byte < 0x80) {
+      *to++ = static_cast<char>(byte);
+    } else {
+      std::memcpy(to, table[byte].bytes, 3);
+      to += table[byte].length;
+    }
   }
+  out.resize(static_cast<std::size_t>(to - out.data()));
 }
 
 int method_bits_set(const Alt_Install_bits& bits) {
