@@ -3,7 +3,11 @@
 // manual pages as `man` shows them and the bash completions.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
@@ -25,8 +29,12 @@ finished run(const fs::path& folder, std::vector<std::string> arguments,
 }
 
 std::string found_on_path(const std::string& name) {
-  const finished which = run(fs::temp_directory_path(), {"/usr/bin/which", name});
-  return which.standard_output.substr(0, which.standard_output.find('\n'));
+  const char* path = std::getenv("PATH");
+  std::stringstream folders(path != nullptr ? path : "/usr/bin:/bin");
+  std::string folder;
+  while (std::getline(folders, folder, ':'))
+    if (::access((fs::path(folder) / name).c_str(), X_OK) == 0) return fs::path(folder) / name;
+  return {};
 }
 
 class Installation : public ::testing::Test {
