@@ -2,7 +2,6 @@
 // under a prefix of its own, then the installed editor, the desktop files' validators, the
 // manual pages as `man` shows them and the bash completions.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdlib>
@@ -41,8 +40,8 @@ class Installation : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     staging_ = new scratch_folder();
-    installed_ = run(staging_->root(), {found_on_path("cmake"), "--install", KOLMI_BINARY_DIR,
-                                      "--prefix", PREFIX},
+    installed_ = run(staging_->root(),
+                     {found_on_path("cmake"), "--install", KOLMI_BINARY_DIR, "--prefix", PREFIX},
                      {"DESTDIR=" + staging_->root().string()});
   }
   static void TearDownTestSuite() {
@@ -109,13 +108,13 @@ TEST_F(Installation, TheInstalledEditorReadsTheInstalledIconFileInAnEmptyFolder)
 TEST_F(Installation, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
   const finished entry =
       run(staging_->root(), {tool("desktop-file-validate"),
-                           installed("share/applications/org.kolmi.kolmi.desktop").string()});
+                             installed("share/applications/org.kolmi.kolmi.desktop").string()});
   EXPECT_EQ(entry.exit_code, 0) << entry.standard_output << entry.standard_error;
   EXPECT_EQ(entry.standard_output + entry.standard_error, "");
 
   const finished metainfo =
       run(staging_->root(), {tool("appstreamcli"), "validate", "--no-net", "--pedantic",
-                           installed("share/metainfo/org.kolmi.kolmi.metainfo.xml").string()});
+                             installed("share/metainfo/org.kolmi.kolmi.metainfo.xml").string()});
   EXPECT_EQ(metainfo.exit_code, 0) << metainfo.standard_output << metainfo.standard_error;
   EXPECT_EQ(metainfo.standard_output.find("W:"), std::string::npos) << metainfo.standard_output;
   EXPECT_EQ(metainfo.standard_output.find("P:"), std::string::npos) << metainfo.standard_output;
@@ -125,8 +124,10 @@ TEST_F(Installation, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
 TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
   const std::pair<const char*, std::vector<const char*>> pages[] = {
       {"kolmi", {"--fullscreen", "--scale", "--user-catalogs", "FOLDER", "Kolmi2.IMG"}},
-      {"kolmi-catalog", {"list", "export", "--format", "import", "--from"}},
-      {"kolmi-layout", {"dump", "draw", "--palette", "export"}},
+      {"kolmi-catalog",
+       {"list", "export", "--format", "import", "--from", "--separator", "--encoding",
+        "Exit status:", "a file given as a catalog is not one"}},
+      {"kolmi-layout", {"dump", "draw", "--palette", "export", "Exit status:", "--version"}},
   };
   for (const auto& [program, mentions] : pages) {
     const finished page =
@@ -138,7 +139,8 @@ TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
     EXPECT_EQ(page.standard_error, "") << program;
     EXPECT_NE(page.standard_output.find("NAME"), std::string::npos) << program;
     for (const char* mention : mentions)
-      EXPECT_NE(page.standard_output.find(mention), std::string::npos) << program << ": " << mention;
+      EXPECT_NE(page.standard_output.find(mention), std::string::npos)
+          << program << ": " << mention;
   }
 }
 
@@ -153,6 +155,9 @@ TEST_F(Installation, TheCompletionsOfferWhatTheProgramsHelpNames) {
       {"kolmi --f", "--fullscreen"},
       {"kolmi-catalog ex", "export"},
       {"kolmi-catalog import FILE --platform ''", "dos windows"},
+      {"kolmi-catalog export FILE --format ''", "json csv xlsx"},
+      {"kolmi-catalog export FILE --separator ''", "comma semicolon tab"},
+      {"kolmi-catalog import FILE --encoding ''", "utf-8 cp1252 cp437"},
       {"kolmi-layout d", "dump draw"},
       {"kolmi-layout draw --p", "--palette"},
   };

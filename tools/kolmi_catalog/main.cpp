@@ -31,7 +31,6 @@ int main(int argc, char** argv) {
                "kolmi-catalog"};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
-  app.footer(exit_status_text);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "kolmi-catalog: " + std::string(error.what()) + "\nTry 'kolmi-catalog --help'.\n";
   });
@@ -39,7 +38,17 @@ int main(int argc, char** argv) {
   std::vector<std::string> files, show_arguments;
   export_options exporting_options;
   import_options importing_options;
-  const std::vector<std::string> separators = {",", ";", "tab"};
+  // The separators by name, which a shell takes without quotes, or as the character itself.
+  const CLI::Validator separators(
+      [](std::string& value) {
+        if (value == "comma") value = ",";
+        if (value == "semicolon") value = ";";
+        if (value == "\t") value = "tab";
+        return value == "," || value == ";" || value == "tab"
+                   ? std::string()
+                   : "'" + value + "' is none of comma, semicolon, tab";
+      },
+      "{comma,semicolon,tab}");
 
   auto* list = app.add_subcommand("list", "One line a record, as the editor's list shows it");
   list->add_option("FILE", files, "catalog files; of several, each line starts with its file")
@@ -72,8 +81,9 @@ int main(int argc, char** argv) {
   exporting->add_flag("--raw", exporting_options.raw, "add the exact bytes of each record");
   exporting
       ->add_option("--separator", exporting_options.separator,
-                   "of CSV: , (the default), ; as spreadsheets in most of Europe take it, or tab")
-      ->check(CLI::IsMember(separators));
+                   "of CSV: comma (the default), semicolon as spreadsheets in most of Europe "
+                   "take it, or tab; or the character itself")
+      ->check(separators);
   exporting->add_flag("--bom", exporting_options.byte_order_mark,
                       "start CSV with a byte order mark, which spreadsheets that read CSV in the "
                       "Windows code page need to take UTF-8");
@@ -90,10 +100,12 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"json", "csv", "xlsx"}));
   importing
       ->add_option("--separator", importing_options.separator,
-                   "of CSV: , ; or tab (else found from the header line)")
-      ->check(CLI::IsMember(separators));
-  importing->add_option("--encoding", importing_options.encoding,
-                        "the data's character set: utf-8 (the default), cp1252 or cp437");
+                   "of CSV: comma, semicolon or tab (else found from the header line)")
+      ->check(separators);
+  importing
+      ->add_option("--encoding", importing_options.encoding,
+                   "the data's character set: utf-8 (the default), cp1252 or cp437")
+      ->check(CLI::IsMember({"utf-8", "cp1252", "cp437"}, CLI::ignore_case));
   importing
       ->add_option("--platform", importing_options.platform,
                    "dos or windows (else from the file name)")
@@ -103,6 +115,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 15));
   importing->add_flag("--force", importing_options.force, "replace an existing catalog");
 
+  // Set last, so that the commands' own helps do not repeat it.
+  app.footer(exit_status_text);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {

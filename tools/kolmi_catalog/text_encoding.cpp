@@ -58,8 +58,8 @@ std::optional<text_encoding> encoding_named(std::string_view name) {
     if (c != '-' && c != '_')
       lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (lower == "utf8") return text_encoding::utf8;
-  if (lower == "cp1252" || lower == "windows1252") return text_encoding::cp1252;
-  if (lower == "cp437" || lower == "ibm437") return text_encoding::cp437;
+  if (lower == "cp1252") return text_encoding::cp1252;
+  if (lower == "cp437") return text_encoding::cp437;
   return std::nullopt;
 }
 

@@ -169,7 +169,6 @@ int kolmi_layout_main(int argc, char** argv) {
                "kolmi-layout"};
   app.set_version_flag("--version", "kolmi-layout " KOLMI_VERSION);
   app.require_subcommand(1);
-  app.footer(exit_status_text);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
     return "kolmi-layout: " + std::string(error.what()) + "\nTry 'kolmi-layout --help'.\n";
   });
@@ -202,6 +201,8 @@ int kolmi_layout_main(int argc, char** argv) {
                    "113 for the message panels")
       ->required();
 
+  // Set last, so that the commands' own helps do not repeat it.
+  app.footer(exit_status_text);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {
