@@ -93,7 +93,7 @@ TEST(HostileFiles, TheCatalogToolRefusesWhatIsNoFileAtOnce) {
   }
 }
 
-TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
+TEST(HostileFiles, TheLayoutToolRefusesWhatIsNoFileAtOnce) {
   const test_support::scratch_folder scratch;
   for (const hostile_name& name : hostile_names(scratch.root())) {
     SCOPED_TRACE(name.kind);
@@ -109,19 +109,39 @@ TEST(HostileFiles, TheLayoutToolAndTheEditorRefuseWhatIsNoFile) {
           << result.standard_error;
     }
   }
+}
 
-  // The editor's icon file as a FIFO: the open of a missing icon file ends the program, not a
-  // wait for a writer.
-  const test_support::scratch_folder editor_folder;
-  ASSERT_EQ(::mkfifo((editor_folder.root() / "Kolmi2.IMG").c_str(), 0644), 0);
-  std::ofstream(editor_folder.root() / "script.txt") << "key alt+s\n";
-  running_program editor(
-      editor_folder.root(),
-      {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (editor_folder.root() / "script.txt").string()});
-  const finished ended = editor.wait(PATIENCE);
-  EXPECT_EQ(ended.exit_code, 1);
-  EXPECT_NE(ended.standard_output.find("No se encontr"), std::string::npos)
-      << ended.standard_output;
+// The editor's first catalog or its icon file under a name that is no file: the editor ends at
+// once with the system's text for a file it cannot open, and says on standard error what the
+// name is, where a FIFO would make it wait for a writer for ever and /dev/zero read for ever.
+TEST(HostileFiles, TheEditorEndsAtOnceOnACatalogOrIconFileThatIsNoFile) {
+  const struct {
+    const char* name;
+    bool is_icon_file;
+    void (*make)(const fs::path&);
+    const char* said;  // on standard error
+  } cases[] = {
+      {"CD_D01.dat", false, [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+      {"CD_D01.dat", false, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       "a device"},
+      {"CD_D01.dat", false, [](const fs::path& p) { fs::create_directory(p); }, "directory"},
+      {"Kolmi2.IMG", true, [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.name + std::string(" as ") + one.said);
+    const test_support::scratch_folder folder({.with_icon_file = !one.is_icon_file});
+    one.make(folder.root() / one.name);
+    const std::string script = folder.write("script.txt", "key alt+s\n");
+    running_program editor(folder.root(), {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script});
+    const finished ended = editor.wait(PATIENCE);
+    EXPECT_EQ(ended.exit_code, 1);
+    EXPECT_NE(ended.standard_output.find(one.is_icon_file ? "No se encontr" : "NO SE PUDO ABRIR"),
+              std::string::npos)
+        << ended.standard_output;
+    EXPECT_NE(ended.standard_error.find(one.name + std::string(": ")), std::string::npos)
+        << ended.standard_error;
+    EXPECT_NE(ended.standard_error.find(one.said), std::string::npos) << ended.standard_error;
+  }
 }
 
 // Sparse giants read no further than a catalog can reach, under a limit that a file read
@@ -160,7 +180,7 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
         {{"list", file.string()}, one.look_status},
         {{"check", file.string()}, one.check_status},
         {{"export", file.string(), "--format", "csv"}, one.look_status},
-        {{"repair", file.string()}, 2},  // refused: no catalog is that long
+        {{"repair", file.string()}, 3},  // refused: no catalog is that long
     };
     for (const auto& command : commands) {
       std::vector<std::string> arguments = command.arguments;

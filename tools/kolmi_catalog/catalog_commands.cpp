@@ -17,7 +17,8 @@
 const char* const exit_status_text =
     "Exit status:\n"
     "  0  done\n"
-    "  1  check found something wrong; import refused the data (nothing written)\n"
+    "  1  check found something wrong; import refused the data (nothing written);\n"
+    "     repair mended what it could but left damage it does not mend\n"
     "  2  a usage or I/O error\n"
     "  3  a file given as a catalog is not one\n";
 

@@ -58,14 +58,14 @@ int repair_command(const std::string& file, const std::optional<std::string>& ou
   std::optional<repaired_catalog> repaired;
   if (image) {
     repaired = repair_catalog(*image, file, &error);
-    if (!repaired) error = file + ": " + error;
+    if (!repaired) error = file + ": not a catalog: " + error;
   }
   const bool written = repaired && (repaired->changes.empty() ||
                                     write_mended(owned, *image, *repaired, output, &error));
   catalog_file_close(owned);
   if (!written) {
     std::cerr << "kolmi-catalog: " << error << "\n";
-    return EXIT_USAGE;
+    return image && !repaired ? EXIT_NOT_A_CATALOG : EXIT_USAGE;
   }
 
   const std::string target = output.value_or(file);
