@@ -20,26 +20,6 @@ namespace {
 
 using records = std::vector<std::vector<uint8_t>>;
 
-// What the editor shows of the catalog in the working folder once it has opened it (creating it
-// when there is none): every record its count covers, read through the storage, and whether it
-// found the count untrue, which it tells the user with a panel and its beep.
-struct opened {
-  records shown;
-  bool damaged;
-};
-opened opened_by_the_editor() {
-  start_editor_state();
-  Abre_Ficha_Kolmi();
-  const bool damaged = !headless::tones().empty();
-  records shown;
-  for (int32_t number = 1; number <= records_in_file(CD_cabecera); ++number) {
-    EXPECT_TRUE(read_record(number)) << "record " << number;
-    shown.push_back(bytes_of(Kolmi1));
-  }
-  close_catalog();
-  return {shown, damaged};
-}
-
 struct change {
   std::string what;
   std::vector<uint8_t> catalog;  // empty: there is none yet
@@ -87,7 +67,7 @@ class PowerCut : public ::testing::Test {
     }
     close_catalog();
     recorded.stop();
-    const opened after = opened_by_the_editor();
+    const opened_catalog after = opened_by_the_editor();
     EXPECT_FALSE(after.damaged) << c.what;
     EXPECT_NE(before, after.shown) << c.what << ": the change changed nothing";
 
@@ -98,7 +78,7 @@ class PowerCut : public ::testing::Test {
         recorded.for_each_cut_state(states_per_moment, 2026, [&](const folder_image& state) {
           std::filesystem::current_path(states);
           crash_simulator::write_folder(".", state);
-          const opened shown = opened_by_the_editor();
+          const opened_catalog shown = opened_by_the_editor();
           const bool leftovers = crash_simulator::read_folder(".").size() != 1;
           // The change is whole or absent: the records of after come with the header of after.
           const bool as_after = shown.shown == after.shown && !shown.damaged;

@@ -26,28 +26,6 @@ namespace {
 constexpr const char* CATALOG = "CD_D01.dat";
 constexpr const char* KEPT_ORIGINAL = "CD_D01.dat.damaged";
 
-using records = std::vector<std::vector<uint8_t>>;
-
-// The records the editor shows once it has opened the catalog of the working folder (creating it
-// when there is none), and whether it found the count untrue.
-struct shown_by_editor {
-  records shown;
-  bool damaged;
-  bool operator==(const shown_by_editor&) const = default;
-};
-shown_by_editor opened_by_the_editor() {
-  start_editor_state();
-  Abre_Ficha_Kolmi();
-  const bool damaged = !headless::tones().empty();
-  records shown;
-  for (int32_t number = 1; number <= records_in_file(CD_cabecera); ++number) {
-    EXPECT_TRUE(read_record(number)) << "record " << number;
-    shown.push_back(bytes_of(Kolmi1));
-  }
-  close_catalog();
-  return {shown, damaged};
-}
-
 // The catalog's bytes as the tool reads them; nullopt when there is none.
 std::optional<std::vector<uint8_t>> read_by_the_tool() {
   std::string error;
@@ -120,7 +98,7 @@ class KolmiCatalogPowerCut : public ::testing::Test {
     std::filesystem::current_path(states);
     place_catalog();
     const std::optional<std::vector<uint8_t>> bytes_before = read_by_the_tool();
-    const shown_by_editor before = opened_by_the_editor();
+    const opened_catalog before = opened_by_the_editor();
     std::filesystem::remove(CATALOG);
     std::filesystem::current_path(work.root());
 
@@ -129,7 +107,7 @@ class KolmiCatalogPowerCut : public ::testing::Test {
     EXPECT_NE(c.run(data), EXIT_USAGE) << c.what;  // repair names what it leaves, with status 1
     recorded.stop();
     const std::optional<std::vector<uint8_t>> bytes_after = read_by_the_tool();
-    const shown_by_editor after = opened_by_the_editor();
+    const opened_catalog after = opened_by_the_editor();
     EXPECT_FALSE(after.damaged) << c.what;
     EXPECT_NE(bytes_before, bytes_after) << c.what << ": the command changed nothing";
 
@@ -145,7 +123,7 @@ class KolmiCatalogPowerCut : public ::testing::Test {
                                   (!bytes || only_the_catalog_is_left(c.catalog));
           // Then the editor's open of the same state, which also creates a missing catalog.
           crash_simulator::write_folder(".", state);
-          const shown_by_editor shown = opened_by_the_editor();
+          const opened_catalog shown = opened_by_the_editor();
           const bool editor_sound =
               (shown == before || shown == after) && only_the_catalog_is_left(c.catalog);
           if (!tool_sound || !editor_sound) ++unsound;

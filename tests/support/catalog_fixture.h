@@ -14,11 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
+#include "editor/catalog_storage.h"
 #include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
@@ -103,6 +105,27 @@ inline std::vector<uint8_t> slot_bytes(const std::vector<uint8_t>& file, int64_t
 inline std::vector<uint8_t> bytes_of(const CD_FILE& record) {
   const record_bytes bytes = encode_record(record);
   return {bytes.begin(), bytes.end()};
+}
+
+// What the editor shows of the catalog in the working folder once it has opened it (creating it
+// when there is none): every record its count covers, read through the storage, and whether it
+// found the count untrue, which it tells the user with a panel and its beep.
+struct opened_catalog {
+  std::vector<std::vector<uint8_t>> shown;
+  bool damaged;
+  bool operator==(const opened_catalog&) const = default;
+};
+inline opened_catalog opened_by_the_editor() {
+  start_editor_state();
+  Abre_Ficha_Kolmi();
+  const bool damaged = !headless::tones().empty();
+  std::vector<std::vector<uint8_t>> shown;
+  for (int32_t number = 1; number <= records_in_file(CD_cabecera); ++number) {
+    EXPECT_TRUE(read_record(number)) << "record " << number;
+    shown.push_back(bytes_of(Kolmi1));
+  }
+  close_catalog();
+  return {shown, damaged};
 }
 
 // The records a reader of the file sees: the slots the count covers.
