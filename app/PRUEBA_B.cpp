@@ -1,3 +1,4 @@
+// The editor's start-up and shut-down, in order, and their fatal failures.
 #include "app/PRUEBA_B.h"
 
 #include <cstdlib>

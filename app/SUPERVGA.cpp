@@ -1,3 +1,4 @@
+// The palette fades of start-up and shut-down, and the old mode-setting calls.
 #include "app/SUPERVGA.h"
 
 #include "gfx/palette.h"

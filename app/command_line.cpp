@@ -1,3 +1,4 @@
+// Reading the command line into the settings the program starts with.
 #include "app/command_line.h"
 
 #include <CLI/CLI.hpp>

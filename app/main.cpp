@@ -1,3 +1,4 @@
+// The program: the command line, the working folder and the back end, then the editor.
 #include "app/PRUEBA_B.h"
 #include "app/command_line.h"
 #include "gfx/backend_choice.h"

@@ -1,3 +1,4 @@
+// The editor's short beep on the speaker.
 #include "editor/CD_EDIT.h"
 #include "gfx/sound.h"
 

@@ -1,3 +1,4 @@
+// Reading and writing the record under the cursor of the open catalog.
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_storage.h"
 

@@ -1,3 +1,4 @@
+// The blank record and the header that the editor writes into a new catalog.
 #include <cstdio>
 #include <cstring>
 

@@ -1,3 +1,4 @@
+// The panels of a failed read or write, shown until a key or a click answers them.
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_storage.h"

@@ -1,3 +1,4 @@
+// Byte images of the catalog header and of a program record, built field by field.
 #include "editor/catalog_format.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The catalog storage's globals, defined once.
 #include "editor/CD_EDIT.h"
 #include "gfx/catalog_file.h"
 

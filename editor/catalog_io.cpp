@@ -1,3 +1,4 @@
+// Checked, durable transfers of whole records and the block moves of the catalog file.
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "gfx/catalog_file.h"

@@ -1,3 +1,4 @@
+// Opening the catalog of the chosen category and platform, creating a missing one.
 #include <algorithm>
 #include <cstdlib>
 #include <string>

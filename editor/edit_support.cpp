@@ -1,3 +1,4 @@
+// The steps every editor of the record ends with.
 #include "editor/edit_support.h"
 
 #include "editor/CD_EDIT.h"

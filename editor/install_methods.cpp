@@ -1,3 +1,4 @@
+// The table of installation methods and what the list shows for a record's method.
 #include "editor/install_methods.h"
 
 #include "editor/catalog_format.h"

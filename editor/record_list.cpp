@@ -1,3 +1,4 @@
+// The list of records on the screen: its cells, its cursor and its scrolling.
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"

@@ -1,3 +1,4 @@
+// The text screen on POSIX systems: cleared with terminal commands, written in UTF-8.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The text screen on Windows: the console cleared and written in UTF-8.
 #include <io.h>
 #include <windows.h>
 

@@ -1,3 +1,4 @@
+// Conversions between code page 437 and Unicode.
 #include "gfx/cp437.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Where a data file the program reads is found: the working folder, then the installation.
 #include "gfx/data_files.h"
 
 #include <filesystem>

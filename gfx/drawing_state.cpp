@@ -1,3 +1,4 @@
+// The graphics calls that set and read the pen, the fill and the line style.
 #include "gfx/graphics.h"
 #include "gfx/graphics_state.h"
 

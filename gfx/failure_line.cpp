@@ -1,3 +1,4 @@
+// The one line on standard error that names what failed when a failure ends the program.
 #include "gfx/failure_line.h"
 
 #include <cerrno>

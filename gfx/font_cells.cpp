@@ -1,3 +1,4 @@
+// The strokes of the small font's box-drawing, block and shade characters.
 #include "gfx/font_cells.h"
 
 #include <algorithm>

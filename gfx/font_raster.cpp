@@ -1,3 +1,4 @@
+// The small font rounded to pixels once for each character size.
 #include "gfx/font_raster.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The heap calls of the old run-time library, which a test can make fail.
 #include "gfx/memory.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Opening data files on POSIX systems, refusing what is not a regular file.
 #include "gfx/regular_file.h"
 
 #include <fcntl.h>

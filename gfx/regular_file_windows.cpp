@@ -1,3 +1,4 @@
+// Opening data files on Windows, refusing what is not a regular file.
 #include <sys/stat.h>
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// The framebuffer and the clipped fills that the drawing calls build on.
 #include "gfx/screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The speaker and the delay over the back end's tone and clock.
 #include "gfx/sound.h"
 
 #include <algorithm>

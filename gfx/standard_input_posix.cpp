@@ -1,3 +1,4 @@
+// Standard input read with a time-out on POSIX systems.
 #include <errno.h>
 #include <poll.h>
 #include <termios.h>

@@ -1,3 +1,4 @@
+// Standard input read with a time-out on Windows: console keys or a pipe.
 #include <windows.h>
 
 #include "gfx/standard_input.h"

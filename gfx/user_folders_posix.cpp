@@ -1,3 +1,4 @@
+// The user's data folder on POSIX systems, after the XDG rules.
 #include <cstdlib>
 #include <string>
 

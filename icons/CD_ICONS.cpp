@@ -1,3 +1,4 @@
+// Loading the icon file and placing the icons and the category images on the screen.
 #include "icons/CD_ICONS.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The icon file's run-length decoder and its palette.
 #include "icons/icon_file_decoder.h"
 
 #include <algorithm>

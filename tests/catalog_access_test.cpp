@@ -1,3 +1,4 @@
+// Reading and writing the record under the cursor, and the panels of their failures.
 #include <gtest/gtest.h>
 
 #include <filesystem>

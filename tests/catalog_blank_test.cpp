@@ -1,3 +1,4 @@
+// The blank record and the creation header.
 #include "editor/catalog_format.h"
 
 #include <gtest/gtest.h>

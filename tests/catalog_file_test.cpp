@@ -1,3 +1,4 @@
+// The catalog file layer: ownership, replacement in place of the old file, its mode and owner.
 #include "gfx/catalog_file.h"
 
 #include <gtest/gtest.h>

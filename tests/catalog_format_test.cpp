@@ -1,3 +1,4 @@
+// The byte layout of the catalog's header and records.
 #include "editor/catalog_format.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Insertions and deletions stopped at any write, or killed, lose no record.
 #include <gtest/gtest.h>
 
 #include <algorithm>

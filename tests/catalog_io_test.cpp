@@ -1,3 +1,4 @@
+// The storage's whole-record transfers and block moves.
 #include <gtest/gtest.h>
 
 #include "editor/catalog_storage.h"

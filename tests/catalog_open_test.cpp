@@ -1,3 +1,4 @@
+// Opening and creating catalogs, and the failures that end the program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>

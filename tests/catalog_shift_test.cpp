@@ -1,3 +1,4 @@
+// Adding and deleting records, on the disk and on the screen.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>

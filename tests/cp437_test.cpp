@@ -1,3 +1,4 @@
+// Code page 437 literals and conversions.
 #include "gfx/cp437.h"
 
 #include <gtest/gtest.h>

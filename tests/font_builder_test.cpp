@@ -1,3 +1,4 @@
+// The font builder on the system's Hershey data and on damaged data.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The small font's cells, rows and widths in every size.
 #include <gtest/gtest.h>
 
 #include <algorithm>

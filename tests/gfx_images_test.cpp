@@ -1,3 +1,4 @@
+// getimage, putimage and imagesize.
 #include <gtest/gtest.h>
 
 #include <cstdint>

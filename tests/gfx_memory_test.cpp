@@ -1,3 +1,4 @@
+// The heap calls that a test can make fail.
 #include <gtest/gtest.h>
 
 #include <cstring>

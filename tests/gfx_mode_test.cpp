@@ -1,3 +1,4 @@
+// Entering graphics mode and its failures.
 #include <gtest/gtest.h>
 
 #include <cstdint>

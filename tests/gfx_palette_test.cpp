@@ -1,3 +1,4 @@
+// The DAC: its ports, its block loads and the colours it shows.
 #include <gtest/gtest.h>
 
 #include <array>

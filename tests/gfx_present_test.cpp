@@ -1,3 +1,4 @@
+// When frames are presented, and the keyboard of the text screen.
 #include <gtest/gtest.h>
 
 #include <unistd.h>

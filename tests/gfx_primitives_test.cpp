@@ -1,3 +1,4 @@
+// The drawing primitives and their clipping.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -1,3 +1,4 @@
+// The headless back end: its script, its clock, its records and its snapshots.
 #include <gtest/gtest.h>
 
 

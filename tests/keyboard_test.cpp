@@ -1,3 +1,4 @@
+// The BIOS keyboard: the codes of every key combination, the buffer and the pushback.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// kolmi-catalog's exchange of catalogs in each format, the files it writes, check and list.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

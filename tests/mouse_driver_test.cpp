@@ -1,3 +1,4 @@
+// The mouse driver's requests and their defaults.
 #include <gtest/gtest.h>
 
 #include <cstdint>

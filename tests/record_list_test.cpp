@@ -1,3 +1,4 @@
+// The list of records on the screen: cells, cursor and scrolling.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Reading the layout definition files a character at a time: numbers, texts and record ends.
 #include "LIBS/MAKE_BOT/layout_scan.h"
 
 int layout_scanner::next() {

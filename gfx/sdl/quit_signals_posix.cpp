@@ -1,3 +1,4 @@
+// SIGINT and SIGTERM as quit requests, on POSIX systems.
 #include <signal.h>
 
 #include "gfx/keyboard.h"

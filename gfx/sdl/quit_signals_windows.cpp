@@ -1,3 +1,4 @@
+// Ctrl+C, Ctrl+Break and the console's close as quit requests, on Windows.
 #include <windows.h>
 
 #include <atomic>

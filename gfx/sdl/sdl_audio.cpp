@@ -1,3 +1,4 @@
+// The speaker as a square wave on the sound card, opened at the first tone.
 #include <atomic>
 
 #include "gfx/sdl/sdl_backend.h"

@@ -1,3 +1,4 @@
+// The SDL back end's table of calls.
 #include "gfx/sdl/sdl_backend.h"
 
 #include <chrono>

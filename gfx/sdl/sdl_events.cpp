@@ -1,3 +1,4 @@
+// The desktop's events through SDL into the keyboard, the mouse and the quit request.
 #include <algorithm>
 
 #include "gfx/graphics.h"

@@ -1,3 +1,4 @@
+// What the window needs from X itself: a software renderer told apart, the display covered.
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 

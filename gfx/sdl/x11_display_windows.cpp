@@ -1,3 +1,4 @@
+// The window's X helpers on Windows, where there is no X.
 #include "gfx/sdl/sdl_backend.h"
 
 // Windows draws with the GPU's driver, or with its own software one when there is none, and its

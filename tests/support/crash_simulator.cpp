@@ -1,3 +1,4 @@
+// The power cut simulator: the writes recorded, then every state a cut could leave.
 #include "tests/support/crash_simulator.h"
 
 #include <algorithm>

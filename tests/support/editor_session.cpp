@@ -1,3 +1,4 @@
+// The record editor's scenario helpers.
 #include "tests/support/editor_session.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The glyphs of code page 437 composed from the Hershey sets.
 #include "tools/font_builder/code_page.h"
 
 #include <algorithm>

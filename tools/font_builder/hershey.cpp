@@ -1,3 +1,4 @@
+// Reading Hershey .jhf files, and the geometry of their glyphs.
 #include "tools/font_builder/hershey.h"
 
 #include <algorithm>

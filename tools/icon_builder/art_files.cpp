@@ -1,3 +1,4 @@
+// Reading the palette file and the text pixel grids of the art.
 #include "tools/icon_builder/art_files.h"
 
 #include <fstream>

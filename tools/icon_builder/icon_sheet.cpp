@@ -1,3 +1,4 @@
+// Where each piece of art lies in the icon file's picture.
 #include "tools/icon_builder/icon_sheet.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// Encoding the icon file's picture as a 256-colour PCX.
 #include "tools/icon_builder/pcx_encoder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Catalog bytes built from exchanged data, each value checked against its field.
 #include <algorithm>
 #include <array>
 #include <cstring>

@@ -1,3 +1,4 @@
+// The kolmi-catalog commands, each with its output, its errors and its exit status.
 #include "tools/kolmi_catalog/catalog_commands.h"
 
 #include <algorithm>

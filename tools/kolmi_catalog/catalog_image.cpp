@@ -1,3 +1,4 @@
+// A catalog file read into memory for the catalog tool, never written through.
 #include "tools/kolmi_catalog/catalog_image.h"
 
 #include <cstdio>

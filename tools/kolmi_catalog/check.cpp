@@ -1,3 +1,4 @@
+// What a reader of a catalog would trip on.
 #include "tools/kolmi_catalog/check.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// The header and the blank record of a new catalog, made by the editor's own code.
 #include "tools/kolmi_catalog/creation.h"
 
 new_catalog editor_creation_values(int16_t platform, int16_t category) {

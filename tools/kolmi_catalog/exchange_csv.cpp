@@ -1,3 +1,4 @@
+// Catalogs as CSV: written with guards against spreadsheet formulas, read in any dialect.
 #include <algorithm>
 #include <array>
 #include <string_view>

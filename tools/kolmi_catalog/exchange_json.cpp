@@ -1,3 +1,4 @@
+// Catalogs as JSON, written and read.
 #include <simdjson.h>
 
 #include <algorithm>

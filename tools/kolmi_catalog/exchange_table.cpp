@@ -1,3 +1,4 @@
+// A catalog as a table of one row a record, as CSV files and workbooks share it.
 #include "tools/kolmi_catalog/exchange_table.h"
 
 #include <algorithm>

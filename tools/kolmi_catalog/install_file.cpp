@@ -1,3 +1,4 @@
+// Writing catalogs from the tool on POSIX systems, through the catalog file layer.
 #include "tools/kolmi_catalog/install_file.h"
 
 #include "gfx/regular_file.h"

@@ -1,3 +1,4 @@
+// The list and show views of a catalog.
 #include "tools/kolmi_catalog/listing.h"
 
 #include "editor/catalog_format.h"

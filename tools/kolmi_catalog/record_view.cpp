@@ -1,3 +1,4 @@
+// A program record as the catalog tool shows and exchanges it.
 #include "tools/kolmi_catalog/record_view.h"
 
 #include <array>

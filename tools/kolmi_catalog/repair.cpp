@@ -1,3 +1,4 @@
+// Mending a damaged catalog where mending loses nothing.
 #include "tools/kolmi_catalog/repair.h"
 
 #include <cstring>

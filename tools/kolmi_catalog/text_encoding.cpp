@@ -1,3 +1,4 @@
+// The character sets import data comes in, converted to UTF-8.
 #include "tools/kolmi_catalog/text_encoding.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The colours the layout tool draws with, read from the icon file.
 #include "tools/kolmi_layout/interface_palette.h"
 
 #include <cstdio>

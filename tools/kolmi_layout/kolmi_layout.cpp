@@ -1,3 +1,4 @@
+// The kolmi-layout commands: dump, draw and export.
 #include "tools/kolmi_layout/kolmi_layout.h"
 
 #include <CLI/CLI.hpp>

@@ -1,3 +1,4 @@
+// The built-in layout written out as layout definition files.
 #include "tools/kolmi_layout/layout_export.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// The kolmi-layout program.
 #include "tools/kolmi_layout/kolmi_layout.h"
 
 int main(int argc, char** argv) {
