@@ -1,3 +1,4 @@
+// Random sequences of drawing, DAC changes and presents, for comparing a window with a full redraw.
 #include "tests/support/random_drawing.h"
 
 #include <array>
