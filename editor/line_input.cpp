@@ -64,8 +64,8 @@ void remove_trailing_blanks(char* s) {
 }  // namespace
 
 int InputCadenaG_T4(char* s, int numalp, int lmax, int cc, int cf, int X0, int Y0, int RoW) {
-  line_input in{s,  lmax, cc, cf, X0, Y0 + 12 * RoW, static_cast<int>(std::strlen(s)),
-                place_rect(CurrColKolmi, CurrRowKolmi)};
+  const screen_rect cell = place_rect(CurrColKolmi, CurrRowKolmi);
+  line_input in{s, lmax, cc, cf, X0, Y0 + 12 * RoW, static_cast<int>(std::strlen(s)), cell};
   draw_text(in);
   if (in.ls < lmax) draw_caret(in, FIRST_CARET_COLOUR);
 

@@ -41,8 +41,10 @@ constexpr scripted_key keys[] = {
     {desktop_key::right, mod_ctrl}, {desktop_key::digit_1, mod_alt},
     {desktop_key::c, mod_alt},      {desktop_key::f1, 0},
     {desktop_key::delete_key, 0},   {desktop_key::insert, 0},
+    {desktop_key::up, mod_ctrl},    {desktop_key::backspace, mod_ctrl},
+    {desktop_key::enter, mod_alt},  {desktop_key::f1, mod_shift},
 };
-constexpr const char* texts[] = {"a", "Z", "1", "3", "6", "7", " ", "ñ", "ó", "."};
+constexpr const char* texts[] = {"a", "Z", "1", "3", "6", "7", " ", "ñ", "ó", ".", "€"};
 constexpr std::size_t choices = std::size(keys) + std::size(texts);
 constexpr std::size_t max_keys = 300;
 

@@ -75,7 +75,8 @@ void outtextxy(int x, int y, const char* textstring);
 // outtextxy writing no pixel outside the rectangle from (left, top) to (right, bottom): a text
 // wider than the cell it is written in leaves nothing beside the cell, where the cell's next
 // clear would not reach.
-void outtextxy_clipped(int x, int y, const char* textstring, int left, int top, int right, int bottom);
+void outtextxy_clipped(int x, int y, const char* textstring, int left, int top, int right,
+                       int bottom);
 int textwidth(const char* textstring);
 int textheight(const char* textstring);
 

@@ -45,7 +45,8 @@ void draw_text(int x, int y, const char* textstring, const clip_box& clip) {
         const int row = y + run.row;
         const int from = std::max(x + pen + run.left, clip.left);
         const int to = std::min(x + pen + run.right, clip.right);
-        if (row >= clip.top && row <= clip.bottom && from <= to) fill_row_clipped(row, from, to, color);
+        if (row >= clip.top && row <= clip.bottom && from <= to)
+          fill_row_clipped(row, from, to, color);
         continue;
       }
       for (int column = run.left; column <= run.right; ++column) {
@@ -70,7 +71,8 @@ void outtextxy(int x, int y, const char* textstring) {
   draw_text(x, y, textstring, {0, 0, SCREEN_WIDTH - 1, SCREEN_HEIGHT - 1});
 }
 
-void outtextxy_clipped(int x, int y, const char* textstring, int left, int top, int right, int bottom) {
+void outtextxy_clipped(int x, int y, const char* textstring, int left, int top, int right,
+                       int bottom) {
   draw_text(x, y, textstring, {left, top, right, bottom});
 }
 

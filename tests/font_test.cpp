@@ -375,12 +375,14 @@ TEST_F(SmallFont, BracesAtSize4AreStemsWithAPointAndTwoHooks) {
     outtextxy(5, 0, brace);
     const std::vector<int> stem = columns_of_row(1);
     ASSERT_EQ(stem.size(), 1u) << brace;
-    for (int y : {1, 2, 3, 4, 6, 7, 8, 9}) EXPECT_EQ(columns_of_row(y), stem) << brace << " row " << y;
+    for (int y : {1, 2, 3, 4, 6, 7, 8, 9})
+      EXPECT_EQ(columns_of_row(y), stem) << brace << " row " << y;
     EXPECT_EQ(columns_of_row(5), std::vector<int>{stem[0] + outward}) << brace;
     for (int y : {0, 10}) {
       const std::vector<int> hook = columns_of_row(y);
       ASSERT_FALSE(hook.empty()) << brace << " row " << y;
-      for (int x : hook) EXPECT_EQ(x - stem[0], -outward * std::abs(x - stem[0])) << brace << " row " << y;
+      for (int x : hook)
+        EXPECT_EQ(x - stem[0], -outward * std::abs(x - stem[0])) << brace << " row " << y;
       EXPECT_GE(hook.size(), 2u) << brace << " row " << y;
     }
   }
@@ -404,7 +406,8 @@ TEST_F(SmallFont, ClippedTextKeepsThePixelsInsideItsRectangleOnly) {
       for (int x = 0; x < SCREEN_WIDTH; ++x) {
         const std::size_t i = static_cast<std::size_t>(y * SCREEN_WIDTH + x);
         const bool inside = x >= left && x <= right && y >= top && y <= bottom;
-        ASSERT_EQ(clipped[i], inside ? whole[i] : 0) << direction << " at (" << x << ", " << y << ")";
+        ASSERT_EQ(clipped[i], inside ? whole[i] : 0)
+            << direction << " at (" << x << ", " << y << ")";
         kept += clipped[i] != 0;
       }
     EXPECT_GT(kept, 0) << direction;

@@ -38,7 +38,8 @@ void expect_rows(const std::vector<bios_row>& rows, uint8_t extra_modifiers) {
     const std::vector<int>* expected[] = {&row.plain, &row.shift, &row.ctrl, &row.alt};
     for (int m = 0; m < 4; ++m) {
       keyboard_key_down(row.key, static_cast<uint8_t>(modifiers[m] | extra_modifiers));
-      EXPECT_EQ(read_waiting(), *expected[m]) << "key " << static_cast<int>(row.key) << ", " << names[m];
+      EXPECT_EQ(read_waiting(), *expected[m])
+          << "key " << static_cast<int>(row.key) << ", " << names[m];
     }
   }
 }
@@ -178,7 +179,8 @@ TEST_F(Keyboard, AltGrCharactersAreTextAndNeverHotKeys) {
 // Characters the code page lacks, and the non-breaking space, arrive as 255, which every editor
 // refuses with its beep; letters it lacks come without their accent.
 TEST_F(Keyboard, TypedTextBecomesCodePage437) {
-  for (const char* c : {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " ", "\u00A0", "€", "✓", "😀"}) {
+  for (const char* c :
+       {"ñ", "Ñ", "ó", "¿", "¡", "ü", "é", "ő", "a", " ", "\u00A0", "€", "✓", "😀"}) {
     keyboard_key_down(desktop_key::other, 0);
     keyboard_text_input(c);
   }

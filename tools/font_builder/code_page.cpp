@@ -413,10 +413,12 @@ hershey_sources with_legible_latin(hershey_sources sources) {
   // The Hershey braces round to blots two pixels wide at the editor's size, the one hard to tell
   // from the other; ours are a stem one pixel wide with hooks at both ends and a point at its
   // middle, which keep their side at every size.
-  at('{') = from_strokes(-7, 7, {{{5, -15}, {2, -15}, {-1, -12}, {-1, -3}, {-4, 0}, {-1, 3},
-                                  {-1, 12}, {2, 15}, {5, 15}}});
-  at('}') = from_strokes(-7, 7, {{{-5, -15}, {-2, -15}, {1, -12}, {1, -3}, {4, 0}, {1, 3},
-                                  {1, 12}, {-2, 15}, {-5, 15}}});
+  at('{') = from_strokes(
+      -7, 7,
+      {{{5, -15}, {2, -15}, {-1, -12}, {-1, -3}, {-4, 0}, {-1, 3}, {-1, 12}, {2, 15}, {5, 15}}});
+  at('}') = from_strokes(
+      -7, 7,
+      {{{-5, -15}, {-2, -15}, {1, -12}, {1, -3}, {4, 0}, {1, 3}, {1, 12}, {-2, 15}, {-5, 15}}});
   glyph semicolon = with_square_dots(at(';'));
   semicolon.strokes.resize(2);  // the upper dot, the first stroke of the Hershey sign
   const auto tail = comma(0);
