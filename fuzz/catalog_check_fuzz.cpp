@@ -1,10 +1,12 @@
-// Arbitrary bytes as a catalog file for the checker and the read-only views.
+// Arbitrary bytes as a catalog file for the checker, the read-only views and the repair, whose
+// result the checker reads again.
 #include <cstddef>
 #include <cstdint>
 
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/listing.h"
+#include "tools/kolmi_catalog/repair.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   catalog_image image{{data, data + size}};
@@ -14,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (image.complete_records() > 0) show_record(image, image.complete_records());
     export_csv(image, true);
   }
+  std::string error;
+  if (const auto repaired = repair_catalog(image, "CD_W07.dat", &error))
+    check_catalog(catalog_image{repaired->bytes}, "CD_W07.dat");
   return 0;
 }
