@@ -61,9 +61,10 @@ struct shared_folder {
     return bytes;
   }
 
-  finished run_as_user(std::vector<std::string> arguments) const {
+  // Runs the tool as the unprivileged user, or as this process's own user with `as_self`.
+  finished run_as_user(std::vector<std::string> arguments, bool as_self = false) const {
     arguments.insert(arguments.begin(), tool.string());
-    if (running_as_root())
+    if (running_as_root() && !as_self)
       arguments.insert(arguments.begin(), {"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup",
                                            "--clear-groups", "--"});
     program_runner::running_program program(scratch.root(), {}, std::move(arguments));
@@ -140,4 +141,18 @@ TEST(KolmiCatalogPermissions, ACatalogOfAnotherOwnerIsNotTakenOver) {
       << result.standard_error;
   EXPECT_EQ(bytes_of(folder.catalog()), before);
   EXPECT_EQ(status_of(folder.catalog()).st_uid, 0u);
+}
+
+// Root may give a file any owner: its import leaves a user's catalog that user's.
+TEST(KolmiCatalogPermissions, RootsImportLeavesAUsersCatalogTheUsers) {
+  if (!running_as_root()) GTEST_SKIP() << "shows what root does: runs where the test is root";
+  const shared_folder folder;
+  const unprivileged_user user = tool_user();
+  const std::vector<uint8_t> before = folder.place_catalog(user.uid, user.gid, 0640);
+  const finished imported = folder.run_as_user(import_force, true);
+  EXPECT_EQ(imported.exit_code, 0) << imported.standard_error;
+  EXPECT_NE(bytes_of(folder.catalog()), before);
+  EXPECT_EQ(status_of(folder.catalog()).st_uid, user.uid);
+  EXPECT_EQ(status_of(folder.catalog()).st_gid, user.gid);
+  EXPECT_EQ(status_of(folder.catalog()).st_mode & 07777, 0640u);
 }
