@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "gfx/catalog_file.h"
+#include "gfx/catalog_undo_record.h"
 
 struct catalog_file {
   int descriptor;
@@ -33,7 +33,6 @@ namespace {
 constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";
 constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
 
-constexpr std::array<uint8_t, 8> UNDO_MAGIC = {'K', 'O', 'L', 'M', 'I', 'U', 'N', 'D'};
 // A killed process stops a write only between two pages of this size.
 constexpr int64_t WRITE_PAGE_BYTES = 4096;
 // The tries at owning a catalog whose name moves to another file while it is being locked.
@@ -281,73 +280,24 @@ int open_side_file(const std::string& side, mode_t mode) {
 }
 
 // --- The undo record ---------------------------------------------------------------------------
-// Bytes: the magic, the file's length before the patch, the number of ranges, each range's offset,
-// length and old bytes, then a checksum of everything before it. A record that does not check is
-// one whose writing was cut, before the catalog was touched.
-
-void put_u64(std::vector<uint8_t>& out, uint64_t value) {
-  for (int i = 0; i < 8; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
-
-uint64_t get_u64(const uint8_t* bytes) {
-  uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = value << 8 | bytes[i];
-  return value;
-}
-
-uint64_t checksum(const uint8_t* bytes, std::size_t count) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (std::size_t i = 0; i < count; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
-  return hash;
-}
 
 bool build_undo_record(catalog_file* file, const catalog_patch* patches, std::size_t count,
                        int64_t length, std::vector<uint8_t>& record) {
-  record.assign(UNDO_MAGIC.begin(), UNDO_MAGIC.end());
-  put_u64(record, static_cast<uint64_t>(length));
-  put_u64(record, count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const int64_t kept =
-        std::clamp<int64_t>(length - patches[i].offset, 0, static_cast<int64_t>(patches[i].count));
-    put_u64(record, static_cast<uint64_t>(patches[i].offset));
-    put_u64(record, static_cast<uint64_t>(kept));
-    const std::size_t at = record.size();
-    record.resize(at + static_cast<std::size_t>(kept));
-    if (!read_all_at(file->descriptor, patches[i].offset, record.data() + at,
-                     static_cast<std::size_t>(kept)))
-      return false;
-  }
-  put_u64(record, checksum(record.data(), record.size()));
-  return true;
-}
-
-constexpr std::size_t UNDO_FIXED_BYTES = UNDO_MAGIC.size() + 16;
-
-bool undo_record_checks(const std::vector<uint8_t>& record) {
-  if (record.size() < UNDO_FIXED_BYTES + 8 ||
-      !std::equal(UNDO_MAGIC.begin(), UNDO_MAGIC.end(), record.begin()))
-    return false;
-  const std::size_t body = record.size() - 8;
-  return checksum(record.data(), body) == get_u64(record.data() + body);
+  return build_undo_record(patches, count, length,
+                           [&](int64_t offset, uint8_t* bytes, std::size_t size) {
+                             return read_all_at(file->descriptor, offset, bytes, size);
+                           },
+                           record);
 }
 
 // Puts the old bytes of a checked undo record back and gives the file its old length; false when
 // the file cannot be written.
 bool apply_undo_record(catalog_file* file, const std::vector<uint8_t>& record) {
-  const std::size_t fixed = UNDO_FIXED_BYTES;
-  const std::size_t body = record.size() - 8;
-  const auto length = static_cast<int64_t>(get_u64(record.data() + UNDO_MAGIC.size()));
-  uint64_t ranges = get_u64(record.data() + UNDO_MAGIC.size() + 8);
-  std::size_t at = fixed;
-  for (; ranges > 0; --ranges) {
-    if (at + 16 > body) return false;
-    const auto offset = static_cast<int64_t>(get_u64(record.data() + at));
-    const uint64_t kept = get_u64(record.data() + at + 8);
-    at += 16;
-    if (kept > body - at) return false;
-    if (!write_all_at(file->descriptor, file->path, offset, record.data() + at, kept)) return false;
-    at += kept;
-  }
+  int64_t length = 0;
+  const auto restore = [&](int64_t offset, const uint8_t* bytes, std::size_t size) {
+    return write_all_at(file->descriptor, file->path, offset, bytes, size);
+  };
+  if (!restore_undo_record(record, restore, &length)) return false;
   struct stat status;
   if (fstat(file->descriptor, &status) != 0) return false;
   if (status.st_size > length && !resize(file->descriptor, file->path, length)) return false;

@@ -251,6 +251,16 @@ build_benchmark() {
   mark_built "$name"
 }
 
+# A Wine of the build's own, made once, runs the build's tools quietly: no Mono or Gecko
+# installer, no messages about 32-bit Wine or a missing display.
+prepare_wine() {
+  export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [[ -f "$WINEPREFIX/system.reg" ]] && return
+  say "making the Wine prefix $WINEPREFIX"
+  DISPLAY= wineboot --init >/dev/null 2>&1
+  wineserver --wait
+}
+
 # --- The programs and the package -----------------------------------------------------------------
 build_programs() {
   say "building the programs in $out/build"
@@ -323,5 +333,6 @@ if [[ "$with_tests" == ON ]]; then
   build_googletest
   build_benchmark
 fi
+prepare_wine
 build_programs
 pack_zip

@@ -3,6 +3,7 @@
 //   font_builder LATIN.jhf GREEK.jhf MATH.jhf OUTPUT.cpp
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <fstream>
 #include <sstream>
@@ -76,7 +77,10 @@ int main(int argc, char** argv) {
       out.close();
       if (!out) throw std::runtime_error(temporary + ": cannot write");
     }
-    if (std::rename(temporary.c_str(), argv[4]) != 0)
+    // std::filesystem's rename replaces an existing table on every system; C's does not everywhere.
+    std::error_code error;
+    std::filesystem::rename(temporary, argv[4], error);
+    if (error)
       throw std::runtime_error(std::string(argv[4]) + ": cannot replace");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "font_builder: %s\n", e.what());

@@ -20,14 +20,14 @@ bool write_whole(const std::filesystem::path& path, const std::vector<uint8_t>& 
               static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
-      std::fprintf(stderr, "icon_builder: cannot write %s\n", partial.c_str());
+      std::fprintf(stderr, "icon_builder: cannot write %s\n", partial.string().c_str());
       return false;
     }
   }
   std::error_code error;
   std::filesystem::rename(partial, path, error);
   if (error) {
-    std::fprintf(stderr, "icon_builder: cannot move %s to %s: %s\n", partial.c_str(), path.c_str(),
+    std::fprintf(stderr, "icon_builder: cannot move %s to %s: %s\n", partial.string().c_str(), path.string().c_str(),
                  error.message().c_str());
     return false;
   }
