@@ -3,11 +3,12 @@
 // so it ends with the process however it ends and leaves no file in the folder. Every handle
 // shares deletion, so that a new content can take the catalog's name while the catalog is open:
 // a replacement is a new file in the same folder, locked before it is renamed onto the catalog
-// by its own handle, so ownership passes across the rename without a gap. A patch in place is
+// by its own handle, then opened again as the catalog (see hand_over). A patch in place is
 // protected by the same undo record as on the other systems.
 #include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -168,23 +169,21 @@ bool exists(const std::string& path) {
   return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Gives the open file `handle` the name `target`; with `replace` over a file of that name. The
-// newer rename keeps POSIX semantics and replaces a catalog that is still open; where the system
-// lacks it the classic rename does the same once nothing else holds the old file.
-bool rename_open_file(HANDLE handle, const std::string& target, bool replace) {
+// Gives the open file `handle` the name `target`, by the rename with POSIX semantics or by the
+// classic one.
+bool rename_open_file(HANDLE handle, const std::string& target, bool replace, bool posix_semantics) {
   const std::wstring name = wide(target);
   std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
   std::memcpy(info->FileName, name.c_str(), name.size() * sizeof(wchar_t));
-  info->Flags = FILE_RENAME_FLAG_POSIX_SEMANTICS | (replace ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS : 0);
   const auto size = static_cast<DWORD>(buffer.size());
-  if (SetFileInformationByHandle(handle, FILE_RENAME_INFO_EX, info, size)) return true;
-  const DWORD error = GetLastError();
-  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
-  info->Flags = 0;
-  info->ReplaceIfExists = replace ? TRUE : FALSE;
-  return SetFileInformationByHandle(handle, FileRenameInfo, info, size) != 0;
+  if (!posix_semantics) {
+    info->ReplaceIfExists = replace ? TRUE : FALSE;
+    return SetFileInformationByHandle(handle, FileRenameInfo, info, size) != 0;
+  }
+  info->Flags = FILE_RENAME_FLAG_POSIX_SEMANTICS | (replace ? FILE_RENAME_FLAG_REPLACE_IF_EXISTS : 0);
+  return SetFileInformationByHandle(handle, FILE_RENAME_INFO_EX, info, size) != 0;
 }
 
 // --- Ownership --------------------------------------------------------------------------------
@@ -210,9 +209,35 @@ catalog_open_result opened(HANDLE handle, const std::string& path) {
   return result;
 }
 
-HANDLE open_shared(const std::string& path, DWORD disposition) {
-  return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, SHARE_ALL, nullptr,
-                     disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+// Only a side file is opened with the right to rename it: a handle with that right keeps every
+// other program from opening the file the ordinary way, which shares no deletion.
+HANDLE open_shared(const std::string& path, DWORD disposition, DWORD rename_right = 0) {
+  return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | rename_right, SHARE_ALL,
+                     nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void let_go_of_ownership(HANDLE handle) {
+  OVERLAPPED at{};
+  at.Offset = OWNER_LOCK_LOW;
+  at.OffsetHigh = OWNER_LOCK_HIGH;
+  UnlockFileEx(handle, 0, 1, 0, &at);
+}
+
+// A side file that has just become the catalog is opened again the ordinary way, and the
+// ownership moves to that handle. The moment between the side file's letting go and the new
+// handle's taking is the only one in which another process could take the catalog over; it
+// would then own a catalog whose change is complete.
+HANDLE hand_over(HANDLE side, const std::string& path) {
+  const HANDLE catalog = open_shared(path, OPEN_EXISTING);
+  if (catalog == INVALID_HANDLE_VALUE) return catalog;
+  let_go_of_ownership(side);
+  if (!take_ownership(catalog)) {
+    CloseHandle(catalog);
+    SetLastError(ERROR_LOCK_VIOLATION);
+    return INVALID_HANDLE_VALUE;
+  }
+  CloseHandle(side);
+  return catalog;
 }
 
 // Opens `path` for reading and writing, refusing all but a file on a disk, and takes its lock
@@ -226,7 +251,7 @@ catalog_open_result open_owned(const std::string& path) {
     return refused(catalog_open_status::failed, system_text(error));
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-    return refused(catalog_open_status::not_a_file, "a folder, not a file");
+    return refused(catalog_open_status::not_a_file, std::strerror(EISDIR));
   const HANDLE handle = open_shared(path, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -252,7 +277,7 @@ catalog_open_result open_owned(const std::string& path) {
 // be had.
 HANDLE open_side_file(const std::string& side) {
   const bool existed = exists(side);
-  const HANDLE handle = open_shared(side, OPEN_ALWAYS);
+  const HANDLE handle = open_shared(side, OPEN_ALWAYS, DELETE);
   if (handle == INVALID_HANDLE_VALUE) return handle;
   if (!take_ownership(handle)) {
     CloseHandle(handle);
@@ -334,7 +359,7 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
   // name exists; the open handle, with its lock, becomes the catalog's.
   const bool written = write_all_at(handle, side, 0, bytes, count) && flush_data(handle, side);
   const DWORD write_error = GetLastError();
-  const bool named = written && rename_open_file(handle, path, false);
+  const bool named = written && rename_open_file(handle, path, false, false);
   const DWORD name_error = GetLastError();
   if (!named) {
     CloseHandle(handle);
@@ -345,12 +370,18 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
   }
   if (recorder != nullptr) recorder->renamed(side, path);
   flush_folder(folder_of(path));
-  return opened(handle, path);
+  const HANDLE catalog = hand_over(handle, path);
+  if (catalog == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    return refused(catalog_open_status::failed, system_text(error));
+  }
+  return opened(catalog, path);
 }
 
 void catalog_file_close(catalog_file* file) {
   if (file == nullptr) return;
-  CloseHandle(file->handle);
+  if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
   delete file;
 }
 
@@ -425,7 +456,7 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
 }
 
 // The new file takes the folder's permissions, as every new file on Windows does; the catalog's
-// read-only and hidden attributes go over to it.
+// hidden and archive attributes go over to it (a read-only catalog is never opened to change).
 bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count) {
   const DWORD attributes = GetFileAttributesW(wide(file->path).c_str());
   const std::string side = file->path + NEW_CONTENT_SUFFIX;
@@ -461,12 +492,33 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
     }
   }
   if (!flush_data(handle, side)) return give_up(GetLastError());
-  if (!rename_open_file(handle, file->path, true)) return give_up(GetLastError());
+  // The rename with POSIX semantics (Windows 10 on NTFS) replaces the catalog while it is open.
+  // Elsewhere a file that is open cannot be replaced: the old catalog is let go first, and taken
+  // back when the rename fails, so that this process still owns it.
+  if (!rename_open_file(handle, file->path, true, true)) {
+    CloseHandle(file->handle);
+    file->handle = INVALID_HANDLE_VALUE;
+    if (!rename_open_file(handle, file->path, true, false)) {
+      const DWORD error = GetLastError();
+      const HANDLE old = open_shared(file->path, OPEN_EXISTING);
+      if (old != INVALID_HANDLE_VALUE && take_ownership(old))
+        file->handle = old;
+      else if (old != INVALID_HANDLE_VALUE)
+        CloseHandle(old);
+      return give_up(error);
+    }
+  }
   if (recorder != nullptr) recorder->renamed(side, file->path);
-  // The new file holds the lock already; the old one, now nameless, is let go.
-  CloseHandle(file->handle);
-  file->handle = handle;
-  constexpr DWORD KEPT = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+  // The old file, now nameless, is let go once the new one is owned.
+  const HANDLE catalog = hand_over(handle, file->path);
+  if (catalog == INVALID_HANDLE_VALUE) {
+    file->error = system_text(GetLastError());
+    CloseHandle(handle);
+    return false;
+  }
+  if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
+  file->handle = catalog;
+  constexpr DWORD KEPT = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & KEPT) != 0)
     SetFileAttributesW(wide(file->path).c_str(), attributes & KEPT);
   flush_folder(folder_of(file->path));

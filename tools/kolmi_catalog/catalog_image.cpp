@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "editor/catalog_format.h"
@@ -108,8 +109,8 @@ std::optional<catalog_image> read_catalog_image(const std::string& path, std::st
 }
 
 std::optional<catalog_identity> identity_from_file_name(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // The system's own idea of the last part of a path: on Windows a backslash ends a folder too.
+  const std::string name = std::filesystem::path(path).filename().string();
   for (int16_t platform = 1; platform <= 2; ++platform) {
     for (int16_t category = 1; category <= 15; ++category) {
       char expected[CATALOG_NAME_BYTES];
