@@ -525,6 +525,16 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   return true;
 }
 
+// A hard link, which NTFS gives and FAT refuses; it never replaces a file of that name.
+bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
+  if (!CreateHardLinkW(wide(name).c_str(), wide(file->path).c_str(), nullptr)) {
+    file->error = system_text(GetLastError());
+    return false;
+  }
+  if (recorder != nullptr) recorder->linked(file->path, name);
+  return flush_folder(folder_of(name));
+}
+
 void catalog_file_set_recorder(catalog_write_recorder* new_recorder) { recorder = new_recorder; }
 
 void catalog_file_fail_writes_after(int successes, bool torn) {

@@ -3,8 +3,8 @@
 #
 # It installs what is missing (the MinGW-w64 compilers, Wine, zip, the source-package tools),
 # builds the libraries from Debian's own source packages into build-windows/deps/ (SDL2 of the
-# very version the Linux build uses, zlib, libpng, libcsv, Google Benchmark) and GoogleTest from
-# the source the googletest package ships, then builds kolmi.exe, kolmi-catalog.exe and
+# very version the Linux build uses, zlib, libpng, expat, libzip, libxlsxwriter, simdjson and
+# Google Benchmark) and GoogleTest from the source the googletest package ships, then builds kolmi.exe, kolmi-catalog.exe and
 # kolmi-layout.exe, statically linked, in build-windows/build/. Each library is built once and
 # kept, keyed by its version, so a second run only rebuilds the programs.
 #
@@ -186,6 +186,10 @@ build_zlib() {
   "$host-ar" rcs "$prefix/lib/libz.a" "${objects[@]}"
   cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
   cp "$source/LICENSE" "$prefix/licences/zlib.txt"
+  # For the libraries that ask pkg-config for zlib.
+  mkdir -p "$prefix/lib/pkgconfig"
+  printf 'prefix=%s\nName: zlib\nDescription: zlib\nVersion: %s\nLibs: -L${prefix}/lib -lz\nCflags: -I${prefix}/include\n' \
+    "$prefix" "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$source/zlib.h")" >"$prefix/lib/pkgconfig/zlib.pc"
   mark_built "$name"
 }
 
@@ -201,18 +205,55 @@ build_libpng() {
   mark_built "$name"
 }
 
-build_libcsv() {
+build_expat() {
   local source name
-  source=$(fetch_source libcsv libcsv-dev)
+  source=$(fetch_source expat libexpat1-dev)
   name=$(basename "$source")
   built "$name" && return
   say "building $name from its Debian source"
-  mkdir -p "$deps/build/libcsv"
-  "$host-gcc-posix" -O2 -c "$source/libcsv.c" -I "$source" -o "$deps/build/libcsv/libcsv.o"
-  rm -f "$prefix/lib/libcsv.a"
-  "$host-ar" rcs "$prefix/lib/libcsv.a" "$deps/build/libcsv/libcsv.o"
-  cp "$source/csv.h" "$prefix/include/"
-  cp "$source/COPYING.LESSER" "$prefix/licences/libcsv.txt"
+  # Without DTDs, which workbooks never have (and whose CMake switch the security update's
+  # sources do not build with).
+  cmake_cross "$source/expat" "$deps/build/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_DTD=OFF
+  cp "$source/COPYING" "$prefix/licences/expat.txt"
+  mark_built "$name"
+}
+
+build_libzip() {
+  local source name
+  source=$(fetch_source libzip libzip-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  # Deflate alone: workbooks need nothing else, and no other library travels along.
+  cmake_cross "$source" "$deps/build/libzip" -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
+    -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
+    -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+    -DBUILD_DOC=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cp "$source/LICENSE" "$prefix/licences/libzip.txt"
+  mark_built "$name"
+}
+
+build_libxlsxwriter() {
+  local source name
+  source=$(fetch_source libxlsxwriter libxlsxwriter-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  cmake_cross "$source" "$deps/build/libxlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
+    -DUSE_SYSTEM_MINIZIP=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+  cp "$source/License.txt" "$prefix/licences/libxlsxwriter.txt"
+  mark_built "$name"
+}
+
+build_simdjson() {
+  local source name
+  source=$(fetch_source simdjson libsimdjson-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source"
+  cmake_cross "$source" "$deps/build/simdjson" -DSIMDJSON_DEVELOPER_MODE=OFF
+  cp "$source/LICENSE" "$prefix/licences/simdjson.txt"
   mark_built "$name"
 }
 
@@ -327,7 +368,10 @@ enable_source_packages
 build_sdl
 build_zlib
 build_libpng
-build_libcsv
+build_expat
+build_libzip
+build_libxlsxwriter
+build_simdjson
 copy_header_libraries
 if [[ "$with_tests" == ON ]]; then
   build_googletest

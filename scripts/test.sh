@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up, then builds and runs every test twice: a normal build in build/ and one with the
 # address and undefined-behaviour sanitizers in build-asan/. When clang is there it also builds
-# the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time. Last it builds
-# the Debian package in build-package/ and has lintian check it.
+# the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time. Then it builds
+# the Debian package in build-package/ and has lintian check it. Last it cross-builds the Windows
+# programs and runs their suites under Wine.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -117,12 +118,34 @@ run_package() {
   fi
 }
 
+# Cross-builds the Windows programs and runs their suites under Wine (scripts/test-windows.sh);
+# it needs the Linux build of build/ to compare with.
+run_windows() {
+  local log
+  log=$(mktemp)
+  "$root/scripts/test-windows.sh" 2>&1 | tee "$log"
+  local status=${PIPESTATUS[0]}
+  local summary
+  summary=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
+  rm -f "$log"
+  if [[ -z "$summary" ]]; then
+    summaries+=("windows: the suites did not run")
+    failed=1
+    return
+  fi
+  summaries+=("$summary")
+  passed_total=$((passed_total + $(sed -E 's/windows: ([0-9]+) passed.*/\1/' <<<"$summary")))
+  failed_total=$((failed_total + $(sed -E 's/.* ([0-9]+) failed.*/\1/' <<<"$summary")))
+  ((status == 0)) || failed=1
+}
+
 run_suite build
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 run_suite build-asan -DKOLMI_SANITIZE=ON -DKOLMI_BENCH=OFF
 unset LSAN_OPTIONS
 run_fuzz
 run_package
+run_windows
 
 echo
 echo "=== summary"

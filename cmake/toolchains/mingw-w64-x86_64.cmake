@@ -19,6 +19,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No DLL of the compiler's run-time beside the programs: link it in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
+# pkg-config reads the dependencies' own files and gives what a static link needs.
+set(ENV{PKG_CONFIG_LIBDIR} ${KOLMI_WINDOWS_PREFIX}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
+set(PKG_CONFIG_ARGN --static)
+
 # Build steps that run a program of the build (the font and icon builders, test discovery)
 # run it under Wine.
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)

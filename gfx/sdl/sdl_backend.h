@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <string>
+#include <vector>
+
 #include "gfx/backend.h"
 #include "gfx/backend_choice.h"
 #include "gfx/keys.h"
@@ -28,7 +31,14 @@ double sdl_refresh_period_ms();
 // What draws the window: a GPU renderer's name ("opengl", ...) or "window surface".
 const char* sdl_renderer_name();
 
-// --- The display's own ways (x11_display_posix.cpp, x11_display_windows.cpp) -----------------
+// --- The desktop's own ways (desktop_display_posix.cpp, desktop_display_windows.cpp) ---------
+// A video driver of SDL for the desktop, tried when `variable` is set in the environment (null:
+// always).
+struct sdl_desktop_driver {
+  const char* variable;
+  const char* driver;
+};
+const std::vector<sdl_desktop_driver>& sdl_desktop_drivers();
 // True when the display can only offer an OpenGL that rasterises on the CPU.
 bool sdl_display_renders_without_gpu(SDL_Window* window);
 // Lays a fullscreen window over its display when no window manager did.

@@ -207,8 +207,8 @@ void show_whole_frame_again() {
   show_frame(whole_screen_area());
 }
 
-// The desktop's display, through the driver of the display the environment names: X when
-// DISPLAY is set, Wayland when WAYLAND_DISPLAY is. SDL's offscreen and dummy drivers, which it
+// The desktop's display, through the driver of the display the system and the environment name
+// (X when DISPLAY is set, Wayland when WAYLAND_DISPLAY is; Windows' own). SDL's offscreen and dummy drivers, which it
 // would fall back to, open a window nobody sees, and the program would wait for ever for a key
 // nobody can type: they, like any other driver, serve only a user (or a test) who names one in
 // SDL_VIDEODRIVER. False, with the reason noted, when no display opens.
@@ -219,21 +219,24 @@ bool open_display() {
     note_failure("display", std::string("no display could be opened: ") + SDL_GetError());
     return false;
   }
-  std::string reasons;
-  for (const auto& [variable, driver] :
-       {std::pair{"DISPLAY", "x11"}, std::pair{"WAYLAND_DISPLAY", "wayland"}}) {
-    const char* display = std::getenv(variable);
-    if (display == nullptr || *display == '\0') continue;
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+  std::string reasons, unset;
+  for (const sdl_desktop_driver& desktop : sdl_desktop_drivers()) {
+    const char* display = desktop.variable == nullptr ? "" : std::getenv(desktop.variable);
+    if (display == nullptr || (desktop.variable != nullptr && *display == '\0')) {
+      unset += std::string(unset.empty() ? "" : " nor ") + desktop.variable;
+      continue;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, desktop.driver);
     const bool opened = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "");
     if (opened) return true;
-    reasons += std::string(reasons.empty() ? "" : "; ") + variable + "=" + display + ": " +
-               SDL_GetError();
+    reasons += std::string(reasons.empty() ? "" : "; ") +
+               (desktop.variable == nullptr ? desktop.driver
+                                            : std::string(desktop.variable) + "=" + display) +
+               ": " + SDL_GetError();
   }
   note_failure("display", "no display could be opened: " +
-                              (reasons.empty() ? "neither DISPLAY nor WAYLAND_DISPLAY is set"
-                                               : reasons));
+                              (reasons.empty() ? "neither " + unset + " is set" : reasons));
   return false;
 }
 

@@ -19,6 +19,12 @@ bool call_xlib(const char* name, Arguments... arguments) {
 
 }  // namespace
 
+const std::vector<sdl_desktop_driver>& sdl_desktop_drivers() {
+  static const std::vector<sdl_desktop_driver> drivers = {{"DISPLAY", "x11"},
+                                                          {"WAYLAND_DISPLAY", "wayland"}};
+  return drivers;
+}
+
 // An X server without the direct-rendering extensions (Xvfb, a remote display) can only offer
 // an OpenGL that rasterises on the CPU; asking it costs no OpenGL start-up (tens of milliseconds).
 bool sdl_display_renders_without_gpu(SDL_Window* window) {

@@ -1,0 +1,10 @@
+#include <cstdlib>
+#include <string>
+
+#include "gfx/user_folders.h"
+
+// Windows gives each user a roaming folder for the data of programs, named in %APPDATA%.
+std::string user_data_folder() {
+  const char* application_data = std::getenv("APPDATA");
+  return application_data != nullptr ? application_data : std::string();
+}

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build,
+# the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
+# (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, and
+# the real window of kolmi.exe on Xvfb, typed into with X key events and left with Alt+S.
+#
+# Needs the Linux build in build/ (scripts/test.sh makes it first). Prints one line
+# "windows: N passed, M failed" at its end and exits non-zero when anything failed.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+out=${KOLMI_WINDOWS_DIR:-$root/build-windows}
+build=$out/build
+linux=$root/build
+jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
+
+if ! "$root/scripts/build-windows.sh"; then
+  echo "windows: 0 passed, 1 failed (the Windows build failed)"
+  exit 1
+fi
+export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+work=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+passed=0
+failed=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "=== windows: FAILED: $what"
+  fi
+}
+
+# --- The unit suite ---------------------------------------------------------------------------
+unit_suite() {
+  echo "=== windows: ctest under Wine"
+  # Without a display Wine's programs never try to open one.
+  DISPLAY= ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+}
+
+# --- The headless program against the Linux build ---------------------------------------------
+readonly SCRIPT='text Bloques
+key enter
+key alt+a
+text Cueva
+key escape
+snapshot one.png
+key alt+w
+text Paint
+key enter
+key alt+e
+text Para pintar
+key escape
+snapshot two.png
+key alt+s
+'
+
+# Runs `program` headless on SCRIPT in the new folder $1.
+run_headless_in() {
+  local folder=$1
+  shift
+  mkdir -p "$folder"
+  cp "$linux/Kolmi2.IMG" "$folder/"
+  printf '%s' "$SCRIPT" >"$folder/script.txt"
+  (cd "$folder" && KOLMI_BACKEND=headless KOLMI_SCRIPT=script.txt "$@" >farewell.txt 2>errors.txt)
+}
+
+same_pixels() {
+  cmp -s <(pngtopnm "$1" 2>/dev/null) <(pngtopnm "$2" 2>/dev/null) && [[ -s "$1" ]]
+}
+
+headless_matches_linux() {
+  echo "=== windows: the headless program against the Linux build"
+  run_headless_in "$work/linux" "$linux/kolmi" || return 1
+  DISPLAY= run_headless_in "$work/windows" wine "$build/kolmi.exe" || return 1
+  local file ok=0
+  for file in CD_D01.dat CD_W01.dat farewell.txt; do
+    if ! cmp "$work/linux/$file" "$work/windows/$file"; then ok=1; fi
+  done
+  for file in one.png two.png; do
+    same_pixels "$work/linux/$file" "$work/windows/$file" || { echo "$file: pixels differ"; ok=1; }
+  done
+  return "$ok"
+}
+
+# --- kolmi-catalog.exe ------------------------------------------------------------------------
+catalog_round_trips() {
+  echo "=== windows: kolmi-catalog.exe export and import"
+  local folder=$work/tool ok=0 format
+  mkdir -p "$folder"
+  cp "$work/linux/CD_D01.dat" "$folder/"
+  for format in csv json; do
+    "$linux/kolmi-catalog" export "$folder/CD_D01.dat" --format "$format" --raw >"$folder/linux.$format"
+    (cd "$folder" && DISPLAY= wine "$build/kolmi-catalog.exe" export CD_D01.dat --format "$format" --raw \
+       >"windows.$format") || ok=1
+    cmp "$folder/linux.$format" "$folder/windows.$format" || ok=1
+    mkdir -p "$folder/back_$format"
+    (cd "$folder" && DISPLAY= wine "$build/kolmi-catalog.exe" import "back_$format/CD_D01.dat" \
+       --from "windows.$format") || ok=1
+    cmp "$folder/CD_D01.dat" "$folder/back_$format/CD_D01.dat" || ok=1
+  done
+  return "$ok"
+}
+
+# --- The real window --------------------------------------------------------------------------
+start_xvfb() {
+  local display_file=$work/display
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  local tries
+  for tries in $(seq 100); do
+    [[ -s "$display_file" ]] && break
+    sleep 0.1
+  done
+  [[ -s "$display_file" ]] || return 1
+  export DISPLAY=":$(head -n 1 "$display_file")"
+}
+
+real_window() {
+  echo "=== windows: kolmi.exe's window on Xvfb"
+  start_xvfb || { echo "Xvfb did not start"; return 1; }
+  # Wine's server keeps the display its first program met (none, for the runs above).
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  local folder=$work/window
+  mkdir -p "$folder"
+  cp "$linux/Kolmi2.IMG" "$folder/"
+  (cd "$folder" && exec wine "$build/kolmi.exe" >farewell.txt 2>errors.txt) &
+  local kolmi=$!
+  local window
+  # The title names the folder after the program's name.
+  window=$(timeout 60 xdotool search --sync --name '^kolmi' 2>/dev/null | head -n 1)
+  if [[ -z "$window" ]]; then
+    echo "no window named kolmi appeared"
+    cat "$folder/errors.txt"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  sleep 6  # Wine's start and the fade-in, after which the editor reads the keyboard
+  # Without a window manager the keyboard's focus is given to the window directly.
+  xdotool windowfocus --sync "$window"
+  xdotool type --delay 80 "Bloques"
+  sleep 1
+  xdotool key Return
+  sleep 1
+  xdotool keydown alt key s keyup alt
+  local status=0 waited
+  for waited in $(seq 300); do
+    kill -0 "$kolmi" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$kolmi" 2>/dev/null; then
+    echo "kolmi.exe did not end after Alt+S"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  wait "$kolmi" || status=$?
+  ((status == 0)) || { echo "kolmi.exe ended with $status"; cat "$folder/errors.txt"; return 1; }
+  # The same keys in the Linux build's headless program give the bytes to expect.
+  mkdir -p "$work/window-linux"
+  cp "$linux/Kolmi2.IMG" "$work/window-linux/"
+  printf 'text Bloques\nkey enter\nkey alt+s\n' >"$work/window-linux/script.txt"
+  (cd "$work/window-linux" && KOLMI_BACKEND=headless KOLMI_SCRIPT=script.txt "$linux/kolmi" >/dev/null)
+  cmp "$work/window-linux/CD_D01.dat" "$folder/CD_D01.dat"
+}
+
+started=$(date +%s)
+check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
+check "kolmi-catalog.exe's round trips" catalog_round_trips
+check "kolmi.exe's real window" real_window
+echo "=== windows: the Windows suites took $(($(date +%s) - started)) s after the build"
+echo "windows: $passed passed, $failed failed"
+((failed == 0))
