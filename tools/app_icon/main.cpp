@@ -22,7 +22,7 @@ bool write_png(const std::filesystem::path& path, const app_icon::picture& squar
   for (const uint32_t pixel : square.argb)
     rgba.insert(rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
                              static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)});
-  return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+  return png_image_write_to_file(&image, path.string().c_str(), 0, rgba.data(), 0, nullptr) != 0;
 }
 
 bool write_window_icon_source(const std::filesystem::path& path, const app_icon::picture& square) {
@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
     for (const int side : app_icon::THEME_SIDES) {
       const auto file = output / ("kolmi-" + std::to_string(side) + ".png");
       if (!write_png(file, app_icon::on_square(icon, side))) {
-        std::fprintf(stderr, "app_icon: cannot write %s\n", file.c_str());
+        std::fprintf(stderr, "app_icon: cannot write %s\n", file.string().c_str());
         return 1;
       }
     }
     const auto source = output / "window_icon_pixels.cpp";
     if (!write_window_icon_source(source, app_icon::on_square(icon, app_icon::THEME_SIDES[0]))) {
-      std::fprintf(stderr, "app_icon: cannot write %s\n", source.c_str());
+      std::fprintf(stderr, "app_icon: cannot write %s\n", source.string().c_str());
       return 1;
     }
   } catch (const icon_builder::art_error& error) {
