@@ -285,13 +285,14 @@ record_data record_from_json(const element& value, std::size_t index) {
   }
   if (const auto typo = member(members, "Typo")) {
     const object bits = object_of(*typo, where + "Typo");
+    const std::string within = where + "Typo.";
     check_members(bits,
                   {typo_flag_names[0], typo_flag_names[1], typo_flag_names[2], typo_flag_names[3],
                    "Tipo_de_Programa"},
-                  where + "Typo.");
+                  within);
     for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-      data.typo_flags[bit] = flag_member(bits, typo_flag_names[bit], where + "Typo.");
-    data.Tipo_de_Programa = number_member(bits, "Tipo_de_Programa", where + "Typo.");
+      data.typo_flags[bit] = flag_member(bits, typo_flag_names[bit], within);
+    data.Tipo_de_Programa = number_member(bits, "Tipo_de_Programa", within);
   }
   if (const auto alt = member(members, "Alt_Install")) {
     const object bits = object_of(*alt, where + "Alt_Install");
@@ -367,6 +368,7 @@ catalog_data catalog_from_json(const object& top) {
   if (const auto trailing = member(top, "trailing_raw"))
     data.trailing_raw = raw_bytes(*trailing, "trailing_");
   record_collector collector("");
+  data.records.reserve(std::min(records.size(), static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
   for (const element record : records)
     collector.add(record_from_json(record, data.records.size()), data);
   return data;

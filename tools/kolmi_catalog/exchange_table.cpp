@@ -52,18 +52,27 @@ std::string lower_case(std::string_view text) {
 }
 
 // Spreadsheets write the flags back as TRUE and FALSE, or in their own language's words.
-std::optional<bool> flag_of(const std::string& value, const std::string& where) {
+// Where a value stands, for its refusal; made only then, as every cell of every row is read.
+struct cell_place {
+  std::size_t index;
+  std::string_view column;
+  std::string text() const {
+    return "record " + std::to_string(index + 1) + ": " + std::string(column);
+  }
+};
+
+std::optional<bool> flag_of(const std::string& value, const cell_place& where) {
   if (value.empty()) return std::nullopt;
   if (value == "true") return true;  // as the export writes them, without a lower-case copy
   if (value == "false") return false;
   const std::string lower = lower_case(value);
   if (lower == "true" || lower == "1" || lower == "verdadero") return true;
   if (lower == "false" || lower == "0" || lower == "falso") return false;
-  throw exchange_error{where + ": must be true or false"};
+  throw exchange_error{where.text() + ": must be true or false"};
 }
 
 // A whole number; a spreadsheet may write one as 3.0 or 3E+00.
-std::optional<int64_t> number_of(const std::string& value, const std::string& where) {
+std::optional<int64_t> number_of(const std::string& value, const cell_place& where) {
   if (value.empty()) return std::nullopt;
   int64_t whole = 0;
   const char* end = value.data() + value.size();
@@ -74,14 +83,14 @@ std::optional<int64_t> number_of(const std::string& value, const std::string& wh
   if (real_fault == std::errc{} && real_stop == end && std::trunc(number) == number &&
       std::fabs(number) < 1e15)
     return static_cast<int64_t>(number);
-  throw exchange_error{where + ": must be a whole number"};
+  throw exchange_error{where.text() + ": must be a whole number"};
 }
 
-std::optional<int> small_number_of(const std::string& value, const std::string& where) {
+std::optional<int> small_number_of(const std::string& value, const cell_place& where) {
   const auto number = number_of(value, where);
   if (!number) return std::nullopt;
   if (*number < INT32_MIN || *number > INT32_MAX)
-    throw exchange_error{where + ": must be a small whole number"};
+    throw exchange_error{where.text() + ": must be a small whole number"};
   return static_cast<int>(*number);
 }
 
@@ -159,12 +168,11 @@ std::optional<table_reader> table_reader::from_header(const std::vector<std::str
 
 record_data table_reader::record(const std::vector<std::string>& cells, std::size_t cell_count,
                                  std::size_t index, bool formula_guarded) const {
-  const std::string where = "record " + std::to_string(index + 1) + ": ";
   // A separator left unquoted in a text splits it and moves every later value into the wrong
   // column.
   if (cell_count > column_of_cell_.size())
-    throw exchange_error{where + std::to_string(cell_count) + " values, but the header names " +
-                         std::to_string(column_of_cell_.size()) +
+    throw exchange_error{"record " + std::to_string(index + 1) + ": " + std::to_string(cell_count) +
+                         " values, but the header names " + std::to_string(column_of_cell_.size()) +
                          " columns (a text with a separator must be quoted)"};
   const auto cell = [&](std::size_t column) -> const std::string* {
     const auto& at = cell_of_column_[column];
@@ -191,21 +199,22 @@ record_data table_reader::record(const std::vector<std::string>& cells, std::siz
   }
   for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
     if (const std::string* value = cell(TYPO_FLAGS + bit))
-      data.typo_flags[bit] = flag_of(*value, where + typo_flag_names[bit]);
+      data.typo_flags[bit] = flag_of(*value, {index, typo_flag_names[bit]});
   for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
     if (const std::string* value = cell(ALT_INSTALL + bit))
-      data.alt_install[bit] = flag_of(*value, where + alt_install_names[bit]);
+      data.alt_install[bit] = flag_of(*value, {index, alt_install_names[bit]});
   if (const std::string* value = cell(TIPO))
-    data.Tipo_de_Programa = small_number_of(*value, where + names[TIPO].name);
+    data.Tipo_de_Programa = small_number_of(*value, {index, names[TIPO].name});
   // An empty method cell is a record without a method, as the editor's "NO I".
   if (const std::string* value = cell(METHOD))
-    data.method = small_number_of(*value, where + names[METHOD].name).value_or(0);
+    data.method = small_number_of(*value, {index, names[METHOD].name}).value_or(0);
   data.method_name = text(METHOD_NAME);
-  if (const std::string* value = cell(NUMBER)) data.number = number_of(*value, where + "number");
+  if (const std::string* value = cell(NUMBER)) data.number = number_of(*value, {index, "number"});
   if (const std::string* value = cell(FILE_NAME)) data.file = *value;
   if (const std::string* value = cell(RAW)) {
     data.raw = bytes_of_hex(*value);
-    if (!data.raw) throw exchange_error{where + "raw: must be hexadecimal digits"};
+    if (!data.raw)
+      throw exchange_error{cell_place{index, "raw"}.text() + ": must be hexadecimal digits"};
   }
   return data;
 }
