@@ -95,15 +95,16 @@ TEST(KolmiCatalogSeveralFiles, AnExportOfSeveralImportsBackIntoEach) {
   }
 }
 
-// Data piped in is told apart by its first bytes: a zip container, an object, else CSV.
+// Data piped in is told apart by its first bytes: a zip container, an object, else CSV; a byte
+// order mark, as editors on Windows save UTF-8, may stand in front.
 TEST(KolmiCatalogPipes, ImportReadsStandardInputInEveryFormat) {
   const two_catalogs catalogs;
-  for (const char* format : {"csv", "json", "xlsx"}) {
+  for (const std::string format : {"csv", "json", "xlsx", "json with a byte order mark"}) {
     SCOPED_TRACE(format);
     const captured exported =
-        capture([&] { return export_command(exporting(catalogs.first, format)); });
+        capture([&] { return export_command(exporting(catalogs.first, format.substr(0, 4))); });
     ASSERT_EQ(exported.status, EXIT_OK);
-    std::istringstream piped(exported.out);
+    std::istringstream piped((format.size() > 4 ? "\xEF\xBB\xBF" : "") + exported.out);
     std::streambuf* const keyboard = std::cin.rdbuf(piped.rdbuf());
     const std::string target = catalogs.scratch.path("CD_D01.dat");
     const int status = import_command(importing(target, "-", true, 5));

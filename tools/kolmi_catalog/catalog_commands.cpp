@@ -119,6 +119,7 @@ std::string format_of(const import_options& options, std::string_view data) {
   for (const char* format : {"csv", "json", "xlsx"})
     if (name.ends_with(std::string(".") + format)) return format;
   if (data.starts_with("PK\x03\x04")) return "xlsx";
+  if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);  // a byte order mark
   const std::size_t first = data.find_first_not_of(" \t\r\n");
   return first != std::string_view::npos && data[first] == '{' ? "json" : "csv";
 }

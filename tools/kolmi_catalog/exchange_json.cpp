@@ -425,6 +425,8 @@ std::string export_json(const catalog_image& image, bool raw) {
 
 std::optional<catalog_data> data_from_json(std::string_view text, std::string* error,
                                            const read_options& options) {
+  // Editors on Windows save UTF-8 with a byte order mark in front.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   simdjson::dom::parser parser;
   element document;
   if (const auto fault = parser.parse(text.data(), text.size()).get(document);
