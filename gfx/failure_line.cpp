@@ -1,9 +1,7 @@
 // The one line on standard error that names what failed when a failure ends the program.
 #include "gfx/failure_line.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
@@ -24,16 +22,9 @@ void write_failure_line(std::string_view subject, std::string_view reason) {
   std::fflush(stderr);
 }
 
-std::string last_call_failure_reason() {
-  const int number = errno;
-  return number == 0 ? std::string("unknown failure") : std::string(std::strerror(number));
-}
-
 void note_failure(std::string_view subject, std::string_view reason) {
   noted = noted_failure{std::string(subject), std::string(reason)};
 }
-
-void note_failed_call(std::string_view subject) { note_failure(subject, last_call_failure_reason()); }
 
 void write_noted_failure_line(std::string_view subject, std::string_view reason) {
   if (noted)

@@ -9,13 +9,8 @@
 // Writes "kolmi: SUBJECT: REASON" and a line end to standard error at once.
 void write_failure_line(std::string_view subject, std::string_view reason);
 
-// The system's reason for the call that failed last (the text of errno), read at once after it.
-std::string last_call_failure_reason();
-
 // A failure noted where it is seen, for a fatal end further on that no longer knows the file:
 // the fatal end writes the latest note with write_noted_failure_line.
 void note_failure(std::string_view subject, std::string_view reason);
-// The same with the system's reason for the call that failed last.
-void note_failed_call(std::string_view subject);
 // Writes the latest note and forgets it; `subject` and `reason` stand in when nothing was noted.
 void write_noted_failure_line(std::string_view subject, std::string_view reason);

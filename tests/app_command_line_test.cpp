@@ -11,18 +11,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+using program_runner::names_in;
 using program_runner::run_in;
 using program_runner::running_program;
 using test_support::scratch_folder;
-
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "stdout.txt" && name != "stderr.txt") names.insert(name);
-  }
-  return names;
-}
 
 struct command_line_case {
   std::vector<std::string> arguments;

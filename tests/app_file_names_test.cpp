@@ -13,20 +13,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using program_runner::read_file;
+using program_runner::names_in;
 using program_runner::run_in;
 using test_support::scratch_folder;
 
 // What the user typed: a name on the first record of the DOS catalog of category 1, then SALIR.
 const char* const TYPE_A_NAME = "text X\nkey enter\nkey alt+s\n";
-
-std::set<std::string> names_in(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "stdout.txt" && name != "stderr.txt") names.insert(name);
-  }
-  return names;
-}
 
 void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   catalog_fixture::write_file(file.string(), bytes);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 fs::path kolmi_binary();
 
 std::string read_file(const fs::path& file);
+
+// The names of the files in `folder`, apart from the output files of a running_program there:
+// what a run created or removed shows as a difference.
+std::set<std::string> names_in(const fs::path& folder);
 
 struct finished {
   int exit_code = -1;     // -1 when it did not exit by itself
