@@ -4,9 +4,6 @@
 if(NOT KOLMI_TESTS)
   return()
 endif()
-if(NOT KOLMI_TESTS)
-  return()
-endif()
 find_package(GTest REQUIRED)
 include(GoogleTest)
 

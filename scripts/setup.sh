@@ -4,26 +4,31 @@
 # As root it installs them with apt-get; otherwise it prints the line to run and fails.
 set -euo pipefail
 
-# Every package the build, the program, the tools and the tests need: one a line, with why.
-packages=(
+# With --editor only the packages the editor and its icon file need (scripts/run.sh, the quick
+# first start); else every package the build, the program, the tools and the tests need.
+# One a line, with why.
+editor_packages=(
   build-essential       # the C++20 compiler and make
   cmake                 # the build
   ninja-build           # the build tool CMake drives
   pkg-config            # finds SDL2
   libsdl2-dev           # the window, keyboard, mouse and sound back end
-  libpng-dev            # screen snapshots of the headless back end
+  libpng-dev            # screen snapshots of the headless back end, the desktop icon
+  hershey-fonts-data    # the stroked font, converted at build time
+  libcli11-dev          # the command lines of the editor and the tools
+)
+packages=(
+  "${editor_packages[@]}"
   googletest            # the test framework
   libgtest-dev
   libgmock-dev
   libbenchmark-dev      # bench/
-  hershey-fonts-data    # the stroked font, converted at build time
   xvfb                  # a display for the real-window smoke test
   xdotool               # X input and window requests for that test
   xauth
   libx11-dev            # the smoke test sends its window-close request with Xlib
   netpbm                # picture conversions of the tools
   nlohmann-json3-dev
-  libcli11-dev          # command lines of the tools
   libsimdjson-dev       # kolmi-catalog reads JSON with it
   libxlsxwriter-dev     # kolmi-catalog writes workbooks (xlsx) with it
   libzip-dev            # and reads them from their zip container
@@ -39,6 +44,10 @@ packages=(
   clang                 # the fuzz targets (libFuzzer)
   libclang-rt-14-dev    # libFuzzer and the sanitizer run-times for clang
 )
+
+if [[ "${1:-}" == --editor ]]; then
+  packages=("${editor_packages[@]}")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
