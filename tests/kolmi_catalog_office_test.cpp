@@ -34,7 +34,9 @@ fs::path office_convert(const fs::path& profile, const fs::path& input, const st
                         const std::string& csv_options, const fs::path& folder) {
   const std::string extension = target.substr(0, target.find(':'));
   const fs::path output = folder / (input.stem().string() + "." + extension);
-  std::string command = "timeout 240 soffice -env:UserInstallation=file://" + profile.string() +
+  // A home of its own too: soffice writes there, and CI's may be missing or read-only.
+  std::string command = "HOME='" + profile.parent_path().string() +
+                        "' timeout 240 soffice -env:UserInstallation=file://" + profile.string() +
                         " --headless --norestore";
   if (!csv_options.empty()) command += " --infilter='CSV:" + csv_options + "'";
   command += " --convert-to '" + target + "' --outdir '" + folder.string() + "' '" +
