@@ -45,7 +45,8 @@ void draw_current_line(const comment_cursor& cursor) {
   Buffer[cursor.Columna] = '\0';
   setcolor(CARET_COLOUR);
   const screen_rect line_bar = comment_line_bar(cursor.Linea);
-  draw_text_in(line_bar, line_bar.left + textwidth(Buffer), line_bar.top + CARET_DROP, CP437("▄"));
+  const int caret_x = line_bar.left + textwidth(Buffer);
+  draw_text_in(line_bar, caret_x, line_bar.top + CARET_DROP, CP437("▄"));
 }
 
 // Up and Down keep the column only where the new line's text reaches past it.

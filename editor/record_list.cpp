@@ -26,7 +26,9 @@ void fill(const screen_rect& r) { bar(r.left, r.top, r.right, r.bottom); }
 void draw_place(int column) {
   const CD_FILE& record = Kolmi1;
   const screen_rect place = place_rect(column, CurrRowKolmi);
-  const auto draw = [&place](const char* text) { draw_text_in(place, place.left, place.top, text); };
+  const auto draw = [&place](const char* text) {
+    draw_text_in(place, place.left, place.top, text);
+  };
   switch (column) {
     case 1: draw(field_text(record.Nombre).c_str()); break;
     case 2: draw(field_text(record.N_Install).c_str()); break;
@@ -62,7 +64,8 @@ void Borra_Campo_Visual(int16_t Columna) {
   if (Columna >= 1 && Columna <= PICTURE_NAME_COLUMN) {
     fill(place_rect(Columna, CurrRowKolmi));
   } else if (Columna == CLEAR_ROW) {
-    for (int column = 1; column <= LIST_CELL_COLUMNS; ++column) fill(place_rect(column, CurrRowKolmi));
+    for (int column = 1; column <= LIST_CELL_COLUMNS; ++column)
+      fill(place_rect(column, CurrRowKolmi));
     fill(DIRECTORY_FIELD);
     fill(PICTURE_NAME_FIELD);
   } else if (Columna == CLEAR_LIST) {

@@ -32,60 +32,65 @@ struct key_row {
   key_codes codes;
 };
 
+using dk = desktop_key;
+constexpr bios_key esc = ordinary(KEY_ESC, 1);
+constexpr bios_key backspace = ordinary(KEY_BACKSPACE, 14);
+constexpr bios_key tab = ordinary(KEY_TAB, 15);
+constexpr bios_key enter = ordinary(KEY_ENTER, 28);
+constexpr bios_key line_feed = ordinary(KEY_LINE_FEED, 28);
+constexpr bios_key space = ordinary(' ', 57);
+
 // Every key that is not a letter, a digit of the top row or a function key, whose codes follow
 // rules (below). The keypad's digits and its full stop are given as with NumLock off: the
 // navigation code plain, the digit with Shift; NumLock swaps the two, and with it on a plain
 // keypad digit types its character as text. Alt with a keypad digit composed a character from
 // its number on the old keyboard, which gives nothing while the keys are down.
 constexpr key_row special_keys[] = {
-    //                   plain                      Shift                 Ctrl                  Alt
-    {desktop_key::escape, {ordinary(KEY_ESC, 1), ordinary(KEY_ESC, 1), ordinary(KEY_ESC, 1), extended(1)}},
-    {desktop_key::backspace,
-     {ordinary(KEY_BACKSPACE, 14), ordinary(KEY_BACKSPACE, 14), ordinary(127, 14), extended(14)}},
-    {desktop_key::tab, {ordinary(KEY_TAB, 15), extended(SC_SHIFT_TAB), extended(148), extended(165)}},
-    {desktop_key::enter,
-     {ordinary(KEY_ENTER, 28), ordinary(KEY_ENTER, 28), ordinary(KEY_LINE_FEED, 28), extended(28)}},
-    {desktop_key::space, {typed, typed, ordinary(' ', 57), ordinary(' ', 57)}},
-    {desktop_key::minus, {typed, typed, ordinary(31, 12), extended(130)}},
-    {desktop_key::equals, {typed, typed, nothing, extended(131)}},
-    {desktop_key::left_bracket, {typed, typed, ordinary(27, 26), extended(26)}},
-    {desktop_key::right_bracket, {typed, typed, ordinary(29, 27), extended(27)}},
-    {desktop_key::semicolon, {typed, typed, nothing, extended(39)}},
-    {desktop_key::apostrophe, {typed, typed, nothing, extended(40)}},
-    {desktop_key::grave, {typed, typed, nothing, extended(41)}},
-    {desktop_key::backslash, {typed, typed, ordinary(28, 43), extended(43)}},
-    {desktop_key::comma, {typed, typed, nothing, extended(51)}},
-    {desktop_key::period, {typed, typed, nothing, extended(52)}},
-    {desktop_key::slash, {typed, typed, nothing, extended(53)}},
+    // key, {plain, Shift, Ctrl, Alt}
+    {dk::escape, {esc, esc, esc, extended(1)}},
+    {dk::backspace, {backspace, backspace, ordinary(127, 14), extended(14)}},
+    {dk::tab, {tab, extended(SC_SHIFT_TAB), extended(148), extended(165)}},
+    {dk::enter, {enter, enter, line_feed, extended(28)}},
+    {dk::space, {typed, typed, space, space}},
+    {dk::minus, {typed, typed, ordinary(31, 12), extended(130)}},
+    {dk::equals, {typed, typed, nothing, extended(131)}},
+    {dk::left_bracket, {typed, typed, ordinary(27, 26), extended(26)}},
+    {dk::right_bracket, {typed, typed, ordinary(29, 27), extended(27)}},
+    {dk::semicolon, {typed, typed, nothing, extended(39)}},
+    {dk::apostrophe, {typed, typed, nothing, extended(40)}},
+    {dk::grave, {typed, typed, nothing, extended(41)}},
+    {dk::backslash, {typed, typed, ordinary(28, 43), extended(43)}},
+    {dk::comma, {typed, typed, nothing, extended(51)}},
+    {dk::period, {typed, typed, nothing, extended(52)}},
+    {dk::slash, {typed, typed, nothing, extended(53)}},
     // The grey block.
-    {desktop_key::insert, {extended(SC_INSERT), extended(SC_INSERT), extended(146), extended(162)}},
-    {desktop_key::delete_key, {extended(SC_DELETE), extended(SC_DELETE), extended(147), extended(163)}},
-    {desktop_key::home, {extended(SC_HOME), extended(SC_HOME), extended(119), extended(151)}},
-    {desktop_key::end, {extended(SC_END), extended(SC_END), extended(117), extended(159)}},
-    {desktop_key::page_up, {extended(SC_PGUP), extended(SC_PGUP), extended(132), extended(153)}},
-    {desktop_key::page_down, {extended(SC_PGDN), extended(SC_PGDN), extended(118), extended(161)}},
-    {desktop_key::up, {extended(SC_UP), extended(SC_UP), extended(141), extended(152)}},
-    {desktop_key::down, {extended(SC_DOWN), extended(SC_DOWN), extended(145), extended(160)}},
-    {desktop_key::left, {extended(SC_LEFT), extended(SC_LEFT), extended(SC_CTRL_LEFT), extended(155)}},
-    {desktop_key::right, {extended(SC_RIGHT), extended(SC_RIGHT), extended(SC_CTRL_RIGHT), extended(157)}},
+    {dk::insert, {extended(SC_INSERT), extended(SC_INSERT), extended(146), extended(162)}},
+    {dk::delete_key, {extended(SC_DELETE), extended(SC_DELETE), extended(147), extended(163)}},
+    {dk::home, {extended(SC_HOME), extended(SC_HOME), extended(119), extended(151)}},
+    {dk::end, {extended(SC_END), extended(SC_END), extended(117), extended(159)}},
+    {dk::page_up, {extended(SC_PGUP), extended(SC_PGUP), extended(132), extended(153)}},
+    {dk::page_down, {extended(SC_PGDN), extended(SC_PGDN), extended(118), extended(161)}},
+    {dk::up, {extended(SC_UP), extended(SC_UP), extended(141), extended(152)}},
+    {dk::down, {extended(SC_DOWN), extended(SC_DOWN), extended(145), extended(160)}},
+    {dk::left, {extended(SC_LEFT), extended(SC_LEFT), extended(SC_CTRL_LEFT), extended(155)}},
+    {dk::right, {extended(SC_RIGHT), extended(SC_RIGHT), extended(SC_CTRL_RIGHT), extended(157)}},
     // The keypad.
-    {desktop_key::keypad_7, {extended(SC_HOME), ordinary('7', 71), extended(119), nothing}},
-    {desktop_key::keypad_8, {extended(SC_UP), ordinary('8', 72), extended(141), nothing}},
-    {desktop_key::keypad_9, {extended(SC_PGUP), ordinary('9', 73), extended(132), nothing}},
-    {desktop_key::keypad_4, {extended(SC_LEFT), ordinary('4', 75), extended(SC_CTRL_LEFT), nothing}},
-    {desktop_key::keypad_5, {nothing, ordinary('5', 76), extended(143), nothing}},
-    {desktop_key::keypad_6, {extended(SC_RIGHT), ordinary('6', 77), extended(SC_CTRL_RIGHT), nothing}},
-    {desktop_key::keypad_1, {extended(SC_END), ordinary('1', 79), extended(117), nothing}},
-    {desktop_key::keypad_2, {extended(SC_DOWN), ordinary('2', 80), extended(145), nothing}},
-    {desktop_key::keypad_3, {extended(SC_PGDN), ordinary('3', 81), extended(118), nothing}},
-    {desktop_key::keypad_0, {extended(SC_INSERT), ordinary('0', 82), extended(146), nothing}},
-    {desktop_key::keypad_period, {extended(SC_DELETE), ordinary('.', 83), extended(147), nothing}},
-    {desktop_key::keypad_enter,
-     {ordinary(KEY_ENTER, 28), ordinary(KEY_ENTER, 28), ordinary(KEY_LINE_FEED, 28), extended(166)}},
-    {desktop_key::keypad_divide, {typed, typed, extended(149), extended(164)}},
-    {desktop_key::keypad_multiply, {typed, typed, extended(150), extended(55)}},
-    {desktop_key::keypad_minus, {typed, typed, extended(142), extended(74)}},
-    {desktop_key::keypad_plus, {typed, typed, extended(144), extended(78)}},
+    {dk::keypad_7, {extended(SC_HOME), ordinary('7', 71), extended(119), nothing}},
+    {dk::keypad_8, {extended(SC_UP), ordinary('8', 72), extended(141), nothing}},
+    {dk::keypad_9, {extended(SC_PGUP), ordinary('9', 73), extended(132), nothing}},
+    {dk::keypad_4, {extended(SC_LEFT), ordinary('4', 75), extended(SC_CTRL_LEFT), nothing}},
+    {dk::keypad_5, {nothing, ordinary('5', 76), extended(143), nothing}},
+    {dk::keypad_6, {extended(SC_RIGHT), ordinary('6', 77), extended(SC_CTRL_RIGHT), nothing}},
+    {dk::keypad_1, {extended(SC_END), ordinary('1', 79), extended(117), nothing}},
+    {dk::keypad_2, {extended(SC_DOWN), ordinary('2', 80), extended(145), nothing}},
+    {dk::keypad_3, {extended(SC_PGDN), ordinary('3', 81), extended(118), nothing}},
+    {dk::keypad_0, {extended(SC_INSERT), ordinary('0', 82), extended(146), nothing}},
+    {dk::keypad_period, {extended(SC_DELETE), ordinary('.', 83), extended(147), nothing}},
+    {dk::keypad_enter, {enter, enter, line_feed, extended(166)}},
+    {dk::keypad_divide, {typed, typed, extended(149), extended(164)}},
+    {dk::keypad_multiply, {typed, typed, extended(150), extended(55)}},
+    {dk::keypad_minus, {typed, typed, extended(142), extended(74)}},
+    {dk::keypad_plus, {typed, typed, extended(144), extended(78)}},
 };
 
 // The scan codes of the letters on a US keyboard, a to z. Alt+letter is matched by the letter
@@ -112,10 +117,12 @@ constexpr key_codes digit_codes(int digit) {
 constexpr key_codes function_key_codes(int number) {
   if (number <= 10) {
     const int i = number - 1;
-    return {extended(SC_F1 + i), extended(shift_f1 + i), extended(ctrl_f1 + i), extended(alt_f1 + i)};
+    return {extended(SC_F1 + i), extended(shift_f1 + i), extended(ctrl_f1 + i),
+            extended(alt_f1 + i)};
   }
   const int i = number - 11;
-  return {extended(f11 + i), extended(shift_f11 + i), extended(ctrl_f11 + i), extended(alt_f11 + i)};
+  return {extended(f11 + i), extended(shift_f11 + i), extended(ctrl_f11 + i),
+          extended(alt_f11 + i)};
 }
 
 constexpr std::array<key_codes, key_count> make_key_table() {
@@ -124,7 +131,8 @@ constexpr std::array<key_codes, key_count> make_key_table() {
     const int scan = letter_scan_codes[i];
     table[index_of(desktop_key::a) + i] = {typed, typed, ordinary(i + 1, scan), extended(scan)};
   }
-  for (int digit = 0; digit < 10; ++digit) table[index_of(desktop_key::digit_0) + digit] = digit_codes(digit);
+  for (int digit = 0; digit < 10; ++digit)
+    table[index_of(desktop_key::digit_0) + digit] = digit_codes(digit);
   for (int number = 1; number <= 12; ++number)
     table[index_of(desktop_key::f1) + number - 1] = function_key_codes(number);
   for (const key_row& row : special_keys) table[index_of(row.key)] = row.codes;
@@ -172,7 +180,8 @@ constexpr key_name extra_names[] = {
     {"comma", desktop_key::comma},       {"period", desktop_key::period},
     {"slash", desktop_key::slash},
     {"keypad_period", desktop_key::keypad_period}, {"keypad_enter", desktop_key::keypad_enter},
-    {"keypad_divide", desktop_key::keypad_divide}, {"keypad_multiply", desktop_key::keypad_multiply},
+    {"keypad_divide", desktop_key::keypad_divide},
+    {"keypad_multiply", desktop_key::keypad_multiply},
     {"keypad_minus", desktop_key::keypad_minus}, {"keypad_plus", desktop_key::keypad_plus},
 };
 

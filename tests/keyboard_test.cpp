@@ -184,8 +184,9 @@ TEST_F(Keyboard, TypedTextBecomesCodePage437) {
     keyboard_key_down(desktop_key::other, 0);
     keyboard_text_input(c);
   }
-  EXPECT_EQ(read_waiting(),
-            (std::vector<int>{164, 165, 162, 168, 173, 129, 130, 'o', 'a', ' ', 255, 255, 255, 255}));
+  const std::vector<int> codes = {164, 165, 162, 168, 173, 129, 130,
+                                  'o', 'a', ' ', 255, 255, 255, 255};
+  EXPECT_EQ(read_waiting(), codes);
 }
 
 TEST_F(Keyboard, ControlCharactersInTextAreDroppedAndEachCharacterIsOneCode) {
