@@ -53,12 +53,6 @@ int64_t catalog_file_length(catalog_file* file);
 // Reads exactly `count` bytes at `offset`; false when the file holds fewer or the read fails.
 bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, std::size_t count);
 
-// A plain write at `offset`, reaching the system at once but neither durable nor atomic.
-bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes,
-                           std::size_t count);
-// Every write before this is on the disk when it returns true.
-bool catalog_file_make_durable(catalog_file* file);
-
 // Byte ranges written in place together: after a crash or a power cut the file holds either all
 // of them or none, and when catalog_file_patch returns true they are durable. Patches may reach
 // past the end of the file; a rolled-back patch gives the file its old length again.

@@ -408,19 +408,6 @@ bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, st
   return false;
 }
 
-bool catalog_file_write_at(catalog_file* file, int64_t offset, const uint8_t* bytes,
-                           std::size_t count) {
-  if (offset >= 0 && write_all_at(file->descriptor, file->path, offset, bytes, count)) return true;
-  file->error = system_text(errno);
-  return false;
-}
-
-bool catalog_file_make_durable(catalog_file* file) {
-  if (flush_data(file->descriptor, file->path)) return true;
-  file->error = system_text(errno);
-  return false;
-}
-
 // The undo record is on the disk under its name before the catalog is touched, and its name is
 // gone from the disk before the patch counts as done, so a record found at open always belongs
 // to a patch that did not finish.

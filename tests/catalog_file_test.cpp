@@ -62,7 +62,8 @@ TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
                                   {nullptr, 5, 5}};
   ASSERT_TRUE(catalog_file_replace(owner, pieces, 2));
   EXPECT_EQ(catalog_file_open("CD_D01.dat").status, catalog_open_status::held);
-  ASSERT_TRUE(catalog_file_write_at(owner, 0, reinterpret_cast<const uint8_t*>("X"), 1));
+  const catalog_patch patch = {0, reinterpret_cast<const uint8_t*>("X"), 1};
+  ASSERT_TRUE(catalog_file_patch(owner, &patch, 1));
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("Xb56789"));
   struct stat status;
   ASSERT_EQ(stat("CD_D01.dat", &status), 0);
