@@ -36,10 +36,7 @@ void APAGA_PANTALLA(const unsigned char* palette) {
 
 // No video BIOS answers the controller information call on this machine, so the buffer never
 // holds the "VESA" signature: no mode is set and the display is left as it is.
-int SET_VESA(int mode) {
-  static_cast<void>(mode);
-  return 0;
-}
+int SET_VESA(int) { return 0; }
 
 // The whole 640 x 480 screen is one linear framebuffer here, so there is no window to move.
-void CHANGE_BANK(int bank) { static_cast<void>(bank); }
+void CHANGE_BANK(int) {}

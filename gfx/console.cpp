@@ -46,14 +46,6 @@ int cputs(const char* text) {
   return bytes.empty() ? 0 : static_cast<unsigned char>(bytes.back());
 }
 
-int cprintf(const char* format, ...) {
-  va_list arguments;
-  va_start(arguments, format);
-  const std::string text = formatted(format, arguments);
-  va_end(arguments);
-  return write_text(text);
-}
-
 int print_stdout(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);

@@ -4,6 +4,5 @@
 
 // Straight to the text screen, as the run-time library's console output: no line-end translation.
 int cputs(const char* text);
-int cprintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Standard output, for the texts the program prints with printf.
 int print_stdout(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -96,14 +96,4 @@ TEST_F(Fade, EachFrameChangesTheWholePaletteBetweenTwoRefreshes) {
   EXPECT_EQ(current_dac(), palette);
 }
 
-TEST(VesaHelpers, WithoutAVesaBiosNoModeIsSetAndNothingChanges) {
-  headless::reset();
-  const dac_frame shown_before = current_dac();
-  const bool graphics_before = graphics_mode_on();
-  EXPECT_EQ(SET_VESA(0x101), 0);
-  CHANGE_BANK(3);
-  EXPECT_EQ(current_dac(), shown_before);
-  EXPECT_EQ(graphics_mode_on(), graphics_before);
-}
-
 }  // namespace

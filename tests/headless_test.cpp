@@ -155,7 +155,7 @@ TEST_F(Headless, ConsoleTextIsShownAsUtf8AndRecordedAsTheProgramsBytes) {
   testing::internal::CaptureStdout();
   cputs(CP437("Año\n\r"));
   print_stdout("Graphics error: %s\n", "x");
-  cprintf("%d%%", 5);
+  print_stdout("%d%%", 5);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Año\n\rGraphics error: x\n5%");
   EXPECT_EQ(headless::console_bytes(), "A\xA4o\n\rGraphics error: x\n5%");
 }

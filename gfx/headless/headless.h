@@ -41,8 +41,6 @@ bool load_script(std::string_view text, std::string* error = nullptr);
 void key(desktop_key k, uint8_t modifiers = 0);
 void text(std::string_view utf8);
 void mouse_move(int x, int y);
-void mouse_press(int button_bit);    // MOUSE_LEFT_BUTTON, ...
-void mouse_release(int button_bit);
 void pause_ms(unsigned ms);
 void snapshot(std::string path);
 void quit();

@@ -294,8 +294,6 @@ void text(std::string_view utf8) {
 }
 
 void mouse_move(int x, int y) { append_steps({{step::kind::mouse_move, {}, {}, x, y}}); }
-void mouse_press(int button_bit) { append_steps({{step::kind::press, {}, {}, 0, 0, button_bit}}); }
-void mouse_release(int button_bit) { append_steps({{step::kind::release, {}, {}, 0, 0, button_bit}}); }
 
 void pause_ms(unsigned ms) {
   step s{step::kind::pause, {}, {}};

@@ -9,6 +9,14 @@ namespace {
 
 constexpr uint8_t SHEET_BACKGROUND = 254;
 
+struct sheet_area {
+  const char* art;  // the grid file, relative to the assets folder
+  int left, top, width, height;
+  // The program reads the category-button images bottom-right first onto the screen, so they
+  // are stored turned by a half turn; their grids are drawn the way the screen shows them.
+  bool half_turn;
+};
+
 // Icons lie in a grid of six columns and three rows, numbered left to right, then top to bottom.
 constexpr int ICON_SIDE = 47;
 constexpr int icon_left(int icon) {
@@ -49,10 +57,6 @@ constexpr std::array areas = {
 };
 
 }  // namespace
-
-std::span<const sheet_area> sheet_areas() {
-  return areas;
-}
 
 indexed_picture assemble_sheet(const std::filesystem::path& assets, const palette_file& palette) {
   indexed_picture sheet{SHEET_WIDTH, SHEET_HEIGHT,
