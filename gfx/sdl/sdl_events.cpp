@@ -3,6 +3,7 @@
 
 #include "gfx/graphics.h"
 #include "gfx/keyboard.h"
+#include "gfx/mouse.h"
 #include "gfx/mouse_device.h"
 #include "gfx/sdl/sdl_backend.h"
 
@@ -94,9 +95,9 @@ bool redraw_wanted = false;
 
 int driver_button_bit(Uint8 sdl_button) {
   switch (sdl_button) {
-    case SDL_BUTTON_LEFT: return 1;
-    case SDL_BUTTON_RIGHT: return 2;
-    case SDL_BUTTON_MIDDLE: return 4;
+    case SDL_BUTTON_LEFT: return MOUSE_LEFT_BUTTON;
+    case SDL_BUTTON_RIGHT: return MOUSE_RIGHT_BUTTON;
+    case SDL_BUTTON_MIDDLE: return MOUSE_MIDDLE_BUTTON;
     default: return 0;
   }
 }
@@ -110,7 +111,8 @@ void pointer_at(Sint32 window_x, Sint32 window_y) {
 }
 
 void report_buttons() {
-  mouse_device_buttons(buttons_down & 1, buttons_down & 2, buttons_down & 4);
+  mouse_device_buttons(buttons_down & MOUSE_LEFT_BUTTON, buttons_down & MOUSE_RIGHT_BUTTON,
+                       buttons_down & MOUSE_MIDDLE_BUTTON);
 }
 
 void handle_key_down(const SDL_KeyboardEvent& key) {
