@@ -2,19 +2,23 @@
 #include <SDL_syswm.h>
 #include <dlfcn.h>
 
+#include <optional>
+
 #include "gfx/sdl/sdl_backend.h"
 
 namespace {
 
-// Calls a function of the X library that SDL has loaded already; false where there is none.
+// Calls a function of the X library that SDL has loaded already: it is looked up, never loaded
+// again. Its result, or nothing where the library or the function is not there.
 template <typename Function, typename... Arguments>
-bool call_xlib(const char* name, Arguments... arguments) {
+std::optional<int> call_xlib(const char* name, Arguments... arguments) {
   void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return false;
-  const auto function = reinterpret_cast<Function>(dlsym(xlib, name));
-  if (function != nullptr) function(arguments...);
+  if (xlib == nullptr) return std::nullopt;
+  std::optional<int> result;
+  if (const auto function = reinterpret_cast<Function>(dlsym(xlib, name)))
+    result = function(arguments...);
   dlclose(xlib);
-  return function != nullptr;
+  return result;
 }
 
 }  // namespace
@@ -31,21 +35,15 @@ bool sdl_display_renders_without_gpu(SDL_Window* window) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);
   if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return false;
-  // SDL has the X library loaded already; it is looked up, not loaded again.
-  void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-  if (xlib == nullptr) return false;
-  using query_extension_function = int (*)(Display*, const char*, int*, int*, int*);
-  const auto query_extension =
-      reinterpret_cast<query_extension_function>(dlsym(xlib, "XQueryExtension"));
-  bool without_gpu = false;
-  if (query_extension != nullptr) {
+  const auto extension_present = [&](const char* extension) {
     int opcode = 0, first_event = 0, first_error = 0;
-    without_gpu =
-        !query_extension(wm.info.x11.display, "DRI3", &opcode, &first_event, &first_error) &&
-        !query_extension(wm.info.x11.display, "DRI2", &opcode, &first_event, &first_error);
-  }
-  dlclose(xlib);
-  return without_gpu;
+    return call_xlib<decltype(&XQueryExtension)>("XQueryExtension", wm.info.x11.display, extension,
+                                                 &opcode, &first_event, &first_error);
+  };
+  const std::optional<int> dri3 = extension_present("DRI3");
+  if (!dri3 || *dri3) return false;
+  const std::optional<int> dri2 = extension_present("DRI2");
+  return dri2 && !*dri2;
 }
 
 // Where no window manager answers the request for fullscreen (a bare X server, a manager without
@@ -63,7 +61,8 @@ void sdl_place_window_over_display(SDL_Window* window) {
   int x = 0, y = 0;
   unsigned width = 0, height = 0, border = 0, depth = 0;
   if (!call_xlib<decltype(&XGetGeometry)>("XGetGeometry", wm.info.x11.display, wm.info.x11.window,
-                                          &root, &x, &y, &width, &height, &border, &depth))
+                                          &root, &x, &y, &width, &height, &border, &depth)
+           .has_value())
     return;
   if (width == static_cast<unsigned>(display.w) && height == static_cast<unsigned>(display.h))
     return;
