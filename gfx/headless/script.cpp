@@ -178,6 +178,86 @@ bool parse_at_once(std::string_view rest, std::vector<step>& steps, std::string*
   return true;
 }
 
+bool parse_text(std::string_view rest, std::vector<step>& steps, std::string*) {
+  add_text_steps(text_argument(rest), steps);
+  return true;
+}
+
+bool parse_key(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  std::vector<key_press> keys;
+  if (!parse_keys(rest, keys, error)) return false;
+  for (const key_press& press : keys) steps.push_back({step::kind::keys, {press}, {}});
+  return true;
+}
+
+bool parse_mouse(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  step move{step::kind::mouse_move, {}, {}};
+  if (!parse_point(rest, move.x, move.y, error)) return false;
+  steps.push_back(move);
+  return true;
+}
+
+bool parse_click(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  if (!parse_mouse(rest, steps, error)) return false;
+  steps.push_back({step::kind::press, {}, {}, 0, 0, MOUSE_LEFT_BUTTON});
+  steps.push_back({step::kind::release, {}, {}, 0, 0, MOUSE_LEFT_BUTTON});
+  return true;
+}
+
+bool parse_button_step(step::kind what, std::string_view rest, std::vector<step>& steps,
+                       std::string* error) {
+  step s{what, {}, {}};
+  if (!parse_button(rest, s.button_bit, error)) return false;
+  steps.push_back(s);
+  return true;
+}
+
+bool parse_press(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  return parse_button_step(step::kind::press, rest, steps, error);
+}
+
+bool parse_release(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  return parse_button_step(step::kind::release, rest, steps, error);
+}
+
+bool parse_pause(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  int ms = 0;
+  if (!parse_int(next_word(rest), ms) || ms < 0 || !trimmed(rest).empty())
+    return fail(error, "'pause' takes a number of milliseconds");
+  step s{step::kind::pause, {}, {}};
+  s.ms = static_cast<unsigned>(ms);
+  steps.push_back(s);
+  return true;
+}
+
+bool parse_snapshot(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  const std::string_view path = trimmed(rest);
+  if (path.empty()) return fail(error, "'snapshot' takes a file name");
+  steps.push_back({step::kind::snapshot, {}, std::string(path)});
+  return true;
+}
+
+bool parse_quit(std::string_view rest, std::vector<step>& steps, std::string* error) {
+  if (!trimmed(rest).empty()) return fail(error, "'quit' takes nothing");
+  steps.push_back({step::kind::quit, {}, {}});
+  return true;
+}
+
+struct script_command {
+  std::string_view name;
+  // Typed text may hold a '#'; every other step ends at one, where a comment begins.
+  bool takes_the_whole_line;
+  bool (*parse)(std::string_view rest, std::vector<step>& steps, std::string* error);
+};
+
+constexpr script_command SCRIPT_COMMANDS[] = {
+    {"text", true, parse_text},          {"at_once", true, parse_at_once},
+    {"key", false, parse_key},           {"mouse", false, parse_mouse},
+    {"click", false, parse_click},       {"press", false, parse_press},
+    {"release", false, parse_release},   {"pause", false, parse_pause},
+    {"snapshot", false, parse_snapshot}, {"quit", false, parse_quit},
+};
+
 }  // namespace
 
 void reset_headless_mouse_buttons() { mouse_buttons = 0; }
@@ -186,53 +266,12 @@ bool parse_script_line(std::string_view line, std::vector<step>& steps, std::str
   std::string_view rest = line;
   const std::string_view command = next_word(rest);
   if (command.empty() || command.front() == '#') return true;
-  if (command == "text") {
-    add_text_steps(text_argument(rest), steps);
-    return true;
-  }
-  if (command == "at_once") return parse_at_once(rest, steps, error);
-  if (const auto comment = rest.find('#'); comment != std::string_view::npos) rest = rest.substr(0, comment);
-  if (command == "key") {
-    std::vector<key_press> keys;
-    if (!parse_keys(rest, keys, error)) return false;
-    for (const key_press& press : keys) steps.push_back({step::kind::keys, {press}, {}});
-    return true;
-  }
-  if (command == "mouse" || command == "click") {
-    step move{step::kind::mouse_move, {}, {}};
-    if (!parse_point(rest, move.x, move.y, error)) return false;
-    steps.push_back(move);
-    if (command == "click") {
-      steps.push_back({step::kind::press, {}, {}, 0, 0, MOUSE_LEFT_BUTTON});
-      steps.push_back({step::kind::release, {}, {}, 0, 0, MOUSE_LEFT_BUTTON});
-    }
-    return true;
-  }
-  if (command == "press" || command == "release") {
-    step s{command == "press" ? step::kind::press : step::kind::release, {}, {}};
-    if (!parse_button(rest, s.button_bit, error)) return false;
-    steps.push_back(s);
-    return true;
-  }
-  if (command == "pause") {
-    int ms = 0;
-    if (!parse_int(next_word(rest), ms) || ms < 0 || !trimmed(rest).empty())
-      return fail(error, "'pause' takes a number of milliseconds");
-    step s{step::kind::pause, {}, {}};
-    s.ms = static_cast<unsigned>(ms);
-    steps.push_back(s);
-    return true;
-  }
-  if (command == "snapshot") {
-    const std::string_view path = trimmed(rest);
-    if (path.empty()) return fail(error, "'snapshot' takes a file name");
-    steps.push_back({step::kind::snapshot, {}, std::string(path)});
-    return true;
-  }
-  if (command == "quit") {
-    if (!trimmed(rest).empty()) return fail(error, "'quit' takes nothing");
-    steps.push_back({step::kind::quit, {}, {}});
-    return true;
+  for (const script_command& known : SCRIPT_COMMANDS) {
+    if (known.name != command) continue;
+    if (!known.takes_the_whole_line)
+      if (const auto comment = rest.find('#'); comment != std::string_view::npos)
+        rest = rest.substr(0, comment);
+    return known.parse(rest, steps, error);
   }
   return fail(error, "unknown step '" + std::string(command) + "'");
 }
