@@ -2,8 +2,6 @@
 // their table.
 #include "layout/KOLMI2.h"
 
-#include <cstdlib>
-
 #include "gfx/console.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
@@ -18,15 +16,7 @@ constexpr int LAYOUT_OUT_OF_MEMORY = 5;
 constexpr int EDITOR_TEXT_SIZE = 4;
 
 int build_button_table() {
-  static char vez = 0;
-  if (vez == 0) {
-    std::atexit(Libera_Memoria);
-    vez = 1;
-  }
-  Libera_Memoria();  // a rebuild drops the table of the previous run first
-  Botones = static_cast<Make_Boton*>(farcalloc(1, sizeof(Make_Boton)));
-  if (Botones == nullptr) return LAYOUT_OUT_OF_MEMORY;
-  memoria_asignada = 1;
+  if (!start_button_table()) return LAYOUT_OUT_OF_MEMORY;
   Secuencias = 1;
   n_Botones_Secuencia = static_cast<int16_t*>(farmalloc(sizeof(int16_t)));
   if (n_Botones_Secuencia == nullptr) {

@@ -89,6 +89,9 @@ void despliega_datos();
 void Initialize(int GraphDriver, int GraphMode);
 void ErrorOccurred(int errorcode);
 
-// Releases Botones and n_Botones_Secuencia when they are allocated; the builders of the tables
-// register it once as an exit handler.
+// Releases Botones and n_Botones_Secuencia when they are allocated.
 void Libera_Memoria();
+// How every build of the button table begins: the table of an earlier build released (and, the
+// first time, its release at the program's end arranged), then a zeroed block for one button.
+// False when not even that block can be had; there is no table then.
+bool start_button_table();

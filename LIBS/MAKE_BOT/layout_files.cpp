@@ -141,14 +141,9 @@ FILE* open_layout_file(const char* path) {
 }  // namespace
 
 int lee_objeto(FILE* fichero) {
-  Libera_Memoria();
-  Botones = nullptr;
-  n_Botones_Secuencia = nullptr;
   Secuencias = 0;
   fault = {0, {}};
-  Botones = static_cast<Make_Boton*>(farcalloc(1, sizeof(Make_Boton)));
-  if (Botones == nullptr) return LAYOUT_FILE_NO_MEMORY;
-  memoria_asignada = 1;
+  if (!start_button_table()) return LAYOUT_FILE_NO_MEMORY;
 
   layout_scanner in(fichero);
   button_file_progress progress;
@@ -178,11 +173,7 @@ int lee_objeto(FILE* fichero) {
 }
 
 int carga_botones(char* f_datos) {
-  static char vez = 0;
-  if (vez == 0) {
-    std::atexit(Libera_Memoria);
-    vez = 1;
-  }
+  // A file that cannot be opened leaves no table of an earlier load behind.
   Libera_Memoria();
   Secuencias = 0;  // no table is left to count
   FILE* file = open_layout_file(f_datos);

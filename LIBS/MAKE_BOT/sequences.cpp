@@ -1,4 +1,6 @@
-// The sequence tables and the drawing of whole sequences and of highlight frames.
+// The sequence tables, their start and release, and the drawing of sequences and highlight frames.
+#include <cstdlib>
+
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "gfx/graphics.h"
 #include "gfx/memory.h"
@@ -64,4 +66,18 @@ void Libera_Memoria() {
   n_Botones_Secuencia = nullptr;
   Botones = nullptr;
   memoria_asignada = 0;
+}
+
+bool start_button_table() {
+  static bool released_at_exit = false;
+  if (!released_at_exit) {
+    std::atexit(Libera_Memoria);
+    released_at_exit = true;
+  }
+  Libera_Memoria();
+  n_Botones_Secuencia = nullptr;
+  Botones = static_cast<Make_Boton*>(farcalloc(1, sizeof(Make_Boton)));
+  if (Botones == nullptr) return false;
+  memoria_asignada = 1;
+  return true;
 }
