@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package build-package/kolmi_VERSION_ARCH.deb: a release build for the /usr
 # prefix, with Debian's hardening flags, without tests and benchmarks, packed by CPack; then
-# lintian checks it and the script fails on any error lintian reports.
+# lintian checks it and the script fails on any error lintian reports, and the editor unpacked
+# from the package must start in an empty folder on the icon file the package installs.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -21,3 +22,14 @@ rm -f "$folder"/kolmi_*.deb
 package=$(ls "$folder"/kolmi_*.deb)
 echo "package: $package"
 lintian --fail-on error --info "$package"
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$package" "$unpacked/root"
+mkdir "$unpacked/folder"
+printf 'key alt+s\n' >"$unpacked/script.txt"
+(cd "$unpacked/folder" &&
+  KOLMI_BACKEND=headless KOLMI_SCRIPT="$unpacked/script.txt" "$unpacked/root/usr/bin/kolmi" \
+    </dev/null >/dev/null)
+[[ -e "$unpacked/folder/CD_D01.dat" && ! -e "$unpacked/folder/Kolmi2.IMG" ]]
+echo "package: the unpacked editor runs on its installed icon file"
