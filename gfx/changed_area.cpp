@@ -10,7 +10,9 @@ namespace {
 // sending a few spare pixels costs less than another transfer to the window.
 constexpr int64_t MERGE_WASTE_PIXELS = 1024;
 
-int64_t area_of(const pixel_rect& r) { return is_empty(r) ? 0 : int64_t{r.width} * r.height; }
+int64_t area_of(const pixel_rect& r) {
+  return is_empty(r) ? 0 : int64_t{r.width} * r.height;
+}
 
 int64_t waste_of_union(const pixel_rect& a, const pixel_rect& b) {
   return area_of(united(a, b)) - area_of(a) - area_of(b);
@@ -46,7 +48,9 @@ void add_to_full_list(changed_area& area, const pixel_rect& r) {
 
 }  // namespace
 
-bool is_empty(const pixel_rect& r) { return r.width <= 0 || r.height <= 0; }
+bool is_empty(const pixel_rect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
 
 pixel_rect united(const pixel_rect& a, const pixel_rect& b) {
   if (is_empty(a)) return b;

@@ -12,7 +12,8 @@ int ceil_div(int64_t numerator, int64_t denominator) {
 }
 
 uint32_t* row_of(const window_pixels& target, int window_x, int window_y) {
-  return target.pixels + static_cast<std::ptrdiff_t>(window_y - target.rect.y) * target.pitch_pixels +
+  return target.pixels +
+         static_cast<std::ptrdiff_t>(window_y - target.rect.y) * target.pitch_pixels +
          (window_x - target.rect.x);
 }
 
@@ -41,7 +42,8 @@ void draw_any_scale(const uint8_t* frame, const uint32_t* colours, const pixel_r
                     const picture_placement& placement, const window_pixels& target) {
   const pixel_rect shown = window_rect_of(placement, area);
   for (int window_y = shown.y; window_y < shown.y + shown.height; ++window_y) {
-    const int y = static_cast<int>(int64_t{window_y - placement.y} * SCREEN_HEIGHT / placement.height);
+    const int y =
+        static_cast<int>(int64_t{window_y - placement.y} * SCREEN_HEIGHT / placement.height);
     const uint8_t* source = frame + static_cast<std::ptrdiff_t>(y) * SCREEN_WIDTH;
     uint32_t* out = row_of(target, shown.x, window_y);
     for (int window_x = shown.x; window_x < shown.x + shown.width; ++window_x)
@@ -58,7 +60,8 @@ void fill_rect(const window_pixels& target, const pixel_rect& r, uint32_t colour
 picture_placement place_picture(int window_width, int window_height) {
   const int scale = std::min(window_width / SCREEN_WIDTH, window_height / SCREEN_HEIGHT);
   int width = SCREEN_WIDTH * scale, height = SCREEN_HEIGHT * scale;
-  if (scale == 0 && int64_t{window_width} * SCREEN_HEIGHT <= int64_t{window_height} * SCREEN_WIDTH) {
+  if (scale == 0 &&
+      int64_t{window_width} * SCREEN_HEIGHT <= int64_t{window_height} * SCREEN_WIDTH) {
     width = window_width;
     height = static_cast<int>(int64_t{window_width} * SCREEN_HEIGHT / SCREEN_WIDTH);
   } else if (scale == 0) {
@@ -82,7 +85,8 @@ void screen_point_of(const picture_placement& placement, int window_x, int windo
                      int* y) {
   const int64_t across = int64_t{window_x - placement.x} * SCREEN_WIDTH;
   const int64_t down = int64_t{window_y - placement.y} * SCREEN_HEIGHT;
-  *x = std::clamp(static_cast<int>(across >= 0 ? across / placement.width : -1), 0, SCREEN_WIDTH - 1);
+  *x = std::clamp(static_cast<int>(across >= 0 ? across / placement.width : -1), 0,
+                  SCREEN_WIDTH - 1);
   *y = std::clamp(static_cast<int>(down >= 0 ? down / placement.height : -1), 0, SCREEN_HEIGHT - 1);
 }
 
@@ -97,11 +101,16 @@ pixel_rect window_rect_of(const picture_placement& placement, const pixel_rect& 
 void draw_scaled(const uint8_t* frame, const uint32_t* colours, const pixel_rect& area,
                  const picture_placement& placement, const window_pixels& target) {
   switch (integer_scale_of(placement)) {
-    case 1: return draw_integer_scaled<1>(frame, colours, area, placement, target);
-    case 2: return draw_integer_scaled<2>(frame, colours, area, placement, target);
-    case 3: return draw_integer_scaled<3>(frame, colours, area, placement, target);
-    case 4: return draw_integer_scaled<4>(frame, colours, area, placement, target);
-    default: return draw_any_scale(frame, colours, area, placement, target);
+    case 1:
+      return draw_integer_scaled<1>(frame, colours, area, placement, target);
+    case 2:
+      return draw_integer_scaled<2>(frame, colours, area, placement, target);
+    case 3:
+      return draw_integer_scaled<3>(frame, colours, area, placement, target);
+    case 4:
+      return draw_integer_scaled<4>(frame, colours, area, placement, target);
+    default:
+      return draw_any_scale(frame, colours, area, placement, target);
   }
 }
 
@@ -111,10 +120,11 @@ void fill_letterbox(const picture_placement& placement, uint32_t colour,
   const int picture_bottom = placement.y + placement.height;
   const int picture_right = placement.x + placement.width;
   fill_rect(target, {window.x, window.y, window.width, placement.y - window.y}, colour);
-  fill_rect(target, {window.x, picture_bottom, window.width, window.y + window.height - picture_bottom},
+  fill_rect(target,
+            {window.x, picture_bottom, window.width, window.y + window.height - picture_bottom},
             colour);
   fill_rect(target, {window.x, placement.y, placement.x - window.x, placement.height}, colour);
-  fill_rect(target, {picture_right, placement.y, window.x + window.width - picture_right,
-                     placement.height},
+  fill_rect(target,
+            {picture_right, placement.y, window.x + window.width - picture_right, placement.height},
             colour);
 }

@@ -14,8 +14,8 @@
 #include "gfx/mouse.h"
 #include "gfx/mouse_device.h"
 #include "gfx/palette.h"
-#include "tests/support/graphics_mode.h"
 #include "gfx/screen.h"
+#include "tests/support/graphics_mode.h"
 #include "tests/support/random_drawing.h"
 
 // Found by the test framework's comparisons of rectangle lists.
@@ -60,7 +60,6 @@ class ChangedRects : public ::testing::Test {
   backend recording{};
 };
 
-
 // The smallest rectangle holding every pixel that differs between two screens.
 pixel_rect bounds_of_difference(const std::vector<uint8_t>& before) {
   pixel_rect bounds{0, 0, 0, 0};
@@ -94,7 +93,8 @@ TEST_F(ChangedRects, EachDrawingCallSendsTheRectangleOfWhatItChanged) {
       {"an arc", [] { arc(400, 300, 30, 120, 25); }},
       {"a pie slice", [] { pieslice(500, 200, 200, 300, 30); }},
       {"a horizontal text", [] { outtextxy(30, 400, "Programa de prueba"); }},
-      {"a vertical text", [] {
+      {"a vertical text",
+       [] {
          settextstyle(SMALL_FONT, VERT_DIR, 5);
          outtextxy(600, 100, "Vertical");
        }},
@@ -190,8 +190,8 @@ TEST(KeptWindow, ShowsExactlyTheScreenThroughTheDacAfterAnySequenceAtEveryScale)
       std::mt19937 random(seed);
       for (int step = 0; step < 300; ++step) test_support::random_drawing_step(random);
       present_before_refresh();
-      EXPECT_EQ(presents_differing, 0) << "scale " << scale << ", seed " << seed << ": of "
-                                       << presents_compared << " presents";
+      EXPECT_EQ(presents_differing, 0)
+          << "scale " << scale << ", seed " << seed << ": of " << presents_compared << " presents";
       EXPECT_GT(presents_compared, 20) << "too few presents to compare";
     }
   }
@@ -204,10 +204,10 @@ TEST(PicturePlacement, TheLargestIntegerScaleCentredOrTheWholePictureScaledDown)
     picture_placement expected;
   };
   const placement_case cases[] = {
-      {640, 480, {0, 0, 640, 480}},          {1280, 960, {0, 0, 1280, 960}},
-      {1400, 1000, {60, 20, 1280, 960}},     {2560, 1920, {0, 0, 2560, 1920}},
-      {3840, 2160, {640, 120, 2560, 1920}},  {500, 400, {0, 12, 500, 375}},
-      {640, 300, {120, 0, 400, 300}},        {1279, 959, {319, 239, 640, 480}},
+      {640, 480, {0, 0, 640, 480}},         {1280, 960, {0, 0, 1280, 960}},
+      {1400, 1000, {60, 20, 1280, 960}},    {2560, 1920, {0, 0, 2560, 1920}},
+      {3840, 2160, {640, 120, 2560, 1920}}, {500, 400, {0, 12, 500, 375}},
+      {640, 300, {120, 0, 400, 300}},       {1279, 959, {319, 239, 640, 480}},
   };
   for (const placement_case& c : cases) {
     const picture_placement p = place_picture(c.window_width, c.window_height);

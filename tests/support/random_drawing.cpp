@@ -14,19 +14,33 @@ namespace test_support {
 namespace {
 
 // Coordinates reach past every edge, so clipping is part of every sequence.
-int any_x(std::mt19937& random) { return std::uniform_int_distribution(-40, SCREEN_WIDTH + 40)(random); }
-int any_y(std::mt19937& random) { return std::uniform_int_distribution(-40, SCREEN_HEIGHT + 40)(random); }
-int any_colour(std::mt19937& random) { return std::uniform_int_distribution(0, 255)(random); }
-int up_to(std::mt19937& random, int most) { return std::uniform_int_distribution(0, most)(random); }
+int any_x(std::mt19937& random) {
+  return std::uniform_int_distribution(-40, SCREEN_WIDTH + 40)(random);
+}
+int any_y(std::mt19937& random) {
+  return std::uniform_int_distribution(-40, SCREEN_HEIGHT + 40)(random);
+}
+int any_colour(std::mt19937& random) {
+  return std::uniform_int_distribution(0, 255)(random);
+}
+int up_to(std::mt19937& random, int most) {
+  return std::uniform_int_distribution(0, most)(random);
+}
 
 void styles(std::mt19937& random) {
   setcolor(any_colour(random));
   setfillstyle(up_to(random, 1), any_colour(random));
 }
 
-void draw_pixel(std::mt19937& r) { putpixel(any_x(r), any_y(r), any_colour(r)); }
-void draw_line(std::mt19937& r) { line(any_x(r), any_y(r), any_x(r), any_y(r)); }
-void draw_rectangle(std::mt19937& r) { rectangle(any_x(r), any_y(r), any_x(r), any_y(r)); }
+void draw_pixel(std::mt19937& r) {
+  putpixel(any_x(r), any_y(r), any_colour(r));
+}
+void draw_line(std::mt19937& r) {
+  line(any_x(r), any_y(r), any_x(r), any_y(r));
+}
+void draw_rectangle(std::mt19937& r) {
+  rectangle(any_x(r), any_y(r), any_x(r), any_y(r));
+}
 void draw_bar(std::mt19937& r) {
   const int x = any_x(r), y = any_y(r);
   bar(x, y, x + up_to(r, 120), y + up_to(r, 60));
@@ -40,8 +54,12 @@ void draw_polygon(std::mt19937& r) {
   }
   fillpoly(7, points);
 }
-void draw_circle(std::mt19937& r) { circle(any_x(r), any_y(r), up_to(r, 50)); }
-void draw_arc(std::mt19937& r) { arc(any_x(r), any_y(r), up_to(r, 360), up_to(r, 360), up_to(r, 50)); }
+void draw_circle(std::mt19937& r) {
+  circle(any_x(r), any_y(r), up_to(r, 50));
+}
+void draw_arc(std::mt19937& r) {
+  arc(any_x(r), any_y(r), up_to(r, 360), up_to(r, 360), up_to(r, 50));
+}
 void draw_pieslice(std::mt19937& r) {
   pieslice(any_x(r), any_y(r), up_to(r, 360), up_to(r, 360), up_to(r, 40));
 }
@@ -64,9 +82,14 @@ void clear_screen(std::mt19937& r) {
 // The driver's cursor appears, moves or goes away.
 void driver_cursor(std::mt19937& r) {
   switch (up_to(r, 3)) {
-    case 0: mouse_show_cursor(); break;
-    case 1: mouse_hide_cursor(); break;
-    default: mouse_device_motion(up_to(r, SCREEN_WIDTH - 1), up_to(r, SCREEN_HEIGHT - 1));
+    case 0:
+      mouse_show_cursor();
+      break;
+    case 1:
+      mouse_hide_cursor();
+      break;
+    default:
+      mouse_device_motion(up_to(r, SCREEN_WIDTH - 1), up_to(r, SCREEN_HEIGHT - 1));
   }
 }
 // One register written through the ports, or a step of a fade over the whole DAC.
@@ -83,15 +106,16 @@ void change_dac(std::mt19937& r) {
   vga_wait_retrace_start();
   video_bios_set_dac_block(0, 256, faded.data());
 }
-void present(std::mt19937&) { present_before_refresh(); }
+void present(std::mt19937&) {
+  present_before_refresh();
+}
 
 using step_function = void (*)(std::mt19937&);
 // Drawing is the most frequent step, so that most presents carry several rectangles.
 constexpr step_function steps[] = {
-    draw_pixel,   draw_pixel,    draw_line,     draw_line, draw_rectangle, draw_bar,
-    draw_polygon, draw_circle,   draw_arc,      draw_pieslice, draw_text,  draw_text,
-    move_image,   move_image,    clear_screen,  driver_cursor, change_dac, present,
-    present,
+    draw_pixel,   draw_pixel,    draw_line,     draw_line, draw_rectangle, draw_bar,   draw_polygon,
+    draw_circle,  draw_arc,      draw_pieslice, draw_text, draw_text,      move_image, move_image,
+    clear_screen, driver_cursor, change_dac,    present,   present,
 };
 
 }  // namespace
