@@ -1,27 +1,34 @@
 // The CPU the program uses while it waits for input, as a share of one core, against the same
-// share for a process that polls without blocking (about 1.0) measured in the same run; the goal
-// is under 3 %. The program runs with its real window on the X display of the environment; it
-// is measured idle, and with the left mouse button held over the record list (every wait then
-// returns at once), pressed and let go through xdotool.
+// share for a process that polls without blocking (about 1.0) measured in the same run. The
+// program runs with its real window on a private X server without a GPU, of 1280 x 1024 (the
+// window at scale 2) and of 3840 x 2160 (scale 4), and is measured idle (goal: 3 %), with the
+// left mouse button held over the record list, where every wait returns at once (3 %), and
+// while the mouse moves over the editor at 60 steps a second, each step moving and redrawing the
+// animated pointer (3 % at scale 2, 5 % at scale 4). xdotool presses the button and moves the
+// mouse through the X server.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "bench/private_desktop.h"
+
 namespace {
 
-constexpr double IDLE_GOAL_SHARE = 0.03;
-constexpr auto SETTLE_TIME = std::chrono::seconds(2);   // start-up and the fade-in are done
+constexpr auto SETTLE_TIME = std::chrono::seconds(2);  // start-up and the fade-in are done
 constexpr auto MEASURED_TIME = std::chrono::seconds(5);
+constexpr int MOUSE_STEPS_PER_SECOND = 60;
+
+enum activity { IDLE, BUTTON_HELD, MOUSE_MOVING };
 
 // User and system time of a process so far, in seconds.
 double cpu_seconds_of(pid_t pid) {
@@ -43,23 +50,47 @@ double cpu_seconds_of(pid_t pid) {
   return static_cast<double>(user_ticks + system_ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-// Runs an xdotool command line on the environment's display; false when it failed.
+// Runs an xdotool command line on the private display; false when it failed.
 bool xdotool(const std::string& arguments) {
   return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-double share_of_core_while_running(pid_t pid, bool button_held = false) {
+constexpr const char* FIND_WINDOW = "search --onlyvisible --name '^kolmi' ";
+
+// One xdotool run that moves the mouse to and fro over the record list, a step every 1/60 s,
+// for the measured time; positions are screen pixels times the window's scale.
+std::string mouse_path(int scale) {
+  std::ostringstream chain;
+  chain << FIND_WINDOW;
+  const int steps = static_cast<int>(MEASURED_TIME.count()) * MOUSE_STEPS_PER_SECOND;
+  for (int step = 0; step < steps; ++step) {
+    const int along = step % 200 < 100 ? step % 100 : 100 - step % 100;
+    const int x = 60 + 5 * along, y = 150 + 2 * along;
+    chain << "mousemove --window %1 " << x * scale << ' ' << y * scale << " sleep "
+          << 1.0 / MOUSE_STEPS_PER_SECOND << ' ';
+  }
+  return chain.str();
+}
+
+// The share of a core `pid` uses over the measured time, with `what` going on; -1 when xdotool
+// could not do it.
+double share_of_core(pid_t pid, activity what, int scale) {
   std::this_thread::sleep_for(SETTLE_TIME);
   // Over the list, where a press hits no button: the main loop asks again at once.
-  if (button_held && !xdotool("search --onlyvisible --name '^kolmi$' mousemove --window %1 "
-                              "200 300 mousedown 1"))
+  if (what == BUTTON_HELD &&
+      !xdotool(std::string(FIND_WINDOW) + "mousemove --window %1 " + std::to_string(200 * scale) +
+               " " + std::to_string(300 * scale) + " mousedown 1"))
     return -1;
   const double before = cpu_seconds_of(pid);
   const auto start = std::chrono::steady_clock::now();
-  std::this_thread::sleep_for(MEASURED_TIME);
+  if (what == MOUSE_MOVING) {
+    if (!xdotool(mouse_path(scale))) return -1;
+  } else {
+    std::this_thread::sleep_for(MEASURED_TIME);
+  }
   const double used = cpu_seconds_of(pid) - before;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  if (button_held) xdotool("mouseup 1");
+  if (what == BUTTON_HELD) xdotool("mouseup 1");
   return used / wall;
 }
 
@@ -75,14 +106,18 @@ double busy_poll_share() {
     volatile unsigned long polls = 0;
     for (;;) polls = polls + 1;
   }
-  const double share = share_of_core_while_running(pid);
+  const double share = share_of_core(pid, IDLE, 1);
   end(pid);
   return share;
 }
 
-void program_waiting_for_input(benchmark::State& state) {
-  if (std::getenv("DISPLAY") == nullptr) {
-    state.SkipWithError("no DISPLAY: run under X (scripts/bench.sh starts Xvfb)");
+int window_scale_of(const std::string& desktop) { return desktop == DESKTOP_4X ? 4 : 2; }
+
+void program_waiting_for_input(benchmark::State& state, const std::string& desktop_size,
+                               activity what, double goal_share) {
+  private_desktop desktop(desktop_size);
+  if (!desktop.ready()) {
+    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
     return;
   }
   const std::string program = std::string(KOLMI_BINARY_DIR) + "/kolmi";
@@ -96,8 +131,8 @@ void program_waiting_for_input(benchmark::State& state) {
   const fs::path folder = folder_name;
   std::error_code ignored;
   fs::copy_file(fs::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG", folder / "Kolmi2.IMG", ignored);
-  const bool button_held = state.range(0) != 0;
-  double idle_share = 0;
+  const int scale = window_scale_of(desktop_size);
+  double share = 0;
   bool ran_to_the_end = false;
   for (auto _ : state) {
     const pid_t pid = ::fork();
@@ -108,7 +143,7 @@ void program_waiting_for_input(benchmark::State& state) {
       ::execl(program.c_str(), "kolmi", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    idle_share = share_of_core_while_running(pid, button_held);
+    share = share_of_core(pid, what, scale);
     ran_to_the_end = ::waitpid(pid, nullptr, WNOHANG) == 0;
     end(pid);
   }
@@ -117,24 +152,29 @@ void program_waiting_for_input(benchmark::State& state) {
     state.SkipWithError("the program ended before the measurement did");
     return;
   }
-  if (idle_share < 0) {
-    state.SkipWithError("xdotool could not hold the button (scripts/setup.sh installs it)");
+  if (share < 0) {
+    state.SkipWithError("xdotool could not use the mouse (scripts/setup.sh installs it)");
     return;
   }
   const double busy_share = busy_poll_share();
-  state.counters["idle_share_of_core"] = idle_share;
+  state.counters["share_of_core"] = share;
   state.counters["busy_poll_share"] = busy_share;
-  state.counters["ratio_to_busy_poll"] = idle_share / busy_share;
-  state.counters["ratio_to_goal"] = idle_share / IDLE_GOAL_SHARE;
+  state.counters["ratio_to_busy_poll"] = share / busy_share;
+  state.counters["ratio_to_goal"] = share / goal_share;
 }
 
 }  // namespace
 
-BENCHMARK(program_waiting_for_input)
-    ->ArgName("button_held")
-    ->Arg(0)
-    ->Arg(1)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(program_waiting_for_input, idle_2x, std::string(DESKTOP_2X), IDLE, 0.03)
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(program_waiting_for_input, button_held_2x, std::string(DESKTOP_2X), BUTTON_HELD,
+                  0.03)
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(program_waiting_for_input, mouse_moving_2x, std::string(DESKTOP_2X),
+                  MOUSE_MOVING, 0.03)
+    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(program_waiting_for_input, mouse_moving_4x, std::string(DESKTOP_4X),
+                  MOUSE_MOVING, 0.05)
+    ->Iterations(1)->Unit(benchmark::kSecond);
 
 BENCHMARK_MAIN();

@@ -1,9 +1,8 @@
-// The time from a key event to the frame that shows its answer, in the SDL back end on an X
-// server: the editor runs its main loop on a 30-record catalog while keys arrive the way the
-// back end delivers them, and every present is timed. The limit is one display refresh, measured
-// in the same run from the back end's own refresh wait.
-//
-// Without a DISPLAY the benchmark starts itself again under xvfb-run.
+// The time from a key event to the frame that shows its answer, in the SDL back end on a private
+// X server without a GPU of 1280 x 1024 (the window at scale 2) and of 3840 x 2160 (scale 4): the
+// editor runs its main loop on a 30-record catalog while keys arrive the way the back end
+// delivers them, and every present is timed. The limit is one display refresh, measured in the
+// same run from the back end's own refresh wait; the goal is a median of at most a quarter of it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -15,13 +14,15 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/private_desktop.h"
 #include "editor/CD_EDIT.h"
-#include "gfx/backend_choice.h"
 #include "gfx/backend.h"
 #include "gfx/backend_choice.h"
 #include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
 #include "gfx/keyboard.h"
 #include "gfx/keys.h"
+#include "gfx/sdl/sdl_backend.h"
 #include "tests/support/editor_screen.h"
 
 namespace {
@@ -105,6 +106,12 @@ void write_catalog() {
   std::ofstream("CD_D01.dat", std::ios::binary) << bytes;
 }
 
+int window_scale() {
+  int width = 0, height = 0;
+  SDL_GetWindowSize(sdl_window_handle(), &width, &height);
+  return width / SCREEN_WIDTH;
+}
+
 double refresh_ms() {
   constexpr int refreshes = 60;
   sdl.wait_refresh();
@@ -113,7 +120,12 @@ double refresh_ms() {
   return std::chrono::duration<double, std::milli>(clock_type::now() - start).count() / refreshes;
 }
 
-void BM_KeyToPresentedFrame(benchmark::State& state) {
+void key_to_presented_frame(benchmark::State& state, const std::string& desktop_size) {
+  private_desktop desktop(desktop_size);
+  if (!desktop.ready()) {
+    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    return;
+  }
   const auto folder =
       std::filesystem::temp_directory_path() / ("kolmi_key_latency_" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
@@ -123,8 +135,11 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
   std::filesystem::current_path(folder);
   write_catalog();
 
+  // Every device as at a start: the quit request of an earlier run ended its editor.
+  headless::reset();
   choose_backend(window_settings{});
   sdl = current_backend();
+  const backend& chosen = current_backend();
   timed = sdl;
   timed.present = timed_present;
   timed.pump_events = pump_with_keys;
@@ -140,7 +155,9 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
     run.next_key_at = clock_type::now() + std::chrono::milliseconds(500);
     Menu_de_Edicion();
   }
+  state.SetLabel(sdl_renderer_name() + std::string(" at ") + std::to_string(window_scale()) + "x");
   closegraph();
+  use_backend(chosen);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   std::filesystem::remove_all(folder);
 
@@ -159,23 +176,11 @@ void BM_KeyToPresentedFrame(benchmark::State& state) {
   state.counters["median_to_refresh"] = median / refresh;
   state.counters["worst_to_refresh"] = worst / refresh;
 }
-BENCHMARK(BM_KeyToPresentedFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(key_to_presented_frame, desktop_1280x1024, std::string(DESKTOP_2X))
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(key_to_presented_frame, desktop_3840x2160, std::string(DESKTOP_4X))
+    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (std::getenv("DISPLAY") == nullptr && std::getenv("KOLMI_UNDER_XVFB") == nullptr) {
-    setenv("KOLMI_UNDER_XVFB", "1", 1);
-    std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"),
-                            const_cast<char*>("-s"), const_cast<char*>("-screen 0 1280x1024x24")};
-    for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("xvfb-run", args.data());
-    std::perror("xvfb-run");
-    return 1;
-  }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

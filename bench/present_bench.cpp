@@ -1,7 +1,9 @@
-// The cost of showing a whole frame in the SDL window (palette indices to the texture's colours
-// through the DAC, upload, integer-scaled copy, present), as a ratio to a plain memcpy of the
-// same 1.2 MB of 32-bit colours measured in the same run; and the time from opening the display
-// to the first presented frame, as a ratio to its goal of 150 ms.
+// The cost of showing a frame in the SDL window on a 3840 x 2160 desktop without a GPU (a private
+// Xvfb), at scales 1 to 4, each as a ratio to a plain memcpy of the bytes the present puts into
+// the window, measured in the same run: the whole frame (after a palette change or a resize) and
+// the frame of a typed key (a list cell and the pointer's box, the rectangles that changed).
+// Also the time from opening the display to the first presented frame, against its goal of
+// 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/private_desktop.h"
+#include "gfx/frame_scaling.h"
 #include "gfx/graphics.h"
 #include "gfx/palette.h"
 #include "gfx/sdl/sdl_backend.h"
@@ -20,6 +24,9 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 constexpr std::size_t FRAME_PIXELS = SCREEN_WIDTH * SCREEN_HEIGHT;
 constexpr double FIRST_FRAME_GOAL_MS = 150.0;
+// What a typed key changes: a cell of the record list, and the animated pointer's box.
+constexpr pixel_rect LIST_CELL{40, 150, 81, 11};
+constexpr pixel_rect POINTER_BOX{300, 320, 22, 22};
 
 struct frame {
   std::vector<uint8_t> pixels = std::vector<uint8_t>(FRAME_PIXELS);
@@ -29,77 +36,124 @@ struct frame {
       pixels[i] = static_cast<uint8_t>((i % SCREEN_WIDTH) ^ (i / SCREEN_WIDTH));
     for (int i = 0; i < DAC_BYTES; ++i) dac[i] = static_cast<uint8_t>(i % 64);
   }
+  // Every pixel of the changed rectangles takes another index, as a frame that changed there.
+  void change(const changed_area& area) {
+    for (int i = 0; i < area.count; ++i)
+      for (int y = area.rects[i].y; y < area.rects[i].y + area.rects[i].height; ++y)
+        for (int x = area.rects[i].x; x < area.rects[i].x + area.rects[i].width; ++x)
+          ++pixels[static_cast<std::size_t>(y) * SCREEN_WIDTH + x];
+  }
 };
 
-// The limit: copying the finished colours of one frame, the least any present must do.
-double memcpy_of_a_frame_ms() {
-  static const double measured = [] {
-    std::vector<uint32_t> from(FRAME_PIXELS, 0x00808080u), to(FRAME_PIXELS);
-    double best = 1e9;
-    for (int round = 0; round < 200; ++round) {
-      const auto start = clock_type::now();
-      std::memcpy(to.data(), from.data(), FRAME_PIXELS * sizeof(uint32_t));
-      benchmark::DoNotOptimize(to.data());
-      benchmark::ClobberMemory();
-      best = std::min(best, std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
-    }
-    return best;
-  }();
-  return measured;
+// The limit: copying the finished window pixels of the present, the least any present must do.
+double memcpy_ms(std::size_t bytes) {
+  std::vector<uint8_t> from(bytes, 0x80), to(bytes);
+  double best = 1e9;
+  for (int round = 0; round < 200; ++round) {
+    const auto start = clock_type::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    best = std::min(best, std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+  }
+  return best;
 }
 
-// Chooses the renderer for the windows opened after it; empty: the back end's own choice.
-void choose_renderer(const std::string& renderer) {
-  if (renderer.empty())
-    ::unsetenv("SDL_RENDER_DRIVER");
-  else
-    ::setenv("SDL_RENDER_DRIVER", renderer.c_str(), 1);
+// The bytes of the window that show `area` at `scale`.
+std::size_t window_bytes(const changed_area& area, int scale) {
+  const picture_placement picture{0, 0, SCREEN_WIDTH * scale, SCREEN_HEIGHT * scale};
+  std::size_t bytes = 0;
+  for (int i = 0; i < area.count; ++i) {
+    const pixel_rect shown = window_rect_of(picture, area.rects[i]);
+    bytes += static_cast<std::size_t>(shown.width) * static_cast<std::size_t>(shown.height) * 4;
+  }
+  return bytes;
 }
 
-void present_full_frame(benchmark::State& state, const std::string& renderer) {
-  choose_renderer(renderer);
+// Chooses the drawing for the windows opened after it: "software" is the window's own pixels.
+void choose_drawing(const std::string& drawing) { ::setenv("SDL_RENDER_DRIVER", drawing.c_str(), 1); }
+
+void open_window(int scale) {
+  window_settings settings;
+  settings.scale = scale;
+  sdl_use_window_settings(settings);
+}
+
+void present(benchmark::State& state, const std::string& drawing, bool whole) {
+  const int scale = static_cast<int>(state.range(0));
+  private_desktop desktop(DESKTOP_4X);
+  if (!desktop.ready()) {
+    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    return;
+  }
+  choose_drawing(drawing);
+  open_window(scale);
   const backend& sdl = sdl_back_end();
   if (!sdl.start()) {
-    state.SkipWithError("no display: run under X (scripts/bench.sh starts Xvfb)");
+    state.SkipWithError("no window could be opened on the private desktop");
     return;
   }
   state.SetLabel(sdl_renderer_name());
+  changed_area area;
+  if (whole) {
+    area = whole_screen_area();
+  } else {
+    add_changed_rect(area, LIST_CELL);
+    add_changed_rect(area, POINTER_BOX);
+  }
   frame shown;
+  sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
   const auto start = clock_type::now();
   for (auto _ : state) {
-    shown.pixels[0] = static_cast<uint8_t>(shown.pixels[0] + 1);  // a frame that changed
-    sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
+    shown.change(area);
+    sdl.present(shown.pixels.data(), shown.dac, area);
     sdl.pump_events(0);
   }
   const double per_frame_ms =
       std::chrono::duration<double, std::milli>(clock_type::now() - start).count() /
       static_cast<double>(state.iterations());
   sdl.stop();
+  open_window(0);
+  ::unsetenv("SDL_RENDER_DRIVER");
+  const std::size_t bytes = window_bytes(area, scale);
+  const double limit_ms = memcpy_ms(bytes);
   state.counters["frame_ms"] = per_frame_ms;
-  state.counters["memcpy_ms"] = memcpy_of_a_frame_ms();
-  state.counters["ratio_to_memcpy"] = per_frame_ms / memcpy_of_a_frame_ms();
+  state.counters["window_bytes"] = static_cast<double>(bytes);
+  state.counters["memcpy_ms"] = limit_ms;
+  state.counters["ratio_to_memcpy"] = per_frame_ms / limit_ms;
 }
 
-void first_presented_frame(benchmark::State& state, const std::string& renderer_wanted) {
-  choose_renderer(renderer_wanted);
+void present_whole_frame(benchmark::State& state, const std::string& drawing) {
+  present(state, drawing, true);
+}
+void present_typed_key(benchmark::State& state, const std::string& drawing) {
+  present(state, drawing, false);
+}
+
+void first_presented_frame(benchmark::State& state) {
+  private_desktop desktop(DESKTOP_2X);
+  if (!desktop.ready()) {
+    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    return;
+  }
   const backend& sdl = sdl_back_end();
   frame shown;
-  std::string renderer = "none";
+  std::string drawing = "none";
   double total_ms = 0;
   for (auto _ : state) {
     const auto start = clock_type::now();
     if (!sdl.start()) {
-      state.SkipWithError("no display: run under X (scripts/bench.sh starts Xvfb)");
+      state.SkipWithError("no window could be opened on the private desktop");
       return;
     }
     sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
     const double elapsed_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     state.SetIterationTime(elapsed_ms / 1000.0);
     total_ms += elapsed_ms;
-    renderer = sdl_renderer_name();
+    drawing = sdl_renderer_name();
     sdl.stop();
   }
-  state.SetLabel(renderer);
+  state.SetLabel(drawing);
   const double per_start_ms = total_ms / static_cast<double>(state.iterations());
   state.counters["first_frame_ms"] = per_start_ms;
   state.counters["ratio_to_goal"] = per_start_ms / FIRST_FRAME_GOAL_MS;
@@ -107,13 +161,14 @@ void first_presented_frame(benchmark::State& state, const std::string& renderer_
 
 }  // namespace
 
-BENCHMARK_CAPTURE(present_full_frame, chosen, std::string())->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(present_full_frame, software, std::string("software"))
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(present_full_frame, opengl, std::string("opengl"))->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_presented_frame, chosen, std::string())
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_presented_frame, software, std::string("software"))
-    ->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(present_whole_frame, window_pixels, std::string("software"))
+    ->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(present_typed_key, window_pixels, std::string("software"))
+    ->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+// An OpenGL that rasterises on the CPU, as Xvfb offers, for the comparison that makes the window
+// draw into its own pixels there.
+BENCHMARK_CAPTURE(present_whole_frame, opengl, std::string("opengl"))
+    ->ArgName("scale")->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(first_presented_frame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

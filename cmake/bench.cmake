@@ -10,6 +10,10 @@ if(KOLMI_BENCH)
     add_executable(${name} EXCLUDE_FROM_ALL ${source})
     # A benchmark without a main of its own gets the library's.
     target_link_libraries(${name} PRIVATE kolmi_core benchmark::benchmark benchmark::benchmark_main)
+    # The window benchmarks start their private X servers with the tests' launcher.
+    if(KOLMI_TESTS)
+      target_link_libraries(${name} PRIVATE kolmi_test_support)
+    endif()
     target_compile_definitions(${name} PRIVATE
       KOLMI_SOURCE_DIR="${PROJECT_SOURCE_DIR}" KOLMI_BINARY_DIR="${PROJECT_BINARY_DIR}")
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)

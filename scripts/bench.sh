@@ -1,25 +1,13 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark in build/bench/. The window benchmarks need an X display:
-# without DISPLAY a private Xvfb is started for the run (the figures are then those of a
-# desktop without a GPU).
+# Builds and runs every benchmark in build/bench/. The window benchmarks start private X servers
+# of their own (Xvfb: desktops without a GPU, of 1280 x 1024 for the window at scale 2 and of
+# 3840 x 2160 for scale 4), so their figures do not depend on the desktop they run from.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DKOLMI_BENCH=ON >/dev/null
 cmake --build "$root/build" --target benchmarks kolmi
-
-xvfb_pid=
-cleanup() { [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true; }
-trap cleanup EXIT
-if [[ -z "${DISPLAY:-}" ]]; then
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  read -r -u "$display_fd" display_number
-  export DISPLAY=":$display_number"
-  echo "bench: started Xvfb on $DISPLAY"
-fi
 
 status=0
 for program in "$root"/build/bench/*_bench; do
