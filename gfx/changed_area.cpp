@@ -6,6 +6,10 @@
 
 namespace {
 
+bool is_empty(const pixel_rect& r) {
+  return r.width <= 0 || r.height <= 0;
+}
+
 // Two rectangles whose union has at most this many pixels more than the two together become one:
 // sending a few spare pixels costs less than another transfer to the window.
 constexpr int64_t MERGE_WASTE_PIXELS = 1024;
@@ -48,10 +52,6 @@ void add_to_full_list(changed_area& area, const pixel_rect& r) {
 
 }  // namespace
 
-bool is_empty(const pixel_rect& r) {
-  return r.width <= 0 || r.height <= 0;
-}
-
 pixel_rect united(const pixel_rect& a, const pixel_rect& b) {
   if (is_empty(a)) return b;
   if (is_empty(b)) return a;
@@ -88,19 +88,9 @@ void add_changed_rect(changed_area& area, pixel_rect r) {
     area.rects[area.count++] = r;
 }
 
-void add_changed_area(changed_area& area, const changed_area& more) {
-  for (int i = 0; i < more.count; ++i) add_changed_rect(area, more.rects[i]);
-}
-
 changed_area whole_screen_area() {
   changed_area whole;
   whole.rects[0] = WHOLE_SCREEN;
   whole.count = 1;
   return whole;
-}
-
-bool covers_whole_screen(const changed_area& area) {
-  for (int i = 0; i < area.count; ++i)
-    if (area_of(area.rects[i]) == area_of(WHOLE_SCREEN)) return true;
-  return false;
 }

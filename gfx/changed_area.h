@@ -9,7 +9,6 @@ struct pixel_rect {
   int x, y, width, height;
 };
 
-bool is_empty(const pixel_rect& r);
 // The smallest rectangle holding both; an empty one adds nothing.
 pixel_rect united(const pixel_rect& a, const pixel_rect& b);
 pixel_rect clipped_to_screen(const pixel_rect& r);
@@ -26,7 +25,5 @@ struct changed_area {
 };
 
 void add_changed_rect(changed_area& area, pixel_rect r);
-void add_changed_area(changed_area& area, const changed_area& more);
 // The whole screen as one rectangle: a palette change, a first frame.
 changed_area whole_screen_area();
-bool covers_whole_screen(const changed_area& area);

@@ -55,6 +55,15 @@ void fill_rect(const window_pixels& target, const pixel_rect& r, uint32_t colour
   for (int y = r.y; y < r.y + r.height; ++y) std::fill_n(row_of(target, r.x, y), r.width, colour);
 }
 
+// The scale when it is a whole number, else 0.
+int integer_scale_of(const picture_placement& placement) {
+  const int scale = placement.width / SCREEN_WIDTH;
+  return scale > 0 && placement.width == scale * SCREEN_WIDTH &&
+                 placement.height == scale * SCREEN_HEIGHT
+             ? scale
+             : 0;
+}
+
 }  // namespace
 
 picture_placement place_picture(int window_width, int window_height) {
@@ -71,14 +80,6 @@ picture_placement place_picture(int window_width, int window_height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   return {(window_width - width) / 2, (window_height - height) / 2, width, height};
-}
-
-int integer_scale_of(const picture_placement& placement) {
-  const int scale = placement.width / SCREEN_WIDTH;
-  return scale > 0 && placement.width == scale * SCREEN_WIDTH &&
-                 placement.height == scale * SCREEN_HEIGHT
-             ? scale
-             : 0;
 }
 
 void screen_point_of(const picture_placement& placement, int window_x, int window_y, int* x,

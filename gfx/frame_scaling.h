@@ -13,8 +13,6 @@ struct picture_placement {
   int x, y, width, height;
 };
 picture_placement place_picture(int window_width, int window_height);
-// The scale when it is a whole number, else 0.
-int integer_scale_of(const picture_placement& placement);
 
 // The screen pixel shown at a window pixel; a point in the letterbox is held to the nearest edge.
 void screen_point_of(const picture_placement& placement, int window_x, int window_y, int* x,
@@ -23,8 +21,8 @@ void screen_point_of(const picture_placement& placement, int window_x, int windo
 // in it).
 pixel_rect window_rect_of(const picture_placement& placement, const pixel_rect& area);
 
-// A 32-bit image: `pixels` at the top-left of `rect` in window coordinates, rows
-// `pitch_pixels` apart.
+// 32-bit pixels of the window, or of a part of it: `pixels` is the top-left of `rect` (in window
+// coordinates), rows are `pitch_pixels` apart.
 struct window_pixels {
   uint32_t* pixels;
   int pitch_pixels;

@@ -59,13 +59,9 @@ void draw_into_window(const uint8_t* pixels, const uint8_t* dac, const changed_a
   dac_to_argb(dac, colours);
   const int width = SCREEN_WIDTH * the.window_scale;
   const picture_placement whole{0, 0, width, SCREEN_HEIGHT * the.window_scale};
-  for (int i = 0; i < changed.count; ++i) {
-    const pixel_rect shown = window_rect_of(whole, changed.rects[i]);
-    draw_scaled(pixels, colours, changed.rects[i], whole,
-                {the.window.data() + static_cast<std::size_t>(shown.y) * static_cast<std::size_t>(width) +
-                     static_cast<std::size_t>(shown.x),
-                 width, shown});
-  }
+  const window_pixels window{the.window.data(), width, {0, 0, whole.width, whole.height}};
+  for (int i = 0; i < changed.count; ++i)
+    draw_scaled(pixels, colours, changed.rects[i], whole, window);
 }
 
 void present(const uint8_t* pixels, const uint8_t* dac, const changed_area& changed) {

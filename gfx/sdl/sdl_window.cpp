@@ -149,8 +149,7 @@ void present_to_window_surface(const changed_area& changed, const uint32_t* colo
   } else {
     for (int i = 0; i < changed.count; ++i) {
       const pixel_rect r = window_rect_of(placement, changed.rects[i]);
-      draw_scaled(&shown.frame[0][0], colours, changed.rects[i], placement,
-                  {all.pixels + r.y * all.pitch_pixels + r.x, all.pitch_pixels, r});
+      draw_scaled(&shown.frame[0][0], colours, changed.rects[i], placement, all);
       sent[sent_count++] = {r.x, r.y, r.width, r.height};
     }
   }
