@@ -3,6 +3,7 @@
 #include "gfx/frame_scaling.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
