@@ -30,6 +30,11 @@ const char* platform_suffix() {
 // is wider than the bar.
 constexpr screen_rect INFORMATION_BAR = {13, 388, 182, 434};
 
+void position_line(char* line, std::size_t size, const char* format) {
+  std::snprintf(line, size, format, CurrRowKolmi, static_cast<long>(current_record_number()),
+                static_cast<long>(CD_cabecera.Records) + 1);
+}
+
 }  // namespace
 
 void Muestra_Informacion() {
@@ -42,9 +47,11 @@ void Muestra_Informacion() {
   std::snprintf(line, sizeof line, "Modulo:%s%s", category_name(Item_select), platform_suffix());
   draw_text_in(INFORMATION_BAR, 15, 390, line);
 
-  std::snprintf(line, sizeof line, "Linea %02d.  Reg %ld / %ld", CurrRowKolmi,
-                static_cast<long>(current_record_number()),
-                static_cast<long>(CD_cabecera.Records) + 1);
+  position_line(line, sizeof line, "Linea %02d.  Reg %ld / %ld");
+  // Five-digit numbers make the line wider than the bar, and a cut-off count reads as another
+  // number: closing up the slash makes every count of a catalog fit.
+  if (textwidth(line) > INFORMATION_BAR.right - 15 + 1)
+    position_line(line, sizeof line, "Linea %02d.  Reg %ld/%ld");
   draw_text_in(INFORMATION_BAR, 15, 400, line);
 }
 

@@ -58,7 +58,11 @@ INSTANTIATE_TEST_SUITE_P(
                       information_case{"CategoryZero", 0, 2, 1, 1, 0, "Modulo:ERROR, WINDOWS",
                                        "Linea 01.  Reg 1 / 1"},
                       information_case{"AnyOtherPlatformIsWindows", 9, 7, 1, 2, 4,
-                                       "Modulo: Lenguaj, WINDOWS", "Linea 02.  Reg 2 / 5"}),
+                                       "Modulo: Lenguaj, WINDOWS", "Linea 02.  Reg 2 / 5"},
+                      information_case{"FourDigitCountsKeepTheirSpaces", 1, 1, 9981, 19, 9998,
+                                       "Modulo: Juegos, DOS", "Linea 19.  Reg 9999 / 9999"},
+                      information_case{"FiveDigitCountsFitWithTheSlashClosedUp", 1, 1, 32749, 19,
+                                       39999, "Modulo: Juegos, DOS", "Linea 19.  Reg 32767/40000"}),
     [](const auto& test) { return std::string(test.param.name); });
 
 class CommentPanel : public ::testing::Test {

@@ -118,7 +118,7 @@ TEST(WideTexts, TheInformationPanelKeepsItsWidestNumbersInsideItsBar) {
         ASSERT_EQ(after[i], before[i]) << "pixel (" << x << ", " << y << ")";
       }
     }
-  EXPECT_TRUE(information_shows("Modulo: Scanner, WINDOWS", "Linea 19.  Reg 32767 / 2147483647"));
+  EXPECT_TRUE(information_shows("Modulo: Scanner, WINDOWS", "Linea 19.  Reg 32767/2147483647"));
 }
 
 }  // namespace
