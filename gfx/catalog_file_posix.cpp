@@ -35,7 +35,8 @@ constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
 
 // A killed process stops a write only between two pages of this size.
 constexpr int64_t WRITE_PAGE_BYTES = 4096;
-// The tries at owning a catalog whose name moves to another file while it is being locked.
+// The tries at owning a catalog whose name moves to another file, or whose holder lets it go,
+// while it is being locked.
 constexpr int OWNERSHIP_TRIES = 8;
 
 catalog_write_recorder* recorder = nullptr;
@@ -235,13 +236,10 @@ catalog_open_result open_owned(const std::string& path) {
       }
       catalog_open_result result = refused(catalog_open_status::held);
       find_holder(descriptor, result);
-      // The holder may have replaced the file meanwhile, and the lock it holds sits on the new
-      // one: ask that one for its holder.
-      struct stat now_named;
-      const bool still_named = stat(path.c_str(), &now_named) == 0 && same_file(now_named, opened);
       close(descriptor);
-      if (result.holder_process != 0 || still_named || attempt + 1 == OWNERSHIP_TRIES)
-        return result;
+      // No holder listed any more: it replaced the file meanwhile, and the lock it holds sits on
+      // the new one, or it gave the catalog up, which may be ours now. Either way look again.
+      if (result.holder_process != 0 || attempt + 1 == OWNERSHIP_TRIES) return result;
       continue;
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
