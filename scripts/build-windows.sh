@@ -4,12 +4,12 @@
 # It installs what is missing (the MinGW-w64 compilers, Wine, zip, the source-package tools),
 # builds the libraries from Debian's own source packages into build-windows/deps/ (SDL2 of the
 # very version the Linux build uses, zlib, libpng, expat, libzip, libxlsxwriter, simdjson and
-# Google Benchmark) and GoogleTest from the source the googletest package ships, then builds kolmi.exe, kolmi-catalog.exe and
+# Google Benchmark), then builds kolmi.exe, kolmi-catalog.exe and
 # kolmi-layout.exe, statically linked, in build-windows/build/. Each library is built once and
 # kept, keyed by its version, so a second run only rebuilds the programs.
 #
 #   scripts/build-windows.sh            the programs and the zip
-#   scripts/build-windows.sh --tests    also the test programs and the benchmarks
+#   scripts/build-windows.sh --bench    also the benchmarks that exist for Windows
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -20,8 +20,8 @@ prefix=$deps/prefix
 host=x86_64-w64-mingw32
 jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
 toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
-with_tests=OFF
-[[ "${1:-}" == --tests ]] && with_tests=ON
+with_bench=OFF
+[[ "${1:-}" == --bench ]] && with_bench=ON
 
 say() { echo "build-windows: $*"; }
 
@@ -269,15 +269,6 @@ copy_header_libraries() {
   mark_built header-libraries
 }
 
-build_googletest() {
-  local version
-  version=$(dpkg-query -W -f='${Version}' googletest)
-  built "googletest-$version" && return
-  say "building GoogleTest $version from /usr/src/googletest"
-  cmake_cross /usr/src/googletest "$deps/build/googletest" -DINSTALL_GTEST=ON -DBUILD_GMOCK=ON
-  mark_built "googletest-$version"
-}
-
 build_benchmark() {
   local source name
   source=$(fetch_source benchmark libbenchmark-dev)
@@ -306,10 +297,10 @@ prepare_wine() {
 build_programs() {
   say "building the programs in $out/build"
   cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKOLMI_WINDOWS_PREFIX="$prefix" -DKOLMI_TESTS="$with_tests" -DKOLMI_BENCH="$with_tests" \
+    -DKOLMI_WINDOWS_PREFIX="$prefix" -DKOLMI_TESTS=OFF -DKOLMI_BENCH="$with_bench" \
     >/dev/null
   cmake --build "$out/build" -j "$jobs"
-  if [[ "$with_tests" == ON ]]; then
+  if [[ "$with_bench" == ON ]]; then
     cmake --build "$out/build" -j "$jobs" --target benchmarks
   fi
 }
@@ -373,10 +364,7 @@ build_libzip
 build_libxlsxwriter
 build_simdjson
 copy_header_libraries
-if [[ "$with_tests" == ON ]]; then
-  build_googletest
-  build_benchmark
-fi
+[[ "$with_bench" == ON ]] && build_benchmark
 prepare_wine
 build_programs
 pack_zip

@@ -19,9 +19,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No DLL of the compiler's run-time beside the programs: link it in.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-# pkg-config reads the dependencies' own files and gives what a static link needs.
-set(ENV{PKG_CONFIG_LIBDIR} ${KOLMI_WINDOWS_PREFIX}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_PATH} "")
+# pkg-config reads the dependencies' own files and gives what a static link needs. The checks'
+# small projects read this file again, in the same process, and are given the folder too, so
+# that they do not point pkg-config elsewhere.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KOLMI_WINDOWS_PREFIX)
+if(KOLMI_WINDOWS_PREFIX)
+  set(ENV{PKG_CONFIG_LIBDIR} ${KOLMI_WINDOWS_PREFIX}/lib/pkgconfig)
+  set(ENV{PKG_CONFIG_PATH} "")
+endif()
 set(PKG_CONFIG_ARGN --static)
 
 # Build steps that run a program of the build (the font and icon builders, test discovery)
