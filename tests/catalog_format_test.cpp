@@ -32,30 +32,38 @@ TEST(CatalogFormat, HeaderFieldsLieAtTheirOffsets) {
   header_bytes bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7 + 1);
   const Cabecera header = decode_header(bytes);
-  EXPECT_EQ(static_cast<uint8_t>(header.Nombre_del_Programa[0]), bytes[0]);
-  EXPECT_EQ(static_cast<uint8_t>(header.Comentario_Inicial[0]), bytes[70]);
-  EXPECT_EQ(static_cast<uint8_t>(header.VerHi), bytes[140]);
-  EXPECT_EQ(static_cast<uint8_t>(header.VerLow), bytes[141]);
-  EXPECT_EQ(static_cast<uint8_t>(header.Register), bytes[142]);
+  const struct {
+    const char* field;
+    char value;
+    std::size_t offset;
+  } fields[] = {
+      {"Nombre_del_Programa", header.Nombre_del_Programa[0], 0},
+      {"Comentario_Inicial", header.Comentario_Inicial[0], 70},
+      {"VerHi", header.VerHi, 140},
+      {"VerLow", header.VerLow, 141},
+      {"Register", header.Register, 142},
+  };
+  for (const auto& f : fields) EXPECT_EQ(static_cast<uint8_t>(f.value), bytes[f.offset]) << f.field;
   EXPECT_EQ(encode_header(header), bytes);
 }
 
 TEST(CatalogFormat, BitFieldMembersCountFromBitZeroUpward) {
-  Typo_bits typo{};
-  typo.T_Dibujo = 1;
-  EXPECT_EQ(encode_typo(typo), 0x01);
-  typo = {};
-  typo.DOS_WINDOWS = 1;
-  EXPECT_EQ(encode_typo(typo), 0x02);
-  typo = {};
-  typo.Install = 1;
-  EXPECT_EQ(encode_typo(typo), 0x04);
-  typo = {};
-  typo.Ejecutable = 1;
-  EXPECT_EQ(encode_typo(typo), 0x08);
-  typo = {};
-  typo.Tipo_de_Programa = 15;
-  EXPECT_EQ(encode_typo(typo), 0xF0);
+  const struct {
+    const char* member;
+    void (*set)(Typo_bits&);
+    uint8_t byte;
+  } typo_members[] = {
+      {"T_Dibujo", [](Typo_bits& t) { t.T_Dibujo = 1; }, 0x01},
+      {"DOS_WINDOWS", [](Typo_bits& t) { t.DOS_WINDOWS = 1; }, 0x02},
+      {"Install", [](Typo_bits& t) { t.Install = 1; }, 0x04},
+      {"Ejecutable", [](Typo_bits& t) { t.Ejecutable = 1; }, 0x08},
+      {"Tipo_de_Programa", [](Typo_bits& t) { t.Tipo_de_Programa = 15; }, 0xF0},
+  };
+  for (const auto& m : typo_members) {
+    Typo_bits typo{};
+    m.set(typo);
+    EXPECT_EQ(encode_typo(typo), m.byte) << m.member;
+  }
   EXPECT_EQ(decode_typo(0x72).Tipo_de_Programa, 7);
   EXPECT_EQ(decode_typo(0x72).DOS_WINDOWS, 1);
 
@@ -90,13 +98,16 @@ TEST(CatalogFormat, RecordFieldsLieAtTheirOffsets) {
   record.Alt_Install.Usar_XCopy = 1;
   const record_bytes bytes = encode_record(record);
   EXPECT_EQ(bytes[0], 0x08);
-  EXPECT_EQ(bytes_of(&bytes[1], 5), std::string("NAME", 5));
-  EXPECT_EQ(bytes_of(&bytes[28 + 31 * 36], 5), std::string("LAST", 5));
-  EXPECT_EQ(bytes_of(&bytes[1180], 4), std::string("IMG", 4));
-  EXPECT_EQ(bytes_of(&bytes[1189], 4), std::string("DIR", 4));
   EXPECT_EQ(bytes[1240], 0x10);
-  EXPECT_EQ(bytes_of(&bytes[1241], 5), std::string("INST", 5));
-  EXPECT_EQ(bytes_of(&bytes[1250], 4), std::string("EXE", 4));
+  struct placed_text {
+    std::size_t offset;
+    std::string text;  // with its terminator
+  };
+  for (const placed_text& t :
+       {placed_text{1, std::string("NAME", 5)}, placed_text{28 + 31 * 36, std::string("LAST", 5)},
+        placed_text{1180, std::string("IMG", 4)}, placed_text{1189, std::string("DIR", 4)},
+        placed_text{1241, std::string("INST", 5)}, placed_text{1250, std::string("EXE", 4)}})
+    EXPECT_EQ(bytes_of(&bytes[t.offset], t.text.size()), t.text) << "at " << t.offset;
 }
 
 TEST(CatalogFormat, FileNamesFollowPlatformAndCategory) {

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/PRUEBA_B.h"
+#include "gfx/headless/headless.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/program_runner.h"
 
@@ -60,11 +62,14 @@ TEST(Program, ClosingTheWindowInTheCommentEditorKeepsTheComment) {
   EXPECT_EQ(cat.comment_line(1, 0), std::string(34, ' '));
 }
 
+// Run in this process, where the tones the program sounds can be counted.
 TEST(Program, DeletingTheOnlyRecordBlanksItAndBeeps) {
   scratch_folder folder{editor_folder};
   write_catalog("CD_D01.dat", numbered_records(1));
-  const program_runner::finished run = run_program("key alt+b\nkey alt+s\n");
-  EXPECT_EQ(run.exit_code, 0);
+  headless::reset();
+  ASSERT_TRUE(headless::load_script("key alt+b\nkey alt+s\n"));
+  EXPECT_EQ(kolmi_main(), 0);
+  EXPECT_EQ(beep_count(), 1);
   const catalog cat = read_catalog("CD_D01.dat");
   EXPECT_EQ(cat.bytes.size(), 1406u);
   EXPECT_EQ(cat.records_field(), 0);

@@ -111,9 +111,13 @@ TEST(KolmiCatalogExchange, ImportedCatalogsFollowTheEditorsCreationRules) {
 }
 
 TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndField) {
+  // A JSON row's message is part of the error; a CSV row's is the whole of it, except where it
+  // names the kind of fault alone.
   struct refused {
     const char* json;
     const char* message;
+    const char* csv = nullptr;  // CSV data in place of the JSON
+    bool whole_message = false;
   } cases[] = {
       {R"({"records":[{},{"Nombre":"123456789012345678901234567"}]})",
        "record 2: Nombre: 27 characters; the editor accepts 26"},
@@ -138,29 +142,30 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
       {R"({"records":[{"Alt_Install":{"Usar_RAR":true}}]})",
        "record 1: Alt_Install.Usar_RAR: not a member the import knows"},
       {R"({"records":[{"method":{"digito":3}}]})", "record 1: method.digito: not a member"},
+      {nullptr, "record 1: Ejecutable: must be true or false", "Nombre,Ejecutable\r\nx,maybe\r\n",
+       true},
+      {nullptr, "not CSV", "Nombre\r\n\"open"},
+      {nullptr, "column \"Nombr\": not a column the import knows", "Nombr,method\r\nEditor,3\r\n",
+       true},
+      {nullptr, "column \"Nombre\": named twice", "Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n", true},
+      {nullptr,
+       "record 2: 4 values, but the header names 3 columns (a text with a separator must be "
+       "quoted)",
+       "Nombre,N_Exe,method\r\nEditor,ED,3\r\nJuego, el,JUEGO,2\r\n", true},
   };
   for (const refused& one : cases) {
     std::string error;
-    auto data = data_from_json(one.json, &error);
+    const char* input = one.csv != nullptr ? one.csv : one.json;
+    auto data = one.csv != nullptr ? data_from_csv(input, &error) : data_from_json(input, &error);
     if (data) {
-      EXPECT_FALSE(build_catalog(*data, {1, 5}, &error)) << one.json;
+      EXPECT_EQ(one.csv, nullptr) << "the CSV reader took " << input;
+      EXPECT_FALSE(build_catalog(*data, {1, 5}, &error)) << input;
     }
-    EXPECT_NE(error.find(one.message), std::string::npos) << one.json << " gave: " << error;
+    if (one.whole_message)
+      EXPECT_EQ(error, one.message) << input;
+    else
+      EXPECT_NE(error.find(one.message), std::string::npos) << input << " gave: " << error;
   }
-  std::string error;
-  EXPECT_FALSE(data_from_csv("Nombre,Ejecutable\r\nx,maybe\r\n", &error));
-  EXPECT_EQ(error, "record 1: Ejecutable: must be true or false");
-  EXPECT_FALSE(data_from_csv("Nombre\r\n\"open", &error));
-  EXPECT_NE(error.find("not CSV"), std::string::npos);
-  EXPECT_FALSE(data_from_csv("Nombr,method\r\nEditor,3\r\n", &error));
-  EXPECT_EQ(error, "column \"Nombr\": not a column the import knows");
-  EXPECT_FALSE(data_from_csv("Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n", &error));
-  EXPECT_EQ(error, "column \"Nombre\": named twice");
-  EXPECT_FALSE(
-      data_from_csv("Nombre,N_Exe,method\r\nEditor,ED,3\r\nJuego, el,JUEGO,2\r\n", &error));
-  EXPECT_EQ(error,
-            "record 2: 4 values, but the header names 3 columns (a text with a separator must be "
-            "quoted)");
 }
 
 // Spreadsheets save UTF-8 CSV with a byte order mark in front of the first column name.
