@@ -57,7 +57,7 @@ void install_digit_text(char* buffer) {
 void store_install_digit(const char* buffer) {
   auto bits = static_cast<uint8_t>(encode_alt_install(Kolmi1.Alt_Install) & ~INSTALL_METHOD_BITS);
   const int digit = static_cast<int>(std::atol(buffer));
-  for (const install_method& method : install_methods)
+  for (const install_method& method : INSTALL_METHODS)
     if (method.digit == digit) bits = static_cast<uint8_t>(bits | 1u << method.bit);
   Kolmi1.Alt_Install = decode_alt_install(bits);
 }

@@ -5,7 +5,7 @@
 
 const install_method* install_method_of(const Alt_Install_bits& bits) {
   const uint8_t byte = encode_alt_install(bits);
-  for (const install_method& method : install_methods)
+  for (const install_method& method : INSTALL_METHODS)
     if (byte & (1u << method.bit)) return &method;
   return nullptr;
 }

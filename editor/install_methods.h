@@ -16,7 +16,7 @@ struct install_method {
 
 // Digit 6, "No Instalable", lives in bit 3, the bit named Usar_LHA: the digit order is not the
 // bit order, and a record is read by the digit order.
-inline constexpr std::array<install_method, 6> install_methods = {{
+inline constexpr std::array<install_method, 6> INSTALL_METHODS = {{
     {1, 0, "VCpy", "Imagen de VGA_COPY"},
     {2, 1, "Arj", "Descompresor ARJ"},
     {3, 2, "Zip", "Descompresor ZIP"},

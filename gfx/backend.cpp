@@ -27,13 +27,13 @@ uint64_t no_display_clock_ms() {
 }
 void no_display_tone(unsigned) {}
 
-constexpr backend no_display{"no display",        no_display_start,        no_display_stop,
+constexpr backend NO_DISPLAY{"no display",        no_display_start,        no_display_stop,
                              no_display_present,  pump_text_mode_keyboard, no_display_wait_refresh,
                              no_display_clock_ms, no_display_tone};
 
-const backend* chosen = &no_display;
+const backend* chosen = &NO_DISPLAY;
 
-constexpr uint64_t refresh_interval_ms = 1000 / 60;
+constexpr uint64_t REFRESH_INTERVAL_MS = 1000 / 60;
 
 bool display_changed = false;
 bool dac_changed = false;
@@ -110,7 +110,7 @@ bool something_to_show() {
 
 const backend& current_backend() { return *chosen; }
 void use_backend(const backend& backend_to_use) { chosen = &backend_to_use; }
-const backend& no_display_backend() { return no_display; }
+const backend& no_display_backend() { return NO_DISPLAY; }
 
 void mark_display_changed() { display_changed = true; }
 void mark_dac_changed() { dac_changed = true; }
@@ -126,7 +126,7 @@ void reset_display_pacing() {
 void present_if_changed() {
   if (!graphics_mode_on() || !something_to_show()) return;
   const uint64_t now = current_backend().clock_ms();
-  if (presented_once && now >= last_present_ms && now - last_present_ms < refresh_interval_ms) return;
+  if (presented_once && now >= last_present_ms && now - last_present_ms < REFRESH_INTERVAL_MS) return;
   present_now();
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double radians_per_degree = 0.017453292519943295;
+constexpr double RADIANS_PER_DEGREE = 0.017453292519943295;
 
 // A direction on the screen as x right, y up, exact for the multiples of 90 degrees.
 struct direction {
@@ -29,7 +29,7 @@ struct direction {
       case 90: return {0, 1};
       case 180: return {-1, 0};
       case 270: return {0, -1};
-      default: return {std::cos(degrees * radians_per_degree), std::sin(degrees * radians_per_degree)};
+      default: return {std::cos(degrees * RADIANS_PER_DEGREE), std::sin(degrees * RADIANS_PER_DEGREE)};
     }
   }
 };
@@ -37,7 +37,7 @@ struct direction {
 // How far v lies counter-clockwise of u (the sign of their cross product), with a margin that
 // keeps a pixel exactly on a limit inside the range.
 double turn(direction u, direction v) { return u.x * v.y - u.y * v.x; }
-constexpr double on_limit_margin = 1e-9;
+constexpr double ON_LIMIT_MARGIN = 1e-9;
 
 struct angle_range {
   bool whole_turn;
@@ -60,7 +60,7 @@ struct angle_range {
   bool holds(int dx, int dy) const {
     if (whole_turn || (dx == 0 && dy == 0)) return true;
     const direction p{static_cast<double>(dx), -static_cast<double>(dy)};
-    const double margin = on_limit_margin * (std::abs(p.x) + std::abs(p.y));
+    const double margin = ON_LIMIT_MARGIN * (std::abs(p.x) + std::abs(p.y));
     if (!wide) return turn(from, p) >= -margin && turn(p, to) >= -margin;
     // More than half a turn: everything but the pixels strictly inside the rest of the turn.
     return !(turn(to, p) > margin && turn(p, from) > margin);
@@ -145,7 +145,7 @@ void pieslice(int x, int y, int stangle, int endangle, int radius) {
   draw_arc(x, y, range, radius);
   if (range.whole_turn) return;
   for (const int angle : {range.start, range.end}) {
-    const double radians = angle * radians_per_degree;
+    const double radians = angle * RADIANS_PER_DEGREE;
     line(x, y, x + static_cast<int>(std::lround(radius * std::cos(radians))),
          y - static_cast<int>(std::lround(radius * std::sin(radians))));
   }

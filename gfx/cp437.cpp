@@ -5,7 +5,7 @@ namespace {
 
 // Base letters of U+00C0 to U+017F, for the accented letters code page 437 lacks; '\0' where
 // the character is no letter with an accent.
-constexpr char latin_base_letters[] =
+constexpr char LATIN_BASE_LETTERS[] =
     "AAAAAAACEEEEIIII"  // U+00C0
     "DNOOOOO\0OUUUUYTs"  // U+00D0
     "aaaaaaaceeeeiiii"  // U+00E0
@@ -21,13 +21,13 @@ constexpr char latin_base_letters[] =
 
 char base_letter(char32_t c) {
   if (c < 0xC0 || c > 0x17F) return '\0';
-  return latin_base_letters[c - 0xC0];
+  return LATIN_BASE_LETTERS[c - 0xC0];
 }
 
 }  // namespace
 
 char32_t cp437_to_unicode(uint8_t byte) {
-  if (byte >= 128) return cp437_literal::upper_half[byte - 128];
+  if (byte >= 128) return cp437_literal::UPPER_HALF[byte - 128];
   return byte;
 }
 

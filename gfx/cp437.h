@@ -11,7 +11,7 @@
 namespace cp437_literal {
 
 // The Unicode characters of the bytes 128 to 255.
-inline constexpr char32_t upper_half[128] = {
+inline constexpr char32_t UPPER_HALF[128] = {
     U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
     U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
     U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
@@ -23,16 +23,16 @@ inline constexpr char32_t upper_half[128] = {
 };
 
 // The glyphs the screen shows for the bytes 1 to 31 and 127.
-inline constexpr char32_t control_glyphs[32] = {
+inline constexpr char32_t CONTROL_GLYPHS[32] = {
     U'\0', U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
     U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
 };
-inline constexpr char32_t house_glyph = U'⌂';
+inline constexpr char32_t HOUSE_GLYPH = U'⌂';
 
 constexpr std::optional<uint8_t> byte_of(char32_t c) {
   if (c < 128) return static_cast<uint8_t>(c);
   for (int i = 0; i < 128; ++i)
-    if (upper_half[i] == c) return static_cast<uint8_t>(128 + i);
+    if (UPPER_HALF[i] == c) return static_cast<uint8_t>(128 + i);
   return std::nullopt;
 }
 

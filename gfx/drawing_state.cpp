@@ -4,15 +4,15 @@
 
 namespace {
 // As initgraph leaves it: white pen (the highest colour), solid fill in it, solid thin lines.
-constexpr drawing_state initial_state{255, SOLID_FILL, 255, SOLID_LINE, 0xFFFF, NORM_WIDTH};
-drawing_state state = initial_state;
+constexpr drawing_state INITIAL_STATE{255, SOLID_FILL, 255, SOLID_LINE, 0xFFFF, NORM_WIDTH};
+drawing_state state = INITIAL_STATE;
 }  // namespace
 
 drawing_state& current_drawing_state() { return state; }
 // The text style is reset through its public call, so that text.cpp keeps the one copy of it;
 // the small font is the only font, and size 4 is the editor's.
 void reset_drawing_state() {
-  state = initial_state;
+  state = INITIAL_STATE;
   settextstyle(SMALL_FONT, HORIZ_DIR, 4);
 }
 

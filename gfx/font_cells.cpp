@@ -15,7 +15,7 @@ struct arms {
 };
 
 // Bytes 179 to 218, in order.
-constexpr arms box_arms[] = {
+constexpr arms BOX_ARMS[] = {
     {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0}, {0, 2, 1, 0},  // │ ┤ ╡ ╢ ╖
     {0, 1, 2, 0}, {2, 2, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 0, 2, 0},  // ╕ ╣ ║ ╗ ╝
     {2, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1},  // ╜ ╛ ┐ └ ┴
@@ -25,7 +25,7 @@ constexpr arms box_arms[] = {
     {0, 1, 2, 2}, {0, 2, 1, 1}, {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2},  // ╤ ╥ ╙ ╘ ╒
     {0, 2, 0, 1}, {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},  // ╓ ╫ ╪ ┘ ┌
 };
-constexpr int first_box_code = 179;
+constexpr int FIRST_BOX_CODE = 179;
 
 // One axis of a cell seen from an arm: the arm runs along it from the cell edge toward the
 // middle, the two perpendicular arms stand on its sides.
@@ -160,8 +160,8 @@ void append_cell_character(uint8_t code, const cell_size& cell, std::vector<segm
       add(out, cx - 3, bottom - 1, cx - 3, bottom - 1);
       return;
     default:
-      if (code >= first_box_code && code < first_box_code + std::size(box_arms))
-        append_box(box_arms[code - first_box_code], cell, out);
+      if (code >= FIRST_BOX_CODE && code < FIRST_BOX_CODE + std::size(BOX_ARMS))
+        append_box(BOX_ARMS[code - FIRST_BOX_CODE], cell, out);
       return;
   }
 }

@@ -8,15 +8,15 @@ namespace font_glyphs {
 
 // Coordinates are in quarter Hershey units: x to the right, y downward, the capitals standing
 // from y -48 to the baseline at y 36, descenders down to y 64, accents up to y -60.
-constexpr int units_per_hershey_unit = 4;
-constexpr int row_top = -60;
-constexpr int cap_top = -48;
-constexpr int x_height_top = -20;
-constexpr int baseline = 36;
-constexpr int row_bottom = 64;
+constexpr int UNITS_PER_HERSHEY_UNIT = 4;
+constexpr int ROW_TOP = -60;
+constexpr int CAP_TOP = -48;
+constexpr int X_HEIGHT_TOP = -20;
+constexpr int BASELINE = 36;
+constexpr int ROW_BOTTOM = 64;
 
 // A pair (pen_up, pen_up) in the point list ends one stroke and starts the next.
-constexpr int16_t pen_up = INT16_MIN;
+constexpr int16_t PEN_UP = INT16_MIN;
 
 struct stroked_glyph {
   int16_t left;  // the advance runs from `left` to `right`

@@ -17,16 +17,16 @@ namespace {
 // the row. Size 4, the editor's text, is so a third of a pixel per unit: 8-row capitals, 6-row
 // small letters and 2-row descenders in an 11-row line. Across, the grid is 8% wider than down,
 // which keeps the bowls of the small letters open at 4 pixels.
-constexpr double vertical_pixels_per_unit_at_size_3 = 0.25;
-constexpr double widening = 1.08;
+constexpr double VERTICAL_PIXELS_PER_UNIT_AT_SIZE_3 = 0.25;
+constexpr double WIDENING = 1.08;
 // Letters lose one unit of the Hershey side bearings so that words stay compact; the space keeps
 // its full width so that words stand clearly apart.
-constexpr double side_bearing_trim = 1.0;
+constexpr double SIDE_BEARING_TRIM = 1.0;
 // Box-drawing cells are as wide as this many units.
-constexpr double cell_width_units = 18.0;
+constexpr double CELL_WIDTH_UNITS = 18.0;
 
 constexpr double in_units(int quarter_units) {
-  return static_cast<double>(quarter_units) / font_glyphs::units_per_hershey_unit;
+  return static_cast<double>(quarter_units) / font_glyphs::UNITS_PER_HERSHEY_UNIT;
 }
 
 int rounded(double v) {
@@ -34,7 +34,7 @@ int rounded(double v) {
 }
 
 int clamped_size(int size) {
-  return std::clamp(size, smallest_size, largest_size);
+  return std::clamp(size, SMALLEST_SIZE, LARGEST_SIZE);
 }
 
 // The strokes of a glyph rounded to pixels; a stroke that rounds to one point stays a dot. Ink
@@ -46,7 +46,7 @@ std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, dou
     return std::clamp(rounded((in_units(x) - left) * sx), 0, advance - 1);
   };
   auto row = [&](int16_t y) {
-    return std::clamp(rounded((in_units(y) - in_units(font_glyphs::row_top)) * sy), 0,
+    return std::clamp(rounded((in_units(y) - in_units(font_glyphs::ROW_TOP)) * sy), 0,
                       row_height - 1);
   };
   std::vector<segment> out;
@@ -56,7 +56,7 @@ std::vector<segment> stroked(const font_glyphs::stroked_glyph& g, double sx, dou
   int last_y = 0;
   auto point = [&](int i, int axis) { return font_glyphs::points[2 * (g.first + i) + axis]; };
   for (int i = 0; i <= g.count; ++i) {
-    if (i == g.count || point(i, 0) == font_glyphs::pen_up) {
+    if (i == g.count || point(i, 0) == font_glyphs::PEN_UP) {
       if (in_stroke && static_cast<int>(out.size()) == stroke_start)
         out.push_back({static_cast<int8_t>(last_x), static_cast<int8_t>(last_y),
                        static_cast<int8_t>(last_x), static_cast<int8_t>(last_y)});
@@ -123,9 +123,9 @@ std::unique_ptr<sized_font> laid_out(int size) {
   auto font = std::make_unique<sized_font>();
   const double sx = horizontal_scale(size);
   const double sy = vertical_scale(size);
-  font->row_height = rounded(in_units(font_glyphs::row_bottom - font_glyphs::row_top) * sy) + 1;
-  const cell_size cell{std::max(rounded(cell_width_units * sx), 3), font->row_height,
-                       rounded(in_units(font_glyphs::baseline - font_glyphs::row_top) * sy),
+  font->row_height = rounded(in_units(font_glyphs::ROW_BOTTOM - font_glyphs::ROW_TOP) * sy) + 1;
+  const cell_size cell{std::max(rounded(CELL_WIDTH_UNITS * sx), 3), font->row_height,
+                       rounded(in_units(font_glyphs::BASELINE - font_glyphs::ROW_TOP) * sy),
                        std::max(1, rounded(size / 4.0))};
   for (int code = 32; code < 255; ++code) {
     auto& glyph = font->glyphs[code];
@@ -135,7 +135,7 @@ std::unique_ptr<sized_font> laid_out(int size) {
       append_cell_character(static_cast<uint8_t>(code), cell, strokes);
     } else {
       const auto& g = font_glyphs::glyphs[code];
-      const double trim = code == ' ' ? 0 : side_bearing_trim;
+      const double trim = code == ' ' ? 0 : SIDE_BEARING_TRIM;
       const double left = in_units(g.left) + trim / 2;
       glyph.advance = std::max(rounded((in_units(g.right) - in_units(g.left) - trim) * sx), 1);
       strokes = stroked(g, sx, sy, font->row_height, glyph.advance, left);
@@ -148,15 +148,15 @@ std::unique_ptr<sized_font> laid_out(int size) {
 }  // namespace
 
 double horizontal_scale(int size) {
-  return vertical_scale(size) * widening;
+  return vertical_scale(size) * WIDENING;
 }
 
 double vertical_scale(int size) {
-  return clamped_size(size) / 3.0 * vertical_pixels_per_unit_at_size_3;
+  return clamped_size(size) / 3.0 * VERTICAL_PIXELS_PER_UNIT_AT_SIZE_3;
 }
 
 const sized_font& font_of_size(int size) {
-  static std::array<std::unique_ptr<sized_font>, largest_size + 1> fonts;
+  static std::array<std::unique_ptr<sized_font>, LARGEST_SIZE + 1> fonts;
   auto& font = fonts[clamped_size(size)];
   if (!font) font = laid_out(clamped_size(size));
   return *font;

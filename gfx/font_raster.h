@@ -11,8 +11,8 @@
 
 namespace stroke_font {
 
-constexpr int smallest_size = 1;
-constexpr int largest_size = 10;
+constexpr int SMALLEST_SIZE = 1;
+constexpr int LARGEST_SIZE = 10;
 
 // A row of pixels of a glyph, from its left column to its right column, both included.
 struct pixel_run {

@@ -13,8 +13,8 @@ const unsigned char small_font[] = "pk\x08" "BGI LITT stroked font image";
 
 namespace {
 
-constexpr int svga256_mode_640x480 = 2;
-constexpr int user_driver_number = 10;  // the first number the old library gave a user driver
+constexpr int SVGA256_MODE_640X480 = 2;
+constexpr int USER_DRIVER_NUMBER = 10;  // the first number the old library gave a user driver
 
 int last_result = grOk;
 int (*detect_callback)() = nullptr;
@@ -30,7 +30,7 @@ struct error_text {
   const char* text;
 };
 // The old library's own texts.
-constexpr error_text error_texts[] = {
+constexpr error_text ERROR_TEXTS[] = {
     {grOk, "No error"},
     {grNoInitGraph, "(BGI) graphics not installed"},
     {grNotDetected, "Graphics hardware not detected"},
@@ -76,7 +76,7 @@ int installuserdriver(const char* name, int (*detect)()) {
     return grError;
   }
   detect_callback = detect;
-  return user_driver_number;
+  return USER_DRIVER_NUMBER;
 }
 
 int registerfarbgidriver(const void* driver) {
@@ -84,7 +84,7 @@ int registerfarbgidriver(const void* driver) {
     set_graph_result(grInvalidDriver);
     return grInvalidDriver;
   }
-  return user_driver_number;
+  return USER_DRIVER_NUMBER;
 }
 
 int registerfarbgifont(const void* font) {
@@ -98,7 +98,7 @@ int registerfarbgifont(const void* font) {
 // Detection asks the installed driver's callback for its mode; the one mode there is, 640 x 480
 // with 256 colours, is also what an unknown answer gets.
 void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
-  const int mode = detect_callback != nullptr ? detect_callback() : svga256_mode_640x480;
+  const int mode = detect_callback != nullptr ? detect_callback() : SVGA256_MODE_640X480;
   if (!graphics_mode_on() && !current_backend().start()) {
     set_graph_result(grNotDetected);
     if (graphdriver != nullptr) *graphdriver = grNotDetected;
@@ -107,8 +107,8 @@ void initgraph(int* graphdriver, int* graphmode, const char* /*pathtodriver*/) {
   set_graphics_mode_on(true);
   reset_drawing_state();
   cleardevice();
-  if (graphdriver != nullptr) *graphdriver = user_driver_number;
-  if (graphmode != nullptr) *graphmode = mode == svga256_mode_640x480 ? mode : svga256_mode_640x480;
+  if (graphdriver != nullptr) *graphdriver = USER_DRIVER_NUMBER;
+  if (graphmode != nullptr) *graphmode = mode == SVGA256_MODE_640X480 ? mode : SVGA256_MODE_640X480;
   set_graph_result(grOk);
 }
 
@@ -120,7 +120,7 @@ int graphresult() {
 }
 
 const char* grapherrormsg(int errorcode) {
-  for (const error_text& entry : error_texts)
+  for (const error_text& entry : ERROR_TEXTS)
     if (entry.code == errorcode) return entry.text;
   return "Graphics error";
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int key_count = static_cast<int>(desktop_key::other) + 1;
+constexpr int KEY_COUNT = static_cast<int>(desktop_key::other) + 1;
 
 // What a key gives with no modifier, with Shift, with Ctrl and with Alt, as the PC keyboard BIOS
 // put them into its buffer: (character, scan code) pairs, a character of 0 being an extended key.
@@ -19,8 +19,8 @@ constexpr int key_count = static_cast<int>(desktop_key::other) + 1;
 struct key_codes {
   bios_key plain, shift, ctrl, alt;
 };
-constexpr bios_key nothing{0, 0};
-constexpr bios_key typed = nothing;
+constexpr bios_key NO_KEY{0, 0};
+constexpr bios_key TYPED = NO_KEY;
 constexpr bios_key extended(int scan) { return {0, static_cast<uint8_t>(scan)}; }
 constexpr bios_key ordinary(int character, int scan) {
   return {static_cast<uint8_t>(character), static_cast<uint8_t>(scan)};
@@ -33,36 +33,36 @@ struct key_row {
 };
 
 using dk = desktop_key;
-constexpr bios_key esc = ordinary(KEY_ESC, 1);
-constexpr bios_key backspace = ordinary(KEY_BACKSPACE, 14);
-constexpr bios_key tab = ordinary(KEY_TAB, 15);
-constexpr bios_key enter = ordinary(KEY_ENTER, 28);
-constexpr bios_key line_feed = ordinary(KEY_LINE_FEED, 28);
-constexpr bios_key space = ordinary(' ', 57);
+constexpr bios_key ESC = ordinary(KEY_ESC, 1);
+constexpr bios_key BACKSPACE = ordinary(KEY_BACKSPACE, 14);
+constexpr bios_key TAB = ordinary(KEY_TAB, 15);
+constexpr bios_key ENTER = ordinary(KEY_ENTER, 28);
+constexpr bios_key LINE_FEED = ordinary(KEY_LINE_FEED, 28);
+constexpr bios_key SPACE = ordinary(' ', 57);
 
 // Every key that is not a letter, a digit of the top row or a function key, whose codes follow
 // rules (below). The keypad's digits and its full stop are given as with NumLock off: the
 // navigation code plain, the digit with Shift; NumLock swaps the two, and with it on a plain
 // keypad digit types its character as text. Alt with a keypad digit composed a character from
 // its number on the old keyboard, which gives nothing while the keys are down.
-constexpr key_row special_keys[] = {
+constexpr key_row SPECIAL_KEYS[] = {
     // key, {plain, Shift, Ctrl, Alt}
-    {dk::escape, {esc, esc, esc, extended(1)}},
-    {dk::backspace, {backspace, backspace, ordinary(127, 14), extended(14)}},
-    {dk::tab, {tab, extended(SC_SHIFT_TAB), extended(148), extended(165)}},
-    {dk::enter, {enter, enter, line_feed, extended(28)}},
-    {dk::space, {typed, typed, space, space}},
-    {dk::minus, {typed, typed, ordinary(31, 12), extended(130)}},
-    {dk::equals, {typed, typed, nothing, extended(131)}},
-    {dk::left_bracket, {typed, typed, ordinary(27, 26), extended(26)}},
-    {dk::right_bracket, {typed, typed, ordinary(29, 27), extended(27)}},
-    {dk::semicolon, {typed, typed, nothing, extended(39)}},
-    {dk::apostrophe, {typed, typed, nothing, extended(40)}},
-    {dk::grave, {typed, typed, nothing, extended(41)}},
-    {dk::backslash, {typed, typed, ordinary(28, 43), extended(43)}},
-    {dk::comma, {typed, typed, nothing, extended(51)}},
-    {dk::period, {typed, typed, nothing, extended(52)}},
-    {dk::slash, {typed, typed, nothing, extended(53)}},
+    {dk::escape, {ESC, ESC, ESC, extended(1)}},
+    {dk::backspace, {BACKSPACE, BACKSPACE, ordinary(127, 14), extended(14)}},
+    {dk::tab, {TAB, extended(SC_SHIFT_TAB), extended(148), extended(165)}},
+    {dk::enter, {ENTER, ENTER, LINE_FEED, extended(28)}},
+    {dk::space, {TYPED, TYPED, SPACE, SPACE}},
+    {dk::minus, {TYPED, TYPED, ordinary(31, 12), extended(130)}},
+    {dk::equals, {TYPED, TYPED, NO_KEY, extended(131)}},
+    {dk::left_bracket, {TYPED, TYPED, ordinary(27, 26), extended(26)}},
+    {dk::right_bracket, {TYPED, TYPED, ordinary(29, 27), extended(27)}},
+    {dk::semicolon, {TYPED, TYPED, NO_KEY, extended(39)}},
+    {dk::apostrophe, {TYPED, TYPED, NO_KEY, extended(40)}},
+    {dk::grave, {TYPED, TYPED, NO_KEY, extended(41)}},
+    {dk::backslash, {TYPED, TYPED, ordinary(28, 43), extended(43)}},
+    {dk::comma, {TYPED, TYPED, NO_KEY, extended(51)}},
+    {dk::period, {TYPED, TYPED, NO_KEY, extended(52)}},
+    {dk::slash, {TYPED, TYPED, NO_KEY, extended(53)}},
     // The grey block.
     {dk::insert, {extended(SC_INSERT), extended(SC_INSERT), extended(146), extended(162)}},
     {dk::delete_key, {extended(SC_DELETE), extended(SC_DELETE), extended(147), extended(163)}},
@@ -75,70 +75,70 @@ constexpr key_row special_keys[] = {
     {dk::left, {extended(SC_LEFT), extended(SC_LEFT), extended(SC_CTRL_LEFT), extended(155)}},
     {dk::right, {extended(SC_RIGHT), extended(SC_RIGHT), extended(SC_CTRL_RIGHT), extended(157)}},
     // The keypad.
-    {dk::keypad_7, {extended(SC_HOME), ordinary('7', 71), extended(119), nothing}},
-    {dk::keypad_8, {extended(SC_UP), ordinary('8', 72), extended(141), nothing}},
-    {dk::keypad_9, {extended(SC_PGUP), ordinary('9', 73), extended(132), nothing}},
-    {dk::keypad_4, {extended(SC_LEFT), ordinary('4', 75), extended(SC_CTRL_LEFT), nothing}},
-    {dk::keypad_5, {nothing, ordinary('5', 76), extended(143), nothing}},
-    {dk::keypad_6, {extended(SC_RIGHT), ordinary('6', 77), extended(SC_CTRL_RIGHT), nothing}},
-    {dk::keypad_1, {extended(SC_END), ordinary('1', 79), extended(117), nothing}},
-    {dk::keypad_2, {extended(SC_DOWN), ordinary('2', 80), extended(145), nothing}},
-    {dk::keypad_3, {extended(SC_PGDN), ordinary('3', 81), extended(118), nothing}},
-    {dk::keypad_0, {extended(SC_INSERT), ordinary('0', 82), extended(146), nothing}},
-    {dk::keypad_period, {extended(SC_DELETE), ordinary('.', 83), extended(147), nothing}},
-    {dk::keypad_enter, {enter, enter, line_feed, extended(166)}},
-    {dk::keypad_divide, {typed, typed, extended(149), extended(164)}},
-    {dk::keypad_multiply, {typed, typed, extended(150), extended(55)}},
-    {dk::keypad_minus, {typed, typed, extended(142), extended(74)}},
-    {dk::keypad_plus, {typed, typed, extended(144), extended(78)}},
+    {dk::keypad_7, {extended(SC_HOME), ordinary('7', 71), extended(119), NO_KEY}},
+    {dk::keypad_8, {extended(SC_UP), ordinary('8', 72), extended(141), NO_KEY}},
+    {dk::keypad_9, {extended(SC_PGUP), ordinary('9', 73), extended(132), NO_KEY}},
+    {dk::keypad_4, {extended(SC_LEFT), ordinary('4', 75), extended(SC_CTRL_LEFT), NO_KEY}},
+    {dk::keypad_5, {NO_KEY, ordinary('5', 76), extended(143), NO_KEY}},
+    {dk::keypad_6, {extended(SC_RIGHT), ordinary('6', 77), extended(SC_CTRL_RIGHT), NO_KEY}},
+    {dk::keypad_1, {extended(SC_END), ordinary('1', 79), extended(117), NO_KEY}},
+    {dk::keypad_2, {extended(SC_DOWN), ordinary('2', 80), extended(145), NO_KEY}},
+    {dk::keypad_3, {extended(SC_PGDN), ordinary('3', 81), extended(118), NO_KEY}},
+    {dk::keypad_0, {extended(SC_INSERT), ordinary('0', 82), extended(146), NO_KEY}},
+    {dk::keypad_period, {extended(SC_DELETE), ordinary('.', 83), extended(147), NO_KEY}},
+    {dk::keypad_enter, {ENTER, ENTER, LINE_FEED, extended(166)}},
+    {dk::keypad_divide, {TYPED, TYPED, extended(149), extended(164)}},
+    {dk::keypad_multiply, {TYPED, TYPED, extended(150), extended(55)}},
+    {dk::keypad_minus, {TYPED, TYPED, extended(142), extended(74)}},
+    {dk::keypad_plus, {TYPED, TYPED, extended(144), extended(78)}},
 };
 
 // The scan codes of the letters on a US keyboard, a to z. Alt+letter is matched by the letter
 // the layout puts on the key, so Alt+S is 31 on every layout.
-constexpr uint8_t letter_scan_codes[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+constexpr uint8_t LETTER_SCAN_CODES[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
                                            49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 // The top row's digits 1 .. 9, 0 have the scan codes 2 .. 11; Alt with them gives 120 .. 129.
-constexpr int digit_1_scan = 2;
-constexpr int alt_digit_1 = 120;
+constexpr int DIGIT_1_SCAN = 2;
+constexpr int ALT_DIGIT_1 = 120;
 // F1 .. F10 plain, then with Shift, Ctrl and Alt, ten codes apart; F11 and F12 came later and
 // have codes of their own, two apart.
-constexpr int shift_f1 = 84, ctrl_f1 = 94, alt_f1 = 104;
-constexpr int f11 = 133, shift_f11 = 135, ctrl_f11 = 137, alt_f11 = 139;
+constexpr int SHIFT_F1 = 84, CTRL_F1 = 94, ALT_F1 = 104;
+constexpr int F11 = 133, SHIFT_F11 = 135, CTRL_F11 = 137, ALT_F11 = 139;
 
 constexpr int index_of(desktop_key k) { return static_cast<int>(k); }
 
 constexpr key_codes digit_codes(int digit) {
-  const int scan = digit_1_scan + (digit + 9) % 10;
+  const int scan = DIGIT_1_SCAN + (digit + 9) % 10;
   // Ctrl+2 gave the character 0 (so an extended key of scan code 3), Ctrl+6 the character 30.
-  const bios_key ctrl = digit == 2 ? extended(scan) : digit == 6 ? ordinary(30, scan) : nothing;
-  return {typed, typed, ctrl, extended(alt_digit_1 + (digit + 9) % 10)};
+  const bios_key ctrl = digit == 2 ? extended(scan) : digit == 6 ? ordinary(30, scan) : NO_KEY;
+  return {TYPED, TYPED, ctrl, extended(ALT_DIGIT_1 + (digit + 9) % 10)};
 }
 
 constexpr key_codes function_key_codes(int number) {
   if (number <= 10) {
     const int i = number - 1;
-    return {extended(SC_F1 + i), extended(shift_f1 + i), extended(ctrl_f1 + i),
-            extended(alt_f1 + i)};
+    return {extended(SC_F1 + i), extended(SHIFT_F1 + i), extended(CTRL_F1 + i),
+            extended(ALT_F1 + i)};
   }
   const int i = number - 11;
-  return {extended(f11 + i), extended(shift_f11 + i), extended(ctrl_f11 + i),
-          extended(alt_f11 + i)};
+  return {extended(F11 + i), extended(SHIFT_F11 + i), extended(CTRL_F11 + i),
+          extended(ALT_F11 + i)};
 }
 
-constexpr std::array<key_codes, key_count> make_key_table() {
-  std::array<key_codes, key_count> table{};
+constexpr std::array<key_codes, KEY_COUNT> make_key_table() {
+  std::array<key_codes, KEY_COUNT> table{};
   for (int i = 0; i < 26; ++i) {
-    const int scan = letter_scan_codes[i];
-    table[index_of(desktop_key::a) + i] = {typed, typed, ordinary(i + 1, scan), extended(scan)};
+    const int scan = LETTER_SCAN_CODES[i];
+    table[index_of(desktop_key::a) + i] = {TYPED, TYPED, ordinary(i + 1, scan), extended(scan)};
   }
   for (int digit = 0; digit < 10; ++digit)
     table[index_of(desktop_key::digit_0) + digit] = digit_codes(digit);
   for (int number = 1; number <= 12; ++number)
     table[index_of(desktop_key::f1) + number - 1] = function_key_codes(number);
-  for (const key_row& row : special_keys) table[index_of(row.key)] = row.codes;
+  for (const key_row& row : SPECIAL_KEYS) table[index_of(row.key)] = row.codes;
   return table;
 }
-constexpr std::array<key_codes, key_count> key_table = make_key_table();
+constexpr std::array<key_codes, KEY_COUNT> KEY_TABLE = make_key_table();
 
 constexpr bool is_keypad_digit(desktop_key key) {
   return key >= desktop_key::keypad_0 && key <= desktop_key::keypad_period;
@@ -149,12 +149,12 @@ constexpr bool is_keypad_digit(desktop_key key) {
 bool drop_next_text = false;
 
 bios_key codes_for(desktop_key key, uint8_t modifiers) {
-  if (key == desktop_key::none || key == desktop_key::other) return nothing;
-  const key_codes& codes = key_table[index_of(key)];
+  if (key == desktop_key::none || key == desktop_key::other) return NO_KEY;
+  const key_codes& codes = KEY_TABLE[index_of(key)];
   if (modifiers & mod_alt) return codes.alt;
   if (modifiers & mod_ctrl) return codes.ctrl;
   const bool shift = (modifiers & mod_shift) != 0;
-  if (is_keypad_digit(key) && (modifiers & mod_num_lock)) return shift ? codes.plain : typed;
+  if (is_keypad_digit(key) && (modifiers & mod_num_lock)) return shift ? codes.plain : TYPED;
   return shift ? codes.shift : codes.plain;
 }
 
@@ -162,7 +162,7 @@ struct key_name {
   std::string_view name;
   desktop_key key;
 };
-constexpr key_name extra_names[] = {
+constexpr key_name EXTRA_NAMES[] = {
     {"escape", desktop_key::escape},     {"esc", desktop_key::escape},
     {"tab", desktop_key::tab},           {"backspace", desktop_key::backspace},
     {"enter", desktop_key::enter},       {"return", desktop_key::enter},
@@ -231,7 +231,7 @@ desktop_key desktop_key_from_name(std::string_view name) {
     if (number >= 1 && number <= 12) return static_cast<desktop_key>(index_of(desktop_key::f1) + number - 1);
     return desktop_key::none;
   }
-  for (const key_name& entry : extra_names)
+  for (const key_name& entry : EXTRA_NAMES)
     if (entry.name == name) return entry.key;
   return desktop_key::none;
 }

@@ -15,8 +15,8 @@ namespace {
 
 // The BIOS ring of 16 slots: head == tail means empty, so it holds 15 keys at most, and a key
 // typed into a full buffer is lost.
-constexpr int ring_slots = 16;
-bios_key ring[ring_slots];
+constexpr int RING_SLOTS = 16;
+bios_key ring[RING_SLOTS];
 int head = 0;
 int tail = 0;
 
@@ -33,13 +33,13 @@ int pushback = -1;
 std::atomic<bool> quit_flag{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-constexpr int input_wait_slice_ms = 10;
+constexpr int INPUT_WAIT_SLICE_MS = 10;
 
 bool ring_empty() { return head == tail; }
 
 bios_key ring_take() {
   const bios_key key = ring[head];
-  head = (head + 1) % ring_slots;
+  head = (head + 1) % RING_SLOTS;
   return key;
 }
 
@@ -52,7 +52,7 @@ int code_from(bios_key key) {
 }  // namespace
 
 bool bios_buffer_put(bios_key key) {
-  const int next = (tail + 1) % ring_slots;
+  const int next = (tail + 1) % RING_SLOTS;
   if (next == head) return false;
   ring[tail] = key;
   tail = next;
@@ -90,7 +90,7 @@ int getch() {
     }
     if (quit_requested()) return KEY_ESC;
     present_if_changed();
-    pump_backend_events(input_wait_slice_ms, true);
+    pump_backend_events(INPUT_WAIT_SLICE_MS, true);
   }
 }
 
@@ -109,6 +109,6 @@ int kbhit() {
 bool bios_key_waiting() {
   if (!ring_empty() || quit_requested()) return true;
   present_if_changed();
-  pump_backend_events(input_wait_slice_ms, true);
+  pump_backend_events(INPUT_WAIT_SLICE_MS, true);
   return !ring_empty() || quit_requested();
 }

@@ -13,7 +13,7 @@
 namespace {
 
 // The driver's arrow, hot spot at its tip: 16 screen-mask words, then 16 cursor-mask words.
-constexpr uint16_t default_cursor_masks[32] = {
+constexpr uint16_t DEFAULT_CURSOR_MASKS[32] = {
     0x3FFF, 0x1FFF, 0x0FFF, 0x07FF, 0x03FF, 0x01FF, 0x00FF, 0x007F,
     0x003F, 0x001F, 0x01FF, 0x10FF, 0x30FF, 0xF87F, 0xF87F, 0xFC3F,
     0x0000, 0x4000, 0x6000, 0x7000, 0x7800, 0x7C00, 0x7E00, 0x7F00,
@@ -47,11 +47,11 @@ int presses_unreported = 0;
 // While a button is held every wait returns at once, and the editor asks again and again (a
 // press on no button, a button held down): a query with nothing new to report then waits this
 // long for the desktop's next event, so a held button does not spin a core.
-constexpr int held_button_wait_ms = 10;
+constexpr int HELD_BUTTON_WAIT_MS = 10;
 
 void use_default_shape() {
   driver.hot_x = driver.hot_y = 0;
-  std::memcpy(driver.masks, default_cursor_masks, sizeof driver.masks);
+  std::memcpy(driver.masks, DEFAULT_CURSOR_MASKS, sizeof driver.masks);
 }
 
 void clamp_position() {
@@ -119,7 +119,7 @@ void mouse_query(int* buttons, int* x, int* y) {
   if (!change_unreported) {
     const bool held = attached && (device_buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0;
     if (held) present_if_changed();
-    pump_backend_events(held ? held_button_wait_ms : 0, true);
+    pump_backend_events(held ? HELD_BUTTON_WAIT_MS : 0, true);
   }
   change_unreported = false;
   const int pressed = attached && !quit_requested() ? device_buttons | presses_unreported : 0;

@@ -11,7 +11,7 @@ void nosound() { current_backend().tone(0); }
 namespace {
 // Shorter than a refresh, so that what was drawn just before a delay, in a refresh that had
 // already been presented, is shown in the next one and not only after the delay.
-constexpr uint64_t show_check_ms = 10;
+constexpr uint64_t SHOW_CHECK_MS = 10;
 }  // namespace
 
 // Keys typed meanwhile still reach the buffer, as the keyboard interrupt kept filling it during
@@ -20,7 +20,7 @@ void delay(unsigned milliseconds) {
   const uint64_t end = current_backend().clock_ms() + milliseconds;
   present_if_changed();
   for (uint64_t now = current_backend().clock_ms(); now < end; now = current_backend().clock_ms()) {
-    pump_backend_events(static_cast<int>(std::min(end - now, show_check_ms)), false);
+    pump_backend_events(static_cast<int>(std::min(end - now, SHOW_CHECK_MS)), false);
     present_if_changed();
   }
 }

@@ -16,7 +16,7 @@ constexpr Make_Boton command_button(int16_t up, int16_t left, int16_t down, int1
   return {up, left, down, right, 253, 255, 254, bevel, 1, 0, static_cast<unsigned char>(scan_code)};
 }
 
-constexpr std::array<Make_Boton, 10> button_table = {{
+constexpr std::array<Make_Boton, 10> BUTTON_TABLE = {{
     command_button(30, 575, 90, 635, 5, SC_ALT_W),       // 1 Windows catalog
     command_button(30, 515, 90, 575, 5, SC_ALT_D),       // 2 DOS catalog
     command_button(30, 385, 58, 445, 3, SC_CTRL_LEFT),   // 3 previous category
@@ -48,7 +48,7 @@ constexpr layout_step vertical_text(int x, int y, int size, int color, const cha
 constexpr const char* title =
     CP437("  Utilidad de introdución de datos para ZEFRAL        Kolmi 2026");
 
-constexpr std::array<layout_step, 6> static_frames = {{
+constexpr std::array<layout_step, 6> STATIC_FRAMES = {{
     panel(1, 1, 479, 639, 253, 255, 254, 2, 2),  // background
     panel(5, 5, 25, 635, 240, 254, 255, 2, 2),   // title bar
     text(10, 7, 5, 255, title),
@@ -77,7 +77,7 @@ constexpr const char* installation_label_1 = "Tipos de";
 constexpr const char* installation_label_2 = CP437("instalación");
 
 // Each caption is drawn twice, the second pass offset by a pixel as its shadow.
-constexpr std::array<layout_step, 54> captions_and_frames = {{
+constexpr std::array<layout_step, 54> CAPTIONS_AND_FRAMES = {{
     text(5, 452, 6, 241, mark_after_four_spaces),
     text(6, 453, 6, 0, mark_after_four_spaces),
     text(5, 450, 6, 255, exit_caption),
@@ -146,7 +146,7 @@ constexpr message_panel message(const char* first_line, const char* second_line)
 }
 
 constexpr int FIRST_PANEL = 100;
-constexpr std::array<message_panel, 14> message_panels = {{
+constexpr std::array<message_panel, 14> MESSAGE_PANELS = {{
     message(CP437("     Error en asignación"), "   de memoria CONVENCIONAL"),
     message(CP437("   Error en asignación"), "     de memoria XMS"),
     message("   Error  cargando ICONOS", "   y punteros de RATON..."),
@@ -167,16 +167,16 @@ constexpr std::array<message_panel, 14> message_panels = {{
 
 }  // namespace
 
-std::span<const Make_Boton> layout_button_table() { return button_table; }
+std::span<const Make_Boton> layout_button_table() { return BUTTON_TABLE; }
 
 message_panel layout_message_panel(const char* first_line, const char* second_line) {
   return message(first_line, second_line);
 }
 
 std::span<const layout_step> layout_steps(int mode) {
-  if (mode == 1) return static_frames;
-  if (mode == 2) return captions_and_frames;
-  if (mode >= FIRST_PANEL && mode < FIRST_PANEL + static_cast<int>(message_panels.size()))
-    return message_panels[static_cast<std::size_t>(mode - FIRST_PANEL)];
+  if (mode == 1) return STATIC_FRAMES;
+  if (mode == 2) return CAPTIONS_AND_FRAMES;
+  if (mode >= FIRST_PANEL && mode < FIRST_PANEL + static_cast<int>(MESSAGE_PANELS.size()))
+    return MESSAGE_PANELS[static_cast<std::size_t>(mode - FIRST_PANEL)];
   return {};
 }

@@ -21,28 +21,28 @@ struct bevel_vertex {
 };
 using bevel_polygon = std::array<bevel_vertex, 7>;  // the seventh vertex closes the polygon
 
-constexpr bevel_polygon top_left_bevel = {{{false, false, false, false},
+constexpr bevel_polygon TOP_LEFT_BEVEL = {{{false, false, false, false},
                                            {true, false, false, false},
                                            {true, true, false, true},
                                            {false, true, false, true},
                                            {false, true, true, true},
                                            {false, false, true, false},
                                            {false, false, false, false}}};
-constexpr bevel_polygon bottom_right_bevel = {{{true, false, false, false},
+constexpr bevel_polygon BOTTOM_RIGHT_BEVEL = {{{true, false, false, false},
                                                {true, false, true, false},
                                                {false, false, true, false},
                                                {false, true, true, true},
                                                {true, true, true, true},
                                                {true, true, false, true},
                                                {true, false, false, false}}};
-constexpr bevel_polygon top_right_bevel = {{{false, false, false, false},
+constexpr bevel_polygon TOP_RIGHT_BEVEL = {{{false, false, false, false},
                                             {true, false, false, false},
                                             {true, false, true, false},
                                             {true, true, true, true},
                                             {true, true, false, true},
                                             {false, true, false, true},
                                             {false, false, false, false}}};
-constexpr bevel_polygon bottom_left_bevel = {{{false, true, false, true},
+constexpr bevel_polygon BOTTOM_LEFT_BEVEL = {{{false, true, false, true},
                                               {false, true, true, true},
                                               {true, true, true, true},
                                               {true, false, true, false},
@@ -55,10 +55,10 @@ constexpr bool mirrored(const Make_Boton& b) {
   return b.Pb == 2;
 }
 const bevel_polygon& first_bevel(const Make_Boton& b) {
-  return mirrored(b) ? top_right_bevel : top_left_bevel;
+  return mirrored(b) ? TOP_RIGHT_BEVEL : TOP_LEFT_BEVEL;
 }
 const bevel_polygon& second_bevel(const Make_Boton& b) {
-  return mirrored(b) ? bottom_left_bevel : bottom_right_bevel;
+  return mirrored(b) ? BOTTOM_LEFT_BEVEL : BOTTOM_RIGHT_BEVEL;
 }
 
 void draw_bevel(const bevel_polygon& bevel, const Make_Boton& b, int color) {

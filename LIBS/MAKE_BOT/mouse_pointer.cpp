@@ -35,7 +35,7 @@ constexpr int MICKEYS_PER_8_PIXELS_Y = 11;
 // The mask pointer: an arrow at the top left with a small framed symbol below it. Row by row,
 // bit 15 the leftmost pixel; the screen (AND) mask first, then the cursor (XOR) mask.
 // clang-format off
-constexpr uint16_t mask_pointer_shape[32] = {
+constexpr uint16_t MASK_POINTER_SHAPE[32] = {
     0x007F, 0x00FF, 0x01FF, 0x01FF, 0x00FF, 0x007F, 0x18FF, 0x800F,
     0x8083, 0x8001, 0xF810, 0x8810, 0x8811, 0x8003, 0x8007, 0x800F,
     0x0000, 0x7E00, 0x7C00, 0x7C00, 0x7E00, 0x6700, 0x0200, 0x0000,
@@ -104,7 +104,7 @@ void Anclar_Raton() {
 
 void Carga_Puntero() {
   if (PunteroRaton != MASK_POINTER) return;
-  for (int i = 0; i < 32; ++i) dir_raton[i] = mask_pointer_shape[i];
+  for (int i = 0; i < 32; ++i) dir_raton[i] = MASK_POINTER_SHAPE[i];
 }
 
 int Carga_Puntero_Animado() {

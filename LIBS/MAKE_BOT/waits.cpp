@@ -19,7 +19,7 @@ constexpr unsigned char TRANSPARENT_POINTER_PIXEL = GRIS_CLARO;
 
 // The frame painted at each step of the animation, steps 1 to 13; the pointer swells to its
 // fourth frame and shrinks back as it travels, one step per movement.
-constexpr std::array<int, 13> frame_of_step = {1, 1, 2, 2, 3, 3, 4, 4, 4, 3, 3, 2, 2};
+constexpr std::array<int, 13> FRAME_OF_STEP = {1, 1, 2, 2, 3, 3, 4, 4, 4, 3, 3, 2, 2};
 constexpr int LAST_STEP = 14;  // turns back into step 1
 
 const unsigned char* frame_buffer(int frame) {
@@ -82,7 +82,7 @@ int Espera_Tecla_o_Raton() {
         y_raton = static_cast<int16_t>(y);
         if (draws_pointer) save_under_pointer();
         if (Vez_Raton == LAST_STEP) Vez_Raton = 1;
-        const int frame = frame_of_step[static_cast<std::size_t>(Vez_Raton - 1)];
+        const int frame = FRAME_OF_STEP[static_cast<std::size_t>(Vez_Raton - 1)];
         ++Vez_Raton;
         if (draws_pointer) paint_frame(frame_buffer(frame));
       }

@@ -18,8 +18,8 @@
 namespace headless {
 namespace {
 
-constexpr uint64_t us_per_second = 1000000;
-constexpr uint64_t refreshes_per_second = 60;
+constexpr uint64_t US_PER_SECOND = 1000000;
+constexpr uint64_t REFRESHES_PER_SECOND = 60;
 
 struct state {
   std::deque<step> script;
@@ -90,8 +90,8 @@ void pump_events(int timeout_ms) {
 
 void wait_refresh() {
   record_open_refresh();
-  const uint64_t next_refresh = the.clock_us * refreshes_per_second / us_per_second + 1;
-  the.clock_us = (next_refresh * us_per_second + refreshes_per_second - 1) / refreshes_per_second;
+  const uint64_t next_refresh = the.clock_us * REFRESHES_PER_SECOND / US_PER_SECOND + 1;
+  the.clock_us = (next_refresh * US_PER_SECOND + REFRESHES_PER_SECOND - 1) / REFRESHES_PER_SECOND;
   the.refresh_open = true;
 }
 
@@ -99,7 +99,7 @@ uint64_t clock() { return the.clock_us / 1000; }
 
 void tone(unsigned hz) { the.tones.push_back({clock(), hz}); }
 
-constexpr backend headless_backend{"headless", start, stop, present, pump_events, wait_refresh, clock, tone};
+constexpr backend HEADLESS_BACKEND{"headless", start, stop, present, pump_events, wait_refresh, clock, tone};
 
 }  // namespace
 
@@ -113,10 +113,10 @@ void append_steps(std::vector<step> steps) {
   }
 }
 
-const backend& back_end() { return headless_backend; }
+const backend& back_end() { return HEADLESS_BACKEND; }
 
 void reset() {
-  use_backend(headless_backend);
+  use_backend(HEADLESS_BACKEND);
   the = state{};
   reset_graphics_devices();
   reset_palette_device();

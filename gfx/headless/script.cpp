@@ -19,7 +19,7 @@ struct modifier_name {
   std::string_view name;
   uint8_t bit;
 };
-constexpr modifier_name modifier_names[] = {
+constexpr modifier_name MODIFIER_NAMES[] = {
     {"shift", mod_shift}, {"ctrl", mod_ctrl}, {"alt", mod_alt}, {"num_lock", mod_num_lock}, {"numlock", mod_num_lock},
 };
 
@@ -27,7 +27,7 @@ struct button_name {
   std::string_view name;
   int bit;
 };
-constexpr button_name button_names[] = {
+constexpr button_name BUTTON_NAMES[] = {
     {"left", MOUSE_LEFT_BUTTON}, {"right", MOUSE_RIGHT_BUTTON}, {"middle", MOUSE_MIDDLE_BUTTON},
 };
 
@@ -64,7 +64,7 @@ bool parse_key(std::string_view word, key_press& press, std::string* error) {
   for (auto plus = word.find('+'); plus != std::string_view::npos && plus + 1 < word.size(); plus = word.find('+')) {
     const std::string_view modifier = word.substr(0, plus);
     bool known = false;
-    for (const modifier_name& m : modifier_names)
+    for (const modifier_name& m : MODIFIER_NAMES)
       if (m.name == modifier) {
         press.modifiers |= m.bit;
         known = true;
@@ -95,7 +95,7 @@ bool parse_point(std::string_view rest, int& x, int& y, std::string* error) {
 
 bool parse_button(std::string_view rest, int& bit, std::string* error) {
   const std::string_view word = next_word(rest);
-  for (const button_name& b : button_names)
+  for (const button_name& b : BUTTON_NAMES)
     if (b.name == word && trimmed(rest).empty()) {
       bit = b.bit;
       return true;

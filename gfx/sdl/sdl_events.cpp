@@ -18,7 +18,7 @@ struct named_key {
 };
 
 // Keys that mean the same on every layout.
-constexpr named_key named_keys[] = {
+constexpr named_key NAMED_KEYS[] = {
     {SDLK_ESCAPE, desktop_key::escape},       {SDLK_TAB, desktop_key::tab},
     {SDLK_BACKSPACE, desktop_key::backspace}, {SDLK_RETURN, desktop_key::enter},
     {SDLK_SPACE, desktop_key::space},         {SDLK_UP, desktop_key::up},
@@ -51,7 +51,7 @@ struct placed_key {
 
 // The punctuation keys, by the sign a layout puts on the key or else by the key's place on a US
 // keyboard (Alt+ñ on a Spanish layout is Alt+; there).
-constexpr placed_key punctuation_keys[] = {
+constexpr placed_key PUNCTUATION_KEYS[] = {
     {SDLK_MINUS, SDL_SCANCODE_MINUS, desktop_key::minus},
     {SDLK_EQUALS, SDL_SCANCODE_EQUALS, desktop_key::equals},
     {SDLK_LEFTBRACKET, SDL_SCANCODE_LEFTBRACKET, desktop_key::left_bracket},
@@ -84,7 +84,7 @@ desktop_key digit_at_place(SDL_Scancode place) {
 // Greek, the ñ of a Spanish layout): Alt+S still answers there.
 desktop_key key_at_place(SDL_Scancode place) {
   if (place >= SDL_SCANCODE_A && place <= SDL_SCANCODE_Z) return letter(place - SDL_SCANCODE_A);
-  for (const placed_key& punctuation : punctuation_keys)
+  for (const placed_key& punctuation : PUNCTUATION_KEYS)
     if (punctuation.place == place) return punctuation.key;
   return desktop_key::other;
 }
@@ -144,13 +144,13 @@ void handle_window_event(const SDL_WindowEvent& window) {
 }  // namespace
 
 desktop_key sdl_desktop_key(const SDL_Keysym& keysym) {
-  for (const named_key& named : named_keys)
+  for (const named_key& named : NAMED_KEYS)
     if (named.keycode == keysym.sym) return named.key;
   if (keysym.sym >= SDLK_a && keysym.sym <= SDLK_z) return letter(keysym.sym - SDLK_a);
   if (keysym.sym >= SDLK_0 && keysym.sym <= SDLK_9) return digit(keysym.sym - SDLK_0);
   if (const desktop_key top_row = digit_at_place(keysym.scancode); top_row != desktop_key::none)
     return top_row;
-  for (const placed_key& punctuation : punctuation_keys)
+  for (const placed_key& punctuation : PUNCTUATION_KEYS)
     if (punctuation.keycode == keysym.sym) return punctuation.key;
   return key_at_place(keysym.scancode);
 }

@@ -14,24 +14,24 @@ namespace {
 
 // Vertical zones of the font, in Hershey units.
 constexpr double in_hershey_units(int quarter_units) {
-  return static_cast<double>(quarter_units) / font_glyphs::units_per_hershey_unit;
+  return static_cast<double>(quarter_units) / font_glyphs::UNITS_PER_HERSHEY_UNIT;
 }
-constexpr double cap_top = in_hershey_units(font_glyphs::cap_top);
-constexpr double x_height_top = in_hershey_units(font_glyphs::x_height_top);
-constexpr double baseline = in_hershey_units(font_glyphs::baseline);
-constexpr double descender = in_hershey_units(font_glyphs::row_bottom);
+constexpr double CAP_TOP = in_hershey_units(font_glyphs::CAP_TOP);
+constexpr double X_HEIGHT_TOP = in_hershey_units(font_glyphs::X_HEIGHT_TOP);
+constexpr double BASELINE = in_hershey_units(font_glyphs::BASELINE);
+constexpr double DESCENDER = in_hershey_units(font_glyphs::ROW_BOTTOM);
 // Accented capitals are shortened to this top so that their accent fits inside the character
 // row above them, as the text rows of the screen leave no room above a line.
-constexpr double accented_cap_top = -7;
+constexpr double ACCENTED_CAP_TOP = -7;
 // Where accents stand: over capitals and over small letters.
-constexpr double cap_accent_top = in_hershey_units(font_glyphs::row_top);
-constexpr double cap_accent_bottom = -12;
-constexpr double small_accent_top = -14;
-constexpr double small_accent_bottom = -11;
+constexpr double CAP_ACCENT_TOP = in_hershey_units(font_glyphs::ROW_TOP);
+constexpr double CAP_ACCENT_BOTTOM = -12;
+constexpr double SMALL_ACCENT_TOP = -14;
+constexpr double SMALL_ACCENT_BOTTOM = -11;
 
 // Turning a capital-high sign about this height puts it from the x-height to the descender line,
 // where the Spanish opening marks stand.
-constexpr double upside_down_axis = (cap_top + descender) / 2;
+constexpr double UPSIDE_DOWN_AXIS = (CAP_TOP + DESCENDER) / 2;
 
 enum class accent { acute, grave, circumflex, diaeresis, tilde, ring };
 
@@ -70,13 +70,13 @@ class composer {
   // A letter with an accent above it; capitals are shortened to make room.
   glyph accented(char base, accent a) const {
     glyph g = letter_without_dot(base);
-    double top = small_accent_top;
-    double bottom = small_accent_bottom;
+    double top = SMALL_ACCENT_TOP;
+    double bottom = SMALL_ACCENT_BOTTOM;
     if (is_capital(base)) {
-      const double factor = (baseline - accented_cap_top) / (baseline - cap_top);
-      g = scaled(g, 1, factor, {0, baseline});
-      top = cap_accent_top;
-      bottom = cap_accent_bottom;
+      const double factor = (BASELINE - ACCENTED_CAP_TOP) / (BASELINE - CAP_TOP);
+      g = scaled(g, 1, factor, {0, BASELINE});
+      top = CAP_ACCENT_TOP;
+      bottom = CAP_ACCENT_BOTTOM;
     }
     const double centre = std::round((g.ink_left() + g.ink_right()) / 2);
     auto strokes = accent_strokes(a);
@@ -89,7 +89,7 @@ class composer {
   glyph with_cedilla(char base) const {
     glyph g = latin(base);
     const double centre = std::round((g.ink_left() + g.ink_right()) / 2);
-    g.strokes.push_back({{centre, baseline},
+    g.strokes.push_back({{centre, BASELINE},
                          {centre, 12},
                          {centre + 2.5, 13},
                          {centre + 1.5, 15.5},
@@ -99,7 +99,7 @@ class composer {
 
   // A small letter raised over a bar, as the ordinal signs are written.
   glyph ordinal(char base) const {
-    glyph g = moved(scaled(latin(base), 0.8, 0.7, {0, baseline}), 0, -12);
+    glyph g = moved(scaled(latin(base), 0.8, 0.7, {0, BASELINE}), 0, -12);
     const double lo = g.ink_left();
     const double hi = g.ink_right();
     g.strokes.push_back({{lo, 1.5}, {hi, 1.5}});
@@ -110,18 +110,18 @@ class composer {
   // digits of the fractions.
   glyph superscript(char c, double factor_x, double factor_y, double bottom) const {
     glyph g = latin(c);
-    g = scaled(g, factor_x, factor_y, {0, baseline});
-    return moved(g, 0, bottom - baseline);
+    g = scaled(g, factor_x, factor_y, {0, BASELINE});
+    return moved(g, 0, bottom - BASELINE);
   }
 
   // One over the denominator, the digits small on either side of a slanted stroke.
   glyph fraction(char denominator) const {
     glyph one = superscript('1', 0.45, 0.45, -3);
-    glyph lower = superscript(denominator, 0.45, 0.45, baseline);
+    glyph lower = superscript(denominator, 0.45, 0.45, BASELINE);
     one = moved(one, -5, 0);
     lower = moved(lower, 5, 0);
     glyph g = merged(one, lower);
-    g.strokes.push_back({{5, cap_top}, {-5, baseline}});
+    g.strokes.push_back({{5, CAP_TOP}, {-5, BASELINE}});
     g.left = -11;
     g.right = 11;
     return g;
@@ -142,7 +142,7 @@ class composer {
     std::vector<stroke> kept;
     for (const auto& s : g.strokes) {
       bool above_x_height = true;
-      for (const auto& p : s) above_x_height = above_x_height && p.y < x_height_top;
+      for (const auto& p : s) above_x_height = above_x_height && p.y < X_HEIGHT_TOP;
       if (!above_x_height) kept.push_back(s);
     }
     g.strokes = kept;
@@ -223,8 +223,8 @@ const recipe recipes[] = {
        return g;
      }},
     {158, [](const composer& c) {  // ₧: P followed by a small t
-       glyph p = scaled(c.latin('P'), 0.8, 1, {0, baseline});
-       glyph t = moved(scaled(c.latin('t'), 0.7, 0.8, {0, baseline}), 10, 0);
+       glyph p = scaled(c.latin('P'), 0.8, 1, {0, BASELINE});
+       glyph t = moved(scaled(c.latin('t'), 0.7, 0.8, {0, BASELINE}), 10, 0);
        glyph g = merged(p, t);
        g.right = 15;
        return g;
@@ -242,7 +242,7 @@ const recipe recipes[] = {
     {165, [](const composer& c) { return c.accented('N', accent::tilde); }},  // Ñ
     {166, [](const composer& c) { return c.ordinal('a'); }},                  // ª
     {167, [](const composer& c) { return c.ordinal('o'); }},                  // º
-    {168, [](const composer& c) { return turned_half(c.latin('?'), upside_down_axis); }},  // ¿
+    {168, [](const composer& c) { return turned_half(c.latin('?'), UPSIDE_DOWN_AXIS); }},  // ¿
     {169, [](const composer&) {  // ⌐
        return from_strokes(-9, 9, {{{-7, 5}, {-7, 1}, {7, 1}}});
      }},
@@ -251,7 +251,7 @@ const recipe recipes[] = {
      }},
     {171, [](const composer& c) { return c.fraction('2'); }},                 // ½
     {172, [](const composer& c) { return c.fraction('4'); }},                 // ¼
-    {173, [](const composer& c) { return turned_half(c.latin('!'), upside_down_axis); }},  // ¡
+    {173, [](const composer& c) { return turned_half(c.latin('!'), UPSIDE_DOWN_AXIS); }},  // ¡
     {174, [](const composer&) { return chevrons(true); }},                    // «
     {175, [](const composer&) { return chevrons(false); }},                   // »
     {224, [](const composer& c) { return c.greek('a'); }},  // α
@@ -308,8 +308,8 @@ const recipe recipes[] = {
 glyph fitted_to_row(const glyph& g) {
   const double top = g.ink_top();
   const double bottom = g.ink_bottom();
-  const double fitted_top = std::max(top, cap_accent_top);
-  const double fitted_bottom = std::min(bottom, descender);
+  const double fitted_top = std::max(top, CAP_ACCENT_TOP);
+  const double fitted_bottom = std::min(bottom, DESCENDER);
   if (fitted_top == top && fitted_bottom == bottom) return g;
   glyph out = scaled(g, 1, (fitted_bottom - fitted_top) / (bottom - top), {0, top});
   return moved(out, 0, fitted_top - top);
@@ -363,7 +363,7 @@ glyph with_square_dots(glyph g, double half_width = 1.4) {
     }
     // The Hershey full stop and the colon's lower dot float above the baseline; they sit on it.
     const extent e = extent_of(s);
-    const auto dot = square_dot((e.lo_x + e.hi_x) / 2, e.hi_y > 0 ? baseline : e.hi_y, half_width);
+    const auto dot = square_dot((e.lo_x + e.hi_x) / 2, e.hi_y > 0 ? BASELINE : e.hi_y, half_width);
     out.insert(out.end(), dot.begin(), dot.end());
   }
   g.strokes = out;
@@ -402,8 +402,8 @@ hershey_sources with_legible_latin(hershey_sources sources) {
   for (char c : {'!', '?'}) at(c) = with_dot_under_stem(at(c));
   for (char c : {'i', 'j'}) at(c) = with_point_dot(at(c));
   auto comma = [](double centre_x) {
-    auto strokes = square_dot(centre_x, baseline);
-    strokes.push_back({{centre_x + 1.4, baseline}, {centre_x - 1.4, baseline + 4}});
+    auto strokes = square_dot(centre_x, BASELINE);
+    strokes.push_back({{centre_x + 1.4, BASELINE}, {centre_x - 1.4, BASELINE + 4}});
     return strokes;
   };
   // The Hershey tilde is a doubled stroke with hooked ends, which fills into a blot at the

@@ -11,7 +11,7 @@ namespace font_builder {
 namespace {
 
 // Coordinates are letters relative to 'R'; " R" lifts the pen.
-constexpr int coordinate_origin = 'R';
+constexpr int COORDINATE_ORIGIN = 'R';
 
 double extreme(const glyph& g, bool want_x, bool want_max) {
   double best =
@@ -36,8 +36,8 @@ glyph parse_record(const std::string& record, const std::string& where) {
   if (vertex_count < 1 || data.size() < static_cast<std::size_t>(2 * vertex_count))
     throw std::runtime_error(where + ": glyph data shorter than its vertex count");
   glyph g;
-  g.left = data[0] - coordinate_origin;
-  g.right = data[1] - coordinate_origin;
+  g.left = data[0] - COORDINATE_ORIGIN;
+  g.right = data[1] - COORDINATE_ORIGIN;
   stroke current;
   for (int i = 1; i < vertex_count; ++i) {
     const char cx = data[2 * i];
@@ -48,7 +48,7 @@ glyph parse_record(const std::string& record, const std::string& where) {
       continue;
     }
     current.push_back(
-        {static_cast<double>(cx - coordinate_origin), static_cast<double>(cy - coordinate_origin)});
+        {static_cast<double>(cx - COORDINATE_ORIGIN), static_cast<double>(cy - COORDINATE_ORIGIN)});
   }
   if (!current.empty()) g.strokes.push_back(current);
   return g;

@@ -17,7 +17,7 @@ namespace {
 using font_builder::code_page_glyphs;
 
 int quarter_units(double v) {
-  return static_cast<int>(std::lround(v * font_glyphs::units_per_hershey_unit));
+  return static_cast<int>(std::lround(v * font_glyphs::UNITS_PER_HERSHEY_UNIT));
 }
 
 std::string table_source(const code_page_glyphs& glyphs) {
@@ -39,7 +39,7 @@ std::string table_source(const code_page_glyphs& glyphs) {
     const int first = next;
     bool first_stroke = true;
     for (const auto& s : g.strokes) {
-      if (!first_stroke) emit(font_glyphs::pen_up, font_glyphs::pen_up);
+      if (!first_stroke) emit(font_glyphs::PEN_UP, font_glyphs::PEN_UP);
       first_stroke = false;
       for (const auto& p : s) emit(quarter_units(p.x), quarter_units(p.y));
     }

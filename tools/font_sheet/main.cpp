@@ -16,13 +16,13 @@ namespace {
 
 // Palette indices of the sheet and their colours.
 enum sheet_color : uint8_t { paper = 0, grid = 1, label = 2, glyph_ink = 3 };
-constexpr uint8_t sheet_rgb[][3] = {{248, 246, 238}, {214, 210, 196}, {40, 90, 170}, {20, 20, 28}};
+constexpr uint8_t SHEET_RGB[][3] = {{248, 246, 238}, {214, 210, 196}, {40, 90, 170}, {20, 20, 28}};
 
-constexpr int first_code = 32;
-constexpr int last_code = 254;
-constexpr int columns = 16;
-constexpr int rows = (last_code - first_code + columns) / columns;
-constexpr int sizes[] = {4, 5, 6};
+constexpr int FIRST_CODE = 32;
+constexpr int LAST_CODE = 254;
+constexpr int COLUMNS = 16;
+constexpr int ROWS = (LAST_CODE - FIRST_CODE + COLUMNS) / COLUMNS;
+constexpr int SIZES[] = {4, 5, 6};
 
 // The sheet is three tiles wide, one a size, and two high: horizontal text above, turned text
 // below. Each tile is drawn on the screen and copied off it, as high as its grid.
@@ -92,7 +92,7 @@ extent draw_grid(int left, int top, int size, int direction) {
   settextstyle(SMALL_FONT, direction, size);
   const int row_height = textheight("M");
   int widest = 0;
-  for (int code = first_code; code <= last_code; ++code) {
+  for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
     const char text[2] = {static_cast<char>(code), '\0'};
     widest = std::max(widest, textwidth(text));
   }
@@ -102,30 +102,30 @@ extent draw_grid(int left, int top, int size, int direction) {
   const int grid_left = left + 26;
   const int grid_top = top + 28;
   label_text(left, top, "Size " + std::to_string(size) + (turned ? ", turned a quarter turn" : ", horizontal"));
-  for (int column = 0; column < columns; ++column) {
+  for (int column = 0; column < COLUMNS; ++column) {
     char hex[4];
     std::snprintf(hex, sizeof hex, "%X", column);
     label_text(grid_left + column * cell_w + 2, top + 14, hex);
   }
   setcolor(grid);
-  for (int r = 0; r <= rows; ++r)
-    line(grid_left, grid_top + r * cell_h, grid_left + columns * cell_w, grid_top + r * cell_h);
-  for (int c = 0; c <= columns; ++c)
-    line(grid_left + c * cell_w, grid_top, grid_left + c * cell_w, grid_top + rows * cell_h);
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r <= ROWS; ++r)
+    line(grid_left, grid_top + r * cell_h, grid_left + COLUMNS * cell_w, grid_top + r * cell_h);
+  for (int c = 0; c <= COLUMNS; ++c)
+    line(grid_left + c * cell_w, grid_top, grid_left + c * cell_w, grid_top + ROWS * cell_h);
+  for (int r = 0; r < ROWS; ++r) {
     char hex[4];
-    std::snprintf(hex, sizeof hex, "%Xx", (first_code / columns) + r);
+    std::snprintf(hex, sizeof hex, "%Xx", (FIRST_CODE / COLUMNS) + r);
     label_text(left, grid_top + r * cell_h + (cell_h - 11) / 2, hex);
   }
   setcolor(glyph_ink);
   settextstyle(SMALL_FONT, direction, size);
-  for (int code = first_code; code <= last_code; ++code) {
-    const int r = (code - first_code) / columns;
-    const int c = code % columns;
+  for (int code = FIRST_CODE; code <= LAST_CODE; ++code) {
+    const int r = (code - FIRST_CODE) / COLUMNS;
+    const int c = code % COLUMNS;
     const char text[2] = {static_cast<char>(code), '\0'};
     outtextxy(grid_left + c * cell_w + 3, grid_top + r * cell_h + 2, text);
   }
-  return {grid_left + columns * cell_w + 16, grid_top + rows * cell_h + 12};
+  return {grid_left + COLUMNS * cell_w + 16, grid_top + ROWS * cell_h + 12};
 }
 
 bool write_png(const std::string& path, const canvas& sheet) {
@@ -141,9 +141,9 @@ bool write_png(const std::string& path, const canvas& sheet) {
   png_init_io(png, file);
   png_set_IHDR(png, info, static_cast<png_uint_32>(sheet.width), static_cast<png_uint_32>(sheet.height), 8,
                PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color palette[std::size(sheet_rgb)];
-  for (std::size_t i = 0; i < std::size(sheet_rgb); ++i) palette[i] = {sheet_rgb[i][0], sheet_rgb[i][1], sheet_rgb[i][2]};
-  png_set_PLTE(png, info, palette, static_cast<int>(std::size(sheet_rgb)));
+  png_color palette[std::size(SHEET_RGB)];
+  for (std::size_t i = 0; i < std::size(SHEET_RGB); ++i) palette[i] = {SHEET_RGB[i][0], SHEET_RGB[i][1], SHEET_RGB[i][2]};
+  png_set_PLTE(png, info, palette, static_cast<int>(std::size(SHEET_RGB)));
   png_write_info(png, info);
   for (int y = 0; y < sheet.height; ++y)
     png_write_row(png, const_cast<png_bytep>(&sheet.index[static_cast<std::size_t>(y * sheet.width)]));
@@ -170,7 +170,7 @@ int main(int argc, char** argv) {
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 3; ++c) {
       cleardevice();
-      tiles[r][c] = copied_screen(draw_grid(8, 8, sizes[c], r == 0 ? HORIZ_DIR : VERT_DIR));
+      tiles[r][c] = copied_screen(draw_grid(8, 8, SIZES[c], r == 0 ? HORIZ_DIR : VERT_DIR));
     }
   closegraph();
   if (!write_png(argv[1], sheet_of(tiles))) {

@@ -29,7 +29,7 @@ constexpr sheet_area icon_area(const char* art, int icon) {
   return {art, icon_left(icon), icon_top(icon), ICON_SIDE, ICON_SIDE, false};
 }
 
-constexpr std::array areas = {
+constexpr std::array AREAS = {
     icon_area("icons/00_games.txt", 0),
     icon_area("icons/01_music.txt", 1),
     icon_area("icons/02_word_processing.txt", 2),
@@ -61,7 +61,7 @@ constexpr std::array areas = {
 indexed_picture assemble_sheet(const std::filesystem::path& assets, const palette_file& palette) {
   indexed_picture sheet{SHEET_WIDTH, SHEET_HEIGHT,
                         std::vector<uint8_t>(SHEET_WIDTH * SHEET_HEIGHT, SHEET_BACKGROUND)};
-  for (const sheet_area& area : areas) {
+  for (const sheet_area& area : AREAS) {
     const indexed_picture art =
         read_pixel_grid(assets / area.art, palette, area.width, area.height);
     for (int y = 0; y < area.height; ++y)

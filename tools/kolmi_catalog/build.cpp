@@ -109,10 +109,10 @@ int digit_shown(uint8_t alt) {
 
 int digit_named(const std::string& name, std::size_t record) {
   if (name.empty()) return 0;
-  for (const install_method& method : install_methods)  // as the export writes them
+  for (const install_method& method : INSTALL_METHODS)  // as the export writes them
     if (name == method.name) return method.digit;
   std::string known;
-  for (const install_method& method : install_methods) {
+  for (const install_method& method : INSTALL_METHODS) {
     std::string lower = name, listed = method.name;
     for (std::string* text : {&lower, &listed})
       for (char& c : *text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -176,7 +176,7 @@ void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
   }
   if (const auto chosen = chosen_method(data, record, method_bits_given, alt)) {
     alt &= static_cast<uint8_t>(~INSTALL_METHOD_BITS);
-    for (const install_method& method : install_methods)
+    for (const install_method& method : INSTALL_METHODS)
       if (method.digit == *chosen) alt = static_cast<uint8_t>(alt | (1u << method.bit));
   }
   out.Alt_Install = decode_alt_install(alt);

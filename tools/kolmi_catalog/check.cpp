@@ -35,7 +35,7 @@ void check_methods(std::vector<finding>& out, int64_t index, const CD_FILE& reco
   if (method_bits_set(record.Alt_Install) <= 1) return;
   std::string names;
   const uint8_t byte = encode_alt_install(record.Alt_Install);
-  for (const install_method& method : install_methods)
+  for (const install_method& method : INSTALL_METHODS)
     if (byte & (1u << method.bit)) names += (names.empty() ? "" : ", ") + std::string(method.name);
   out.push_back({true, record_label(index) + "more than one installation method bit is set (" +
                            names + "); the editor shows " +

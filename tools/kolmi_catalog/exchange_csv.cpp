@@ -118,7 +118,7 @@ class csv_rows {
   bool quoted_ = false;
 };
 
-constexpr std::array<char, 3> separators = {',', ';', '\t'};
+constexpr std::array<char, 3> SEPARATORS = {',', ';', '\t'};
 
 std::vector<std::string> header_names(std::string_view text, char separator) {
   csv_rows rows(text, separator);
@@ -135,7 +135,7 @@ char found_separator(std::string_view text) {
   const std::size_t line_end = std::min(text.find_first_of("\r\n"), text.size());
   const std::string_view first_line = text.substr(0, line_end);
   std::string ignored;
-  for (const char separator : separators) {
+  for (const char separator : SEPARATORS) {
     try {
       const std::vector<std::string> names = header_names(first_line, separator);
       if (names.size() > 1 && table_reader::from_header(names, &ignored)) return separator;
@@ -144,7 +144,7 @@ char found_separator(std::string_view text) {
   }
   char most = ',';
   std::size_t most_count = 0;
-  for (const char separator : separators) {
+  for (const char separator : SEPARATORS) {
     const auto count =
         static_cast<std::size_t>(std::count(first_line.begin(), first_line.end(), separator));
     if (count > most_count) most = separator, most_count = count;

@@ -15,9 +15,9 @@ std::string as_on_screen(const std::string& utf8) {
   for (const char c : utf8) {
     const auto byte = static_cast<uint8_t>(c);
     if (byte == 127)
-      out += utf8_of(cp437_literal::house_glyph);
+      out += utf8_of(cp437_literal::HOUSE_GLYPH);
     else if (byte < 32)
-      out += utf8_of(cp437_literal::control_glyphs[byte]);
+      out += utf8_of(cp437_literal::CONTROL_GLYPHS[byte]);
     else
       out += c;
   }

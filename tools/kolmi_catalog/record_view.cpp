@@ -46,7 +46,7 @@ void append_field_utf8(std::string& out, const char* field, std::size_t width) {
 
 int method_bits_set(const Alt_Install_bits& bits) {
   int count = 0;
-  for (const install_method& method : install_methods)
+  for (const install_method& method : INSTALL_METHODS)
     count += (encode_alt_install(bits) >> method.bit) & 1;
   return count;
 }

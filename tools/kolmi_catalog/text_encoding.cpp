@@ -10,7 +10,7 @@ namespace {
 
 // Windows-1252's characters for the bytes 0x80 to 0x9F; 0 where it defines none. The other bytes
 // are those of ISO 8859-1, the first 256 characters of Unicode.
-constexpr char32_t cp1252_upper_controls[32] = {
+constexpr char32_t CP1252_UPPER_CONTROLS[32] = {
     U'€', 0,    U'‚', U'ƒ', U'„', U'…', U'†', U'‡', U'ˆ', U'‰', U'Š', U'‹', U'Œ', 0, U'Ž', 0,
     0,    U'‘', U'’', U'“', U'”', U'•', U'–', U'—', U'˜', U'™', U'š', U'›', U'œ', 0, U'ž', U'Ÿ',
 };
@@ -94,7 +94,7 @@ std::optional<std::string> text_as_utf8(std::string_view bytes, text_encoding en
     if (encoding == text_encoding::cp437) {
       c = cp437_to_unicode(byte);
     } else if (byte >= 0x80 && byte < 0xA0) {
-      c = cp1252_upper_controls[byte - 0x80];
+      c = CP1252_UPPER_CONTROLS[byte - 0x80];
       if (c == 0) {
         char code[8];
         std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(byte));

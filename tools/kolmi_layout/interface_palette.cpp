@@ -17,7 +17,7 @@ struct rgb8 {
 
 // Entries 240 to 255 of the icon file, in 8-bit values: the colour scheme of docs/palette.md,
 // kept equal to the built icon file by a test.
-constexpr rgb8 interface_colours[16] = {
+constexpr rgb8 INTERFACE_COLOURS[16] = {
     {0, 0, 0},        // 240 NEGRO: outlines, the title bar, the wells
     {224, 36, 36},    // 241 hot-key marks
     {72, 96, 168},    // 242 shadow of the column headings
@@ -73,9 +73,9 @@ dac_table built_in_interface_palette() {
   dac_table dac{};
   for (int i = 0; i < 16; ++i) {
     uint8_t* entry = &dac[static_cast<std::size_t>((FIRST_INTERFACE_ENTRY + i) * 3)];
-    entry[0] = to_dac(interface_colours[i].red);
-    entry[1] = to_dac(interface_colours[i].green);
-    entry[2] = to_dac(interface_colours[i].blue);
+    entry[0] = to_dac(INTERFACE_COLOURS[i].red);
+    entry[1] = to_dac(INTERFACE_COLOURS[i].green);
+    entry[2] = to_dac(INTERFACE_COLOURS[i].blue);
   }
   return dac;
 }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr char GROUP_MARKER = '\xAD';  // inverted exclamation mark in code page 437
 
-constexpr std::array<int, 16> groups = {1,   2,   100, 101, 102, 103, 104, 105,
+constexpr std::array<int, 16> GROUPS = {1,   2,   100, 101, 102, 103, 104, 105,
                                         106, 107, 108, 109, 110, 111, 112, 113};
 
 // Builds one file, remembering the first value that cannot be written.
@@ -116,7 +116,7 @@ std::string static_file(definition_writer& w) {
   w.line("* editor, one group per layout mode.");
   w.line("* &Left,Up,Right,Down,Cdf,Cb1,Cb2,Ab,Pb  (a '-' in Ab leaves the face unfilled)");
   w.line("* |x,y,font,size,direction,colour, text");
-  for (const int group : groups) {
+  for (const int group : GROUPS) {
     w.line("");
     w.line("* group " + std::to_string(group) + ": " + std::string(group_title(group)));
     w.marker(GROUP_MARKER);
@@ -129,7 +129,7 @@ std::string static_file(definition_writer& w) {
 }  // namespace
 
 std::span<const int> exported_groups() {
-  return groups;
+  return GROUPS;
 }
 
 std::optional<exported_layout> export_layout(std::string* error) {
