@@ -1,12 +1,13 @@
 // The program's icon: one picture at every size of the icon theme and as the window's icon,
 // the grey around the disc clear and the disc itself, its grey shine included, opaque.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/sdl/window_icon.h"
+#include "tests/support/png_file.h"
 
 namespace {
 
@@ -18,17 +19,11 @@ struct rgba_picture {
   uint32_t at(int x, int y) const { return argb[static_cast<std::size_t>(y * side + x)]; }
 };
 
+// A square picture, or none.
 rgba_picture read_rgba_png(const std::string& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
-  rgba_picture picture{static_cast<int>(image.width),
-                       std::vector<uint32_t>(std::size_t{image.width} * image.height)};
-  if (image.width != image.height ||
-      !png_image_finish_read(&image, nullptr, picture.argb.data(), 0, nullptr))
-    return {};
-  return picture;
+  test_support::argb_picture read = test_support::read_argb_png(path);
+  if (read.width != read.height) return {};
+  return {read.width, std::move(read.argb)};
 }
 
 TEST(DesktopIcon, EverySizeAndTheWindowsIconShowOnePicture) {

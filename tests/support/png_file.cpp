@@ -32,6 +32,17 @@ picture read_png(const std::string& path) {
   return result;
 }
 
+argb_picture read_argb_png(const std::string& path) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+  image.format = PNG_FORMAT_BGRA;  // little-endian 0xAARRGGBB words
+  argb_picture result{int(image.width), int(image.height),
+                      std::vector<uint32_t>(std::size_t{image.width} * image.height)};
+  if (!png_image_finish_read(&image, nullptr, result.argb.data(), 0, nullptr)) return {};
+  return result;
+}
+
 bool same_area(const picture& a, const picture& b, int left, int top, int right, int bottom) {
   if (a.width != b.width || a.height != b.height || a.empty()) return false;
   for (int y = top; y <= bottom; ++y) {

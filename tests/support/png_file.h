@@ -19,6 +19,15 @@ struct picture {
 // The picture in the file; empty, with a test failure added, when it cannot be read.
 picture read_png(const std::string& path);
 
+// A picture with its transparency: one 0xAARRGGBB word a pixel.
+struct argb_picture {
+  int width = 0, height = 0;
+  std::vector<uint32_t> argb;
+};
+
+// The picture in the file with its alpha; empty when it cannot be read.
+argb_picture read_argb_png(const std::string& path);
+
 // True when the two pictures have one size and agree on every pixel of the rectangle.
 bool same_area(const picture& a, const picture& b, int left, int top, int right, int bottom);
 
