@@ -1,3 +1,4 @@
+// Writing and checking the undo record of a catalog patch, byte for byte alike on every system.
 #include "gfx/catalog_undo_record.h"
 
 #include <algorithm>

@@ -79,13 +79,13 @@ consteval auto convert() {
 }
 
 template <fixed_utf8 Text>
-inline constexpr auto converted = convert<Text>();
+inline constexpr auto CONVERTED = convert<Text>();
 
 }  // namespace cp437_literal
 
 // A text written in the source in UTF-8, as the code page 437 bytes the program uses, made at
 // compile time: CP437("A Ñ A D I R") holds the byte 0xA5 for Ñ.
-#define CP437(text) (::cp437_literal::converted<text>.data())
+#define CP437(text) (::cp437_literal::CONVERTED<text>.data())
 
 // The Unicode character of a code page 437 byte; bytes below 32 stay control characters.
 char32_t cp437_to_unicode(uint8_t byte);

@@ -1,3 +1,4 @@
+// The user's data folder on Windows, under the folder the system gives for programs' data.
 #include <cstdlib>
 #include <string>
 

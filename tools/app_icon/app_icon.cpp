@@ -1,3 +1,4 @@
+// The desktop icon made from the art of the icon file, at every size the icon theme asks for.
 #include "tools/app_icon/app_icon.h"
 
 #include <algorithm>
