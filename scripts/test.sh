@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, then builds and runs every test twice: a normal build in build/ and one with the
-# address and undefined-behaviour sanitizers in build-asan/. When clang is there it also builds
+# Sets up, then builds and runs every test twice: a normal build in build/ (where the benchmarks
+# are built too, not run) and one with the address and undefined-behaviour sanitizers in
+# build-asan/. When clang is there it also builds
 # the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time. Then it builds
 # the Debian package in build-package/ and has lintian check it. Last it cross-builds the Windows
 # programs and runs their suites under Wine.
@@ -48,6 +49,18 @@ run_suite() {
   passed_total=$((passed_total + count_all - count_failed))
   failed_total=$((failed_total + count_failed))
   ((status == 0)) || failed=1
+}
+
+# The benchmarks are not tests and are not run here, but they are built, so that none of them
+# stops compiling unnoticed while the code under it changes.
+build_benchmarks() {
+  echo "=== build: the benchmarks (built, not run)"
+  if cmake --build "$root/build" -j "$jobs" --target benchmarks; then
+    summaries+=("benchmarks: built")
+  else
+    summaries+=("benchmarks: the build failed")
+    failed=1
+  fi
 }
 
 # Builds the fuzz targets and runs each for a bounded time over its corpus, when one exists.
@@ -140,6 +153,7 @@ run_windows() {
 }
 
 run_suite build
+build_benchmarks
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 run_suite build-asan -DKOLMI_SANITIZE=ON -DKOLMI_BENCH=OFF
 unset LSAN_OPTIONS
