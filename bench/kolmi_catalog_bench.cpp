@@ -131,10 +131,12 @@ void import_benchmark(benchmark::State& state, const std::string& format) {
   timed_against_io(state, input, catalog_bytes, [&] {
     const std::string text = read_bytes(input);
     std::string error;
-    const auto data = format == "json"  ? data_from_json(text, &error)
-                      : format == "csv" ? data_from_csv(text, &error)
-                                        : data_from_xlsx(text, &error);
-    const auto bytes = build_catalog(*data, {1, 1}, &error);
+    catalog_builder builder({1, 1});  // as the import command builds the records it reads
+    const read_options options{std::nullopt, "", &builder};
+    const auto data = format == "json"  ? data_from_json(text, &error, options)
+                      : format == "csv" ? data_from_csv(text, &error, options)
+                                        : data_from_xlsx(text, &error, options);
+    const auto bytes = builder.finish(*data, &error);
     write_bytes(reinterpret_cast<const char*>(bytes->data()), bytes->size());
   });
 }

@@ -18,9 +18,20 @@ struct build_error {
   std::string text;
 };
 
-std::string label(std::size_t record, const std::string& field) {
-  return "record " + std::to_string(record + 1) + ": " + field + ": ";
+std::string label(std::size_t record, std::string_view field) {
+  return "record " + std::to_string(record + 1) + ": " + std::string(field) + ": ";
 }
+
+// A text field's name for its refusal, spelled out only then: every text of every record is
+// checked against its field.
+struct text_field {
+  std::string_view name;
+  std::size_t line = 0;  // of Comentario, from 1
+  std::string label(std::size_t record) const {
+    return ::label(record, line == 0 ? std::string(name)
+                                     : std::string(name) + " line " + std::to_string(line));
+  }
+};
 
 // The code page 437 byte of each character of the Basic Multilingual Plane, 0 where it has none;
 // an import looks up every character of every text.
@@ -60,7 +71,7 @@ cp437_conversion cp437_of(const std::string& utf8) {
 }
 
 // The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
-std::string_view editor_text(std::size_t record, const std::string& field,
+std::string_view editor_text(std::size_t record, const text_field& field,
                              const cp437_conversion& converted, std::size_t limit) {
   char32_t refused = converted.missing;
   if (refused == 0) {
@@ -75,11 +86,11 @@ std::string_view editor_text(std::size_t record, const std::string& field,
   if (refused != 0) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
-    throw build_error{label(record, field) + "the character " + code +
+    throw build_error{field.label(record) + "the character " + code +
                       " cannot be typed into the editor (code page 437, no control characters)"};
   }
   if (converted.characters > limit)
-    throw build_error{label(record, field) + std::to_string(converted.characters) +
+    throw build_error{field.label(record) + std::to_string(converted.characters) +
                       " characters; the editor accepts " + std::to_string(limit)};
   return converted.text();
 }
@@ -88,7 +99,7 @@ std::string_view editor_text(std::size_t record, const std::string& field,
 // held them; a field that already says the same is not touched at all, so raw bytes survive,
 // even a damaged record's text that the editor could not have typed.
 template <std::size_t Width>
-void put_text(char (&field)[Width], std::size_t record, const std::string& name,
+void put_text(char (&field)[Width], std::size_t record, const text_field& name,
               const std::optional<std::string>& value, std::size_t limit) {
   if (!value) return;
   const std::string_view held(field, strnlen(field, Width));
@@ -189,48 +200,54 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
       throw build_error{label(record, "raw") + "must hold " + std::to_string(LSJ) + " bytes"};
     out = decode_record(data.raw->data());
   }
-  put_text(out.Nombre, record, "Nombre", data.Nombre, 26);
-  put_text(out.N_Install, record, "N_Install", data.N_Install, 8);
-  put_text(out.N_Exe, record, "N_Exe", data.N_Exe, 8);
-  put_text(out.Dir_P, record, "Dir_P", data.Dir_P, 40);
-  put_text(out.N_Img, record, "N_Img", data.N_Img, 8);
+  put_text(out.Nombre, record, {"Nombre"}, data.Nombre, 26);
+  put_text(out.N_Install, record, {"N_Install"}, data.N_Install, 8);
+  put_text(out.N_Exe, record, {"N_Exe"}, data.N_Exe, 8);
+  put_text(out.Dir_P, record, {"Dir_P"}, data.Dir_P, 40);
+  put_text(out.N_Img, record, {"N_Img"}, data.N_Img, 8);
   if (data.Comentario) {
     if (data.Comentario->size() > COMMENT_LINES)
       throw build_error{label(record, "Comentario") + "more than 32 lines"};
     for (std::size_t line = 0; line < data.Comentario->size(); ++line)
-      put_text(out.Comentario[line], record, "Comentario line " + std::to_string(line + 1),
+      put_text(out.Comentario[line], record, {"Comentario", line + 1},
                (*data.Comentario)[line], COMMENT_EDITOR_LIMIT);
   }
   put_bits(out, data, record);
   return out;
 }
 
-// The records in the order of their numbers, so that renumbering a record moves it; records with
-// the same number, or without one (which take the number of the record before), keep the order
-// the data gives them.
-std::vector<std::size_t> record_order(const std::vector<record_data>& records) {
-  std::vector<int64_t> keys(records.size());
-  int64_t previous = 0;
-  for (std::size_t i = 0; i < records.size(); ++i)
-    keys[i] = previous = records[i].number.value_or(previous);
-  std::vector<std::size_t> order(records.size());
-  std::iota(order.begin(), order.end(), std::size_t{0});
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-  return order;
-}
-
 }  // namespace
 
-std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
-                                                  const catalog_identity& identity,
-                                                  std::string* error) {
+catalog_builder::catalog_builder(const catalog_identity& identity) {
+  const new_catalog created = editor_creation_values(identity.platform, identity.category);
+  blank_ = created.blank;
+  header_ = created.header;
+  // Room for the most records there can be, so that no record is moved as others come; memory
+  // that no record reaches is never touched.
+  bytes_.reserve(static_cast<std::size_t>(bytes_needed_for(MOST_CATALOG_RECORDS)));
+  bytes_.resize(LSC);
+}
+
+// Records go in the order of their numbers, so that renumbering a record moves it; records with
+// the same number, or without one (which take the number of the record before), keep the order
+// the data gives them.
+void catalog_builder::add(const record_data& record) {
+  const std::size_t index = keys_.size();
+  const int64_t key = record.number.value_or(keys_.empty() ? 0 : keys_.back());
+  keys_.push_back(key);
+  const std::size_t at = bytes_.size();
+  bytes_.resize(at + LSJ);
   try {
-    if (data.records.size() > static_cast<std::size_t>(MOST_CATALOG_RECORDS))
-      throw build_error{"the editor addresses at most 32767 records; the data has " +
-                        std::to_string(data.records.size())};
-    const new_catalog created = editor_creation_values(identity.platform, identity.category);
-    Cabecera header = created.header;
+    encode_record(build_record(record, index, blank_), bytes_.data() + at);
+  } catch (const build_error& failure) {
+    if (!refused_ || key < refused_->key) refused_ = refusal{key, index, failure.text};
+  }
+}
+
+std::optional<std::vector<uint8_t>> catalog_builder::finish(const catalog_data& data,
+                                                            std::string* error) {
+  try {
+    Cabecera header = header_;
     if (data.header_raw) {
       if (data.header_raw->size() != static_cast<std::size_t>(LSC))
         throw build_error{"header: raw: must hold " + std::to_string(LSC) + " bytes"};
@@ -238,29 +255,50 @@ std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
       std::memcpy(raw.data(), data.header_raw->data(), raw.size());
       header = decode_header(raw);
     }
+    if (refused_) throw build_error{refused_->text};
     // A catalog always holds a record: data without any gives the new catalog's blank record.
-    const std::size_t count = data.records.empty() ? 1 : data.records.size();
+    if (keys_.empty()) {
+      bytes_.resize(LSC + LSJ);
+      encode_record(blank_, bytes_.data() + LSC);
+    }
+    const std::size_t count = std::max<std::size_t>(keys_.size(), 1);
     header.Records = static_cast<int32_t>(count - 1);
-
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<std::size_t>(bytes_needed_for(static_cast<int64_t>(count))));
     const header_bytes encoded = encode_header(header);
-    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
-    const auto put = [&bytes](const CD_FILE& record) {
-      const std::size_t at = bytes.size();
-      bytes.resize(at + LSJ);
-      encode_record(record, bytes.data() + at);
-    };
-    for (const std::size_t record : record_order(data.records))
-      put(build_record(data.records[record], record, created.blank));
-    if (data.records.empty()) put(created.blank);
+    std::copy(encoded.begin(), encoded.end(), bytes_.begin());
+    if (!std::is_sorted(keys_.begin(), keys_.end())) {
+      std::vector<std::size_t> order(keys_.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+      std::stable_sort(order.begin(), order.end(),
+                       [&](std::size_t a, std::size_t b) { return keys_[a] < keys_[b]; });
+      std::vector<uint8_t> sorted;
+      sorted.reserve(bytes_.size() + (data.trailing_raw ? data.trailing_raw->size() : 0));
+      sorted.insert(sorted.end(), bytes_.begin(), bytes_.begin() + LSC);
+      for (const std::size_t record : order) {
+        const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(LSC + record * LSJ);
+        sorted.insert(sorted.end(), from, from + LSJ);
+      }
+      bytes_ = std::move(sorted);
+    }
     if (data.trailing_raw)
-      bytes.insert(bytes.end(), data.trailing_raw->begin(), data.trailing_raw->end());
-    return bytes;
+      bytes_.insert(bytes_.end(), data.trailing_raw->begin(), data.trailing_raw->end());
+    return std::move(bytes_);
   } catch (const build_error& failure) {
     *error = failure.text;
     return std::nullopt;
   }
+}
+
+std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
+                                                  const catalog_identity& identity,
+                                                  std::string* error) {
+  if (data.records.size() > static_cast<std::size_t>(MOST_CATALOG_RECORDS)) {
+    *error = "the editor addresses at most 32767 records; the data has " +
+             std::to_string(data.records.size());
+    return std::nullopt;
+  }
+  catalog_builder builder(identity);
+  for (const record_data& record : data.records) builder.add(record);
+  return builder.finish(data, error);
 }
 
 std::string hex_of(const uint8_t* bytes, std::size_t count) {

@@ -247,7 +247,8 @@ int import_command(const import_options& options) {
     return EXIT_USAGE;
   }
   const std::string format = format_of(options, bytes);
-  read_options reading{std::nullopt, options.file};
+  catalog_builder builder(*identity);
+  read_options reading{std::nullopt, options.file, &builder};
   if (options.separator) reading.separator = separator_named(*options.separator);
   std::optional<catalog_data> data;
   if (format == "xlsx") {
@@ -256,7 +257,7 @@ int import_command(const import_options& options) {
     data = format == "csv" ? data_from_csv(*text, &error, reading)
                            : data_from_json(*text, &error, reading);
   }
-  const auto built = data ? build_catalog(*data, *identity, &error) : std::nullopt;
+  const auto built = data ? builder.finish(*data, &error) : std::nullopt;
   if (!built) {
     std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
     return EXIT_FOUND_PROBLEMS;

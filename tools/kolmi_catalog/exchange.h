@@ -60,11 +60,17 @@ std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalog
 std::string export_json(const catalog_image& image, bool raw);
 std::string export_csv(const catalog_image& image, bool raw, const csv_style& style = {});
 
+class catalog_builder;
+
 struct read_options {
   std::optional<char> separator;  // of CSV; else found from its header line
   // The file name of the catalog being made: from data of several catalogs only its records are
   // read, matched by the name without its folder, in any case.
   std::string catalog;
+  // When given, each record is built into it as soon as it is read, and the data's records stay
+  // empty: a full catalog's texts would otherwise be held, as tens of thousands of small
+  // strings, until the last record is read.
+  catalog_builder* builder = nullptr;
 };
 
 // Nullopt and *error (naming the record and the field) for data that is not what it should be.
@@ -83,6 +89,29 @@ std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* 
 std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
                                                   const catalog_identity& identity,
                                                   std::string* error);
+
+// build_catalog one record at a time. A refusal is held until finish(), which gives the one
+// build_catalog would: that of the first refused record in the catalog's order.
+class catalog_builder {
+ public:
+  explicit catalog_builder(const catalog_identity& identity);
+  void add(const record_data& record);
+  std::size_t records() const { return keys_.size(); }
+  // The catalog of the records added, with the header and trailing bytes of `data`.
+  std::optional<std::vector<uint8_t>> finish(const catalog_data& data, std::string* error);
+
+ private:
+  struct refusal {
+    int64_t key;
+    std::size_t record;
+    std::string text;
+  };
+  CD_FILE blank_;
+  Cabecera header_;
+  std::vector<uint8_t> bytes_;  // the header's room, then each record as it was added
+  std::vector<int64_t> keys_;   // each record's place in the catalog's order
+  std::optional<refusal> refused_;
+};
 
 std::string hex_of(const uint8_t* bytes, std::size_t count);
 std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex);

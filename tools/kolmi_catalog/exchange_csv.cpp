@@ -213,8 +213,9 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
     // Room for a record a line, at most the most records there can be: the records are not
     // moved as they come.
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    data.records.reserve(std::min(lines, static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
-    record_collector collector(options.catalog);
+    if (!options.builder)
+      data.records.reserve(std::min(lines, static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
+    record_collector collector(options.catalog, options.builder);
     for (std::size_t row = 0; rows.next(cells, count); ++row)
       collector.add(reader->record(cells, count, row, true), data);
     collector.finish(data);

@@ -353,7 +353,7 @@ void catalog_json(json_writer& json, const catalog_image& image, bool raw) {
   }
 }
 
-catalog_data catalog_from_json(const object& top) {
+catalog_data catalog_from_json(const object& top, catalog_builder* builder) {
   simdjson::dom::array records;
   if (!member(top, "records") ||
       member(top, "records")->get_array().get(records) != simdjson::SUCCESS)
@@ -367,10 +367,11 @@ catalog_data catalog_from_json(const object& top) {
   }
   if (const auto trailing = member(top, "trailing_raw"))
     data.trailing_raw = raw_bytes(*trailing, "trailing_");
-  record_collector collector("");
-  data.records.reserve(std::min(records.size(), static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
+  record_collector collector("", builder);
+  if (!builder)
+    data.records.reserve(std::min(records.size(), static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
   for (const element record : records)
-    collector.add(record_from_json(record, data.records.size()), data);
+    collector.add(record_from_json(record, collector.records(data)), data);
   return data;
 }
 
@@ -446,9 +447,9 @@ std::optional<catalog_data> data_from_json(std::string_view text, std::string* e
       check_members(top, {}, "");
       if (options.catalog.empty())
         throw exchange_error{"the data holds several catalogs; name the one to read"};
-      return catalog_from_json(chosen_catalog(catalogs, options.catalog));
+      return catalog_from_json(chosen_catalog(catalogs, options.catalog), options.builder);
     }
-    return catalog_from_json(top);
+    return catalog_from_json(top, options.builder);
   } catch (const exchange_error& failure) {
     *error = failure.text;
   }

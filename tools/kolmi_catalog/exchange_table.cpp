@@ -234,13 +234,16 @@ void record_collector::add(record_data record, catalog_data& data) {
       others_.push_back(*record.file);
     return;
   }
-  if (data.records.size() == static_cast<std::size_t>(MOST_CATALOG_RECORDS))
+  if (records(data) == static_cast<std::size_t>(MOST_CATALOG_RECORDS))
     throw exchange_error{"the editor addresses at most 32767 records; the data has more"};
-  data.records.push_back(std::move(record));
+  if (builder_)
+    builder_->add(record);
+  else
+    data.records.push_back(std::move(record));
 }
 
 void record_collector::finish(const catalog_data& data) const {
-  if (!data.records.empty() || others_.empty()) return;
+  if (records(data) != 0 || others_.empty()) return;
   std::string list;
   for (const std::string& file : others_) list += (list.empty() ? "" : ", ") + file;
   throw exchange_error{"the data holds no records of " + key_ + ", only of " + list};

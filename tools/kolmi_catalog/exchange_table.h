@@ -56,17 +56,23 @@ class table_reader {
 // The file name without its folder, in lower case, as catalogs are matched by.
 std::string catalog_key(std::string_view file);
 
-// Gathers the records a reader reads into its catalog_data: from data that names the catalog of
-// each record, only those of `catalog` (see read_options). It stops the reading at the first
-// record beyond the editor's limit, and refuses data that names other catalogs only.
+// Gathers the records a reader reads into its catalog_data, or into `builder` when there is one
+// (see read_options): from data that names the catalog of each record, only those of `catalog`.
+// It stops the reading at the first record beyond the editor's limit, and refuses data that
+// names other catalogs only.
 class record_collector {
  public:
-  explicit record_collector(const std::string& catalog) : key_(catalog_key(catalog)) {}
+  record_collector(const std::string& catalog, catalog_builder* builder)
+      : key_(catalog_key(catalog)), builder_(builder) {}
   void add(record_data record, catalog_data& data);  // throws exchange_error
   void finish(const catalog_data& data) const;       // throws exchange_error
+  std::size_t records(const catalog_data& data) const {
+    return builder_ ? builder_->records() : data.records.size();
+  }
 
  private:
   std::string key_;
+  catalog_builder* builder_;
   std::vector<std::string> others_;
 };
 

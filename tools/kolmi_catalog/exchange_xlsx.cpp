@@ -381,7 +381,7 @@ std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* 
     if (zip_name_locate(archive.get(), "xl/sharedStrings.xml", 0) >= 0)
       parse_member(archive.get(), "xl/sharedStrings.xml", shared);
     sheet_reader sheet{shared.texts,
-                       record_collector(options.catalog),
+                       record_collector(options.catalog, options.builder),
                        std::nullopt,
                        {},
                        0,
