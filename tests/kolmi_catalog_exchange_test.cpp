@@ -314,3 +314,43 @@ TEST(KolmiCatalogEdits, MethodTextsThatContradictEachOtherAreRefused) {
     EXPECT_TRUE(error.starts_with(one.message)) << error;
   }
 }
+
+// The import builds each record as it is read; the catalog, or the refusal, must be the one that
+// reading the whole data first and building it then gives: records put in the order of their
+// numbers, the first refused record in that order named, a reader's refusal before any record's.
+TEST(KolmiCatalogEdits, BuildingRecordsAsTheyAreReadGivesWhatBuildingTheWholeDataGives) {
+  const std::string header = "\"number\",\"Nombre\",\"Comentario_1\"\r\n";
+  const std::string too_long(40, 'x');
+  const struct {
+    const char* what;
+    std::string rows;
+    const char* refusal;  // nullptr for a catalog
+  } cases[] = {
+      {"in order", "1,Uno,a\r\n2,Dos,b\r\n", nullptr},
+      {"renumbered", "5,Cinco,a\r\n2,Dos,b\r\n,Sin,c\r\n", nullptr},
+      {"no records", "", nullptr},
+      {"the later record comes first", "9,Nueve," + too_long + "\r\n1,Uno," + too_long + "\r\n",
+       "record 2: Comentario line 1: 40 characters; the editor accepts 35"},
+      {"the same number keeps the data's order",
+       "3,Tres," + too_long + "\r\n3,Tres," + too_long + "\r\n",
+       "record 1: Comentario line 1: 40 characters; the editor accepts 35"},
+      {"the reader refuses after a refused record", "1,Uno," + too_long + "\r\nuno,Uno,a\r\n",
+       "record 2: number: must be a whole number"},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.what);
+    const std::string csv = header + one.rows;
+    std::string whole_error, built_error;
+    const auto data = data_from_csv(csv, &whole_error);
+    const auto whole = data ? build_catalog(*data, {1, 5}, &whole_error) : std::nullopt;
+    catalog_builder builder({1, 5});
+    read_options options;
+    options.builder = &builder;
+    const auto read = data_from_csv(csv, &built_error, options);
+    const auto built_as_read = read ? builder.finish(*read, &built_error) : std::nullopt;
+    EXPECT_EQ(built_as_read, whole);
+    EXPECT_EQ(built_error, whole_error);
+    EXPECT_EQ(built_error, one.refusal ? one.refusal : "");
+    EXPECT_EQ(built_as_read.has_value(), one.refusal == nullptr);
+  }
+}

@@ -209,8 +209,8 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
     if (data.Comentario->size() > COMMENT_LINES)
       throw build_error{label(record, "Comentario") + "more than 32 lines"};
     for (std::size_t line = 0; line < data.Comentario->size(); ++line)
-      put_text(out.Comentario[line], record, {"Comentario", line + 1},
-               (*data.Comentario)[line], COMMENT_EDITOR_LIMIT);
+      put_text(out.Comentario[line], record, {"Comentario", line + 1}, (*data.Comentario)[line],
+               COMMENT_EDITOR_LIMIT);
   }
   put_bits(out, data, record);
   return out;
