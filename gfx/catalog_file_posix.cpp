@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "gfx/catalog_file.h"
+#include "gfx/catalog_file_hooks.h"
 #include "gfx/catalog_undo_record.h"
 
 struct catalog_file {
@@ -29,20 +30,9 @@ struct catalog_file {
 
 namespace {
 
-// Side files, named from the catalog's real name so that each catalog has its own.
-constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";
-constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
-
-// A killed process stops a write only between two pages of this size.
-constexpr int64_t WRITE_PAGE_BYTES = 4096;
 // The tries at owning a catalog whose name moves to another file, or whose holder lets it go,
 // while it is being locked.
 constexpr int OWNERSHIP_TRIES = 8;
-
-catalog_write_recorder* recorder = nullptr;
-int writes_left_before_failure = -1;
-bool failing_write_is_torn = false;
-std::size_t copy_block_bytes = std::size_t{1} << 20;
 
 std::string system_text(int error_number) {
   return std::strerror(error_number);
@@ -58,21 +48,15 @@ std::string folder_of(const std::string& path) {
 
 bool write_all_at(int descriptor, const std::string& path, int64_t offset, const uint8_t* bytes,
                   std::size_t count) {
-  if (writes_left_before_failure == 0) {
-    const int64_t torn_end =
-        (offset + static_cast<int64_t>(count / 2)) / WRITE_PAGE_BYTES * WRITE_PAGE_BYTES;
-    if (failing_write_is_torn && torn_end > offset) {
-      const auto kept = static_cast<std::size_t>(torn_end - offset);
-      if (pwrite(descriptor, bytes, kept, static_cast<off_t>(offset)) ==
-              static_cast<ssize_t>(kept) &&
-          recorder != nullptr)
-        recorder->wrote(path, offset, bytes, kept);
-    }
-    failing_write_is_torn = false;
+  std::size_t kept = 0;
+  if (!catalog_file_write_allowed(offset, count, kept)) {
+    if (kept > 0 &&
+        pwrite(descriptor, bytes, kept, static_cast<off_t>(offset)) == static_cast<ssize_t>(kept) &&
+        catalog_file_recorder() != nullptr)
+      catalog_file_recorder()->wrote(path, offset, bytes, kept);
     errno = ENOSPC;
     return false;
   }
-  if (writes_left_before_failure > 0) --writes_left_before_failure;
   while (count > 0) {
     const ssize_t written = pwrite(descriptor, bytes, count, static_cast<off_t>(offset));
     if (written < 0 && errno == EINTR) continue;
@@ -80,8 +64,8 @@ bool write_all_at(int descriptor, const std::string& path, int64_t offset, const
       if (written == 0) errno = ENOSPC;
       return false;
     }
-    if (recorder != nullptr)
-      recorder->wrote(path, offset, bytes, static_cast<std::size_t>(written));
+    if (catalog_file_recorder() != nullptr)
+      catalog_file_recorder()->wrote(path, offset, bytes, static_cast<std::size_t>(written));
     bytes += written;
     offset += written;
     count -= static_cast<std::size_t>(written);
@@ -106,13 +90,13 @@ bool flush_data(int descriptor, const std::string& path) {
   do result = fdatasync(descriptor);
   while (result != 0 && errno == EINTR);
   if (result != 0) return false;
-  if (recorder != nullptr) recorder->flushed(path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->flushed(path);
   return true;
 }
 
 bool resize(int descriptor, const std::string& path, int64_t length) {
   if (ftruncate(descriptor, static_cast<off_t>(length)) != 0) return false;
-  if (recorder != nullptr) recorder->resized(path, length);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->resized(path, length);
   return true;
 }
 
@@ -121,13 +105,13 @@ bool flush_folder(const std::string& folder) {
   if (descriptor < 0) return false;
   const bool flushed = fsync(descriptor) == 0;
   close(descriptor);
-  if (flushed && recorder != nullptr) recorder->folder_flushed(folder);
+  if (flushed && catalog_file_recorder() != nullptr) catalog_file_recorder()->folder_flushed(folder);
   return flushed;
 }
 
 bool remove_name(const std::string& path) {
   if (unlink(path.c_str()) != 0) return errno == ENOENT;
-  if (recorder != nullptr) recorder->removed(path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->removed(path);
   return true;
 }
 
@@ -135,12 +119,12 @@ bool remove_name(const std::string& path) {
 // the file system has no links (the FAT of DOS media) by a rename that replaces nothing.
 bool give_name(const std::string& from, const std::string& to) {
   if (link(from.c_str(), to.c_str()) == 0) {
-    if (recorder != nullptr) recorder->linked(from, to);
+    if (catalog_file_recorder() != nullptr) catalog_file_recorder()->linked(from, to);
     return true;
   }
   if (errno == EEXIST) return false;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) != 0) return false;
-  if (recorder != nullptr) recorder->renamed(from, to);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(from, to);
   return true;
 }
 
@@ -267,7 +251,7 @@ int open_side_file(const std::string& side, mode_t mode) {
     errno = EWOULDBLOCK;
     return -1;
   }
-  if (!existed && recorder != nullptr) recorder->created(side);
+  if (!existed && catalog_file_recorder() != nullptr) catalog_file_recorder()->created(side);
   if (!resize(descriptor, side, 0)) {
     const int saved = errno;
     close(descriptor);
@@ -476,7 +460,7 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
     return give_up(errno);
   if (fchmod(descriptor, old_status.st_mode & 07777) != 0) return give_up(errno);
 
-  std::vector<uint8_t> block(copy_block_bytes);
+  std::vector<uint8_t> block(catalog_file_copy_block_bytes());
   int64_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const catalog_piece& piece = pieces[i];
@@ -504,7 +488,7 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   }
   if (!flush_data(descriptor, side)) return give_up(errno);
   if (rename(side.c_str(), file->path.c_str()) != 0) return give_up(errno);
-  if (recorder != nullptr) recorder->renamed(side, file->path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(side, file->path);
   // The new file holds the lock already; the old one, now nameless, is let go.
   close(file->descriptor);
   file->descriptor = descriptor;
@@ -520,21 +504,9 @@ bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
     file->error = system_text(errno);
     return false;
   }
-  if (recorder != nullptr) recorder->linked(file->path, name);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->linked(file->path, name);
   if (flush_folder(folder_of(name))) return true;
   file->error = system_text(errno);
   return false;
 }
 
-void catalog_file_set_recorder(catalog_write_recorder* new_recorder) {
-  recorder = new_recorder;
-}
-
-void catalog_file_fail_writes_after(int successes, bool torn) {
-  writes_left_before_failure = successes;
-  failing_write_is_torn = torn;
-}
-
-void catalog_file_set_copy_block_bytes(std::size_t bytes) {
-  copy_block_bytes = std::max<std::size_t>(1, bytes);
-}

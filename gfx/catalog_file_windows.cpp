@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gfx/catalog_file.h"
+#include "gfx/catalog_file_hooks.h"
 #include "gfx/catalog_undo_record.h"
 
 struct catalog_file {
@@ -27,22 +28,12 @@ struct catalog_file {
 
 namespace {
 
-constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";
-constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
-
-// A killed process stops a write only between two pages of this size.
-constexpr int64_t WRITE_PAGE_BYTES = 4096;
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr DWORD OWNER_LOCK_LOW = 0xFFFFFFFEu;
 constexpr DWORD OWNER_LOCK_HIGH = 0x7FFFFFFFu;
 // The rename that takes flags (Windows 10 and later); the compiler's headers name it only for
 // newer targets than they assume.
 constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-
-catalog_write_recorder* recorder = nullptr;
-int writes_left_before_failure = -1;
-bool failing_write_is_torn = false;
-std::size_t copy_block_bytes = std::size_t{1} << 20;
 
 std::string system_text(DWORD error) {
   return std::system_category().message(static_cast<int>(error));
@@ -78,21 +69,19 @@ DWORD chunk_of(std::size_t count) {
 
 bool write_all_at(HANDLE handle, const std::string& path, int64_t offset, const uint8_t* bytes,
                   std::size_t count) {
-  if (writes_left_before_failure == 0) {
-    const int64_t torn_end =
-        (offset + static_cast<int64_t>(count / 2)) / WRITE_PAGE_BYTES * WRITE_PAGE_BYTES;
-    if (failing_write_is_torn && torn_end > offset) {
-      const auto kept = static_cast<DWORD>(torn_end - offset);
+  std::size_t torn_bytes = 0;
+  if (!catalog_file_write_allowed(offset, count, torn_bytes)) {
+    if (torn_bytes > 0) {
+      const auto kept = static_cast<DWORD>(torn_bytes);
       OVERLAPPED at = at_offset(offset);
       DWORD written = 0;
-      if (WriteFile(handle, bytes, kept, &written, &at) && written == kept && recorder != nullptr)
-        recorder->wrote(path, offset, bytes, kept);
+      if (WriteFile(handle, bytes, kept, &written, &at) && written == kept &&
+          catalog_file_recorder() != nullptr)
+        catalog_file_recorder()->wrote(path, offset, bytes, kept);
     }
-    failing_write_is_torn = false;
     SetLastError(ERROR_DISK_FULL);
     return false;
   }
-  if (writes_left_before_failure > 0) --writes_left_before_failure;
   while (count > 0) {
     OVERLAPPED at = at_offset(offset);
     DWORD written = 0;
@@ -101,7 +90,7 @@ bool write_all_at(HANDLE handle, const std::string& path, int64_t offset, const 
       SetLastError(ERROR_DISK_FULL);
       return false;
     }
-    if (recorder != nullptr) recorder->wrote(path, offset, bytes, written);
+    if (catalog_file_recorder() != nullptr) catalog_file_recorder()->wrote(path, offset, bytes, written);
     bytes += written;
     offset += written;
     count -= written;
@@ -127,7 +116,7 @@ bool read_all_at(HANDLE handle, int64_t offset, uint8_t* bytes, std::size_t coun
 
 bool flush_data(HANDLE handle, const std::string& path) {
   if (!FlushFileBuffers(handle)) return false;
-  if (recorder != nullptr) recorder->flushed(path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->flushed(path);
   return true;
 }
 
@@ -140,7 +129,7 @@ bool resize(HANDLE handle, const std::string& path, int64_t length) {
   FILE_END_OF_FILE_INFO end{};
   end.EndOfFile.QuadPart = length;
   if (!SetFileInformationByHandle(handle, FileEndOfFileInfo, &end, sizeof end)) return false;
-  if (recorder != nullptr) recorder->resized(path, length);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->resized(path, length);
   return true;
 }
 
@@ -154,14 +143,14 @@ bool flush_folder(const std::string& folder) {
     FlushFileBuffers(handle);
     CloseHandle(handle);
   }
-  if (recorder != nullptr) recorder->folder_flushed(folder);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->folder_flushed(folder);
   return true;
 }
 
 bool remove_name(const std::string& path) {
   if (!DeleteFileW(wide(path).c_str()))
     return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
-  if (recorder != nullptr) recorder->removed(path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->removed(path);
   return true;
 }
 
@@ -284,7 +273,7 @@ HANDLE open_side_file(const std::string& side) {
     SetLastError(ERROR_LOCK_VIOLATION);
     return INVALID_HANDLE_VALUE;
   }
-  if (!existed && recorder != nullptr) recorder->created(side);
+  if (!existed && catalog_file_recorder() != nullptr) catalog_file_recorder()->created(side);
   if (!resize(handle, side, 0)) {
     const DWORD error = GetLastError();
     CloseHandle(handle);
@@ -368,7 +357,7 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
       return refused(catalog_open_status::exists);
     return refused(catalog_open_status::failed, system_text(written ? name_error : write_error));
   }
-  if (recorder != nullptr) recorder->renamed(side, path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(side, path);
   flush_folder(folder_of(path));
   const HANDLE catalog = hand_over(handle, path);
   if (catalog == INVALID_HANDLE_VALUE) {
@@ -471,7 +460,7 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
     remove_name(side);
     return false;
   };
-  std::vector<uint8_t> block(copy_block_bytes);
+  std::vector<uint8_t> block(catalog_file_copy_block_bytes());
   int64_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const catalog_piece& piece = pieces[i];
@@ -508,7 +497,7 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
       return give_up(error);
     }
   }
-  if (recorder != nullptr) recorder->renamed(side, file->path);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(side, file->path);
   // The old file, now nameless, is let go once the new one is owned.
   const HANDLE catalog = hand_over(handle, file->path);
   if (catalog == INVALID_HANDLE_VALUE) {
@@ -531,17 +520,7 @@ bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
     file->error = system_text(GetLastError());
     return false;
   }
-  if (recorder != nullptr) recorder->linked(file->path, name);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->linked(file->path, name);
   return flush_folder(folder_of(name));
 }
 
-void catalog_file_set_recorder(catalog_write_recorder* new_recorder) { recorder = new_recorder; }
-
-void catalog_file_fail_writes_after(int successes, bool torn) {
-  writes_left_before_failure = successes;
-  failing_write_is_torn = torn;
-}
-
-void catalog_file_set_copy_block_bytes(std::size_t bytes) {
-  copy_block_bytes = std::max<std::size_t>(1, bytes);
-}
