@@ -19,7 +19,7 @@ constexpr int LARGEST_SCALE = 16;
 // The desktop menu starts the editor here: a folder of the user's own, never the home folder.
 std::string user_catalog_folder() {
   const std::string data = user_data_folder();
-  return data.empty() ? std::string() : data + "/kolmi/catalogs";
+  return data.empty() ? std::string() : (fs::path(data) / "kolmi" / "catalogs").string();
 }
 
 start_request refused(const std::string& reason) {
@@ -41,8 +41,8 @@ start_request read_command_line(int argc, const char* const* argv) {
   bool user_catalogs = false, window = false;
   app.add_option("FOLDER", request.folder, "the folder of the catalogs (default: the current one)");
   auto* user = app.add_flag("--user-catalogs", user_catalogs,
-                            "work in the user's catalog folder, $XDG_DATA_HOME/kolmi/catalogs, "
-                            "made on first use");
+                            std::string("work in the user's catalog folder, ") +
+                                user_data_folder_name() + "/kolmi/catalogs, made on first use");
   auto* fullscreen = app.add_flag("--fullscreen", request.window.fullscreen, "start fullscreen");
   auto* windowed = app.add_flag("--window", window, "start in a window (the default)");
   app.add_option("--scale", request.window.scale,
@@ -63,7 +63,7 @@ start_request read_command_line(int argc, const char* const* argv) {
 
   if (user_catalogs) {
     request.folder = user_catalog_folder();
-    if (request.folder.empty()) return refused("--user-catalogs: neither XDG_DATA_HOME nor HOME is set");
+    if (request.folder.empty()) return refused(std::string("--user-catalogs: ") + user_data_folder_unknown_reason());
     std::error_code error;
     fs::create_directories(request.folder, error);
     if (error) return refused(request.folder + ": " + error.message());

@@ -11,3 +11,7 @@ std::string user_data_folder() {
   if (home != nullptr && home[0] == '/') return std::string(home) + "/.local/share";
   return {};
 }
+
+const char* user_data_folder_name() { return "$XDG_DATA_HOME"; }
+
+const char* user_data_folder_unknown_reason() { return "neither XDG_DATA_HOME nor HOME is set"; }

@@ -9,3 +9,7 @@ std::string user_data_folder() {
   const char* application_data = std::getenv("APPDATA");
   return application_data != nullptr ? application_data : std::string();
 }
+
+const char* user_data_folder_name() { return "%APPDATA%"; }
+
+const char* user_data_folder_unknown_reason() { return "APPDATA is not set"; }
