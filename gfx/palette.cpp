@@ -51,7 +51,11 @@ void vga_dac_write(uint8_t value) {
 // the wait for its end returns at once, and the wait for the next start is one whole refresh.
 void vga_wait_retrace_end() {}
 
+// The desktop's events are read at each refresh too, as the old machine's keyboard and mouse
+// kept theirs during a fade: a key or a click given while the screen fades in is waiting for
+// the editor, and the window's focus is not met together with the first click.
 void vga_wait_retrace_start() {
   present_before_refresh();
   current_backend().wait_refresh();
+  pump_backend_events(0, false);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/support/condition_wait.h"
 #include "tests/support/editor_session.h"
@@ -25,17 +26,17 @@ class EditorWindow : public test_support::real_window_test {
  protected:
   EditorWindow() : real_window_test("1024x768x24") {}
 
-  // Starts the editor and waits until its window is mapped and the editor has opened its catalog,
-  // which it does once the fade-in is over and it waits for input.
-  void start_editor() {
-    std::vector<std::string> environment = window_environment();
-    // The fade-in reads no desktop events, so the window's focus arrives together with whatever
-    // came during it; SDL ignores a click within 10 ms of a focus change unless told otherwise.
-    environment.push_back("SDL_MOUSE_FOCUS_CLICKTHROUGH=1");
-    editor_.emplace(folder_.root(), std::move(environment));
+  // Starts the editor and waits until its window is mapped.
+  void open_window() {
+    editor_.emplace(folder_.root(), window_environment());
     const unsigned long id = wait_for_window();
     ASSERT_NE(id, 0u) << "no window named kolmi appeared";
     window_ = std::to_string(id);
+  }
+  // Starts the editor and waits until it has opened its catalog, which it does once the fade-in
+  // is over and it waits for input.
+  void start_editor() {
+    ASSERT_NO_FATAL_FAILURE(open_window());
     ASSERT_TRUE(test_support::wait_until([&] { return records_on_disk() >= 1; }, 20s))
         << "the editor never opened its catalog";
   }
@@ -110,6 +111,19 @@ TEST_F(EditorWindow, ClicksOnTheAddAndExitButtonsThroughXAddARecordAndLeave) {
   ASSERT_EQ(cat.bytes.size(), HEADER_BYTES + 2 * RECORD_BYTES);
   EXPECT_EQ(cat.records_field(), 1);
   EXPECT_EQ(cat.Typo(2), 0x10);
+}
+
+TEST_F(EditorWindow, AClickWhileTheScreenFadesInIsNotLost) {
+  ASSERT_NO_FATAL_FAILURE(open_window());
+  ASSERT_NO_FATAL_FAILURE(focus());
+  // The user's hand is a moment behind the window's focus, as it always is; the fade-in, a
+  // second long, is still running.
+  std::this_thread::sleep_for(100ms);
+  click(60, 44);  // A Ñ A D I R
+  EXPECT_TRUE(test_support::wait_until([&] { return records_on_disk() == 2; }, 20s))
+      << "the click during the fade-in was lost";
+  click(100, 460);  // S A L I R
+  expect_farewell();
 }
 
 }  // namespace
