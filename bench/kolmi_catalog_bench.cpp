@@ -10,10 +10,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <optional>
+#include <utility>
 
 #include "editor/catalog_format.h"
+#include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/text_encoding.h"
 
 namespace {
 
@@ -46,13 +50,6 @@ const std::string& full_catalog_path() {
   return path;
 }
 
-std::string read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 void write_bytes(const char* bytes, std::size_t count) {
   std::FILE* out = std::fopen(file_in_folder("out").c_str(), "wb");
   std::fwrite(bytes, 1, count, out);
@@ -70,25 +67,38 @@ double seconds_of(const std::function<void()>& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The limit, measured in the same run: reading `input` whole and writing `output_bytes`. The
-// machine may be busy with other work, so both the limit and the work count by their fastest run.
+// The limit: reading `input` in one piece into memory of its size, as a program that knows the
+// file's size reads it, and writing `output_bytes`.
 double io_seconds(const std::string& input, std::size_t output_bytes) {
   const std::string output(output_bytes, 'x');
+  const auto size = static_cast<std::size_t>(std::filesystem::file_size(input));
+  return seconds_of([&] {
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    std::FILE* in = std::fopen(input.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(bytes.get(), 1, size, in));
+    std::fclose(in);
+    benchmark::DoNotOptimize(bytes.get());
+    write_bytes(output.data(), output.size());
+  });
+}
+
+// The limit of each benchmark, by its name, measured before any of them runs: after one has run,
+// the memory it leaves behind to be reused or given back would change what the reads cost. The
+// machine may be busy with other work, so the limit and the work each count by their fastest run.
+std::map<std::string, double> io_limits;
+
+void measure_limit(const std::string& benchmark, const std::string& input,
+                   std::size_t output_bytes) {
   double fastest = 1e9;
-  for (int run = 0; run < 5; ++run)
-    fastest = std::min(fastest, seconds_of([&] {
-                         const std::string bytes = read_bytes(input);
-                         benchmark::DoNotOptimize(bytes.data());
-                         write_bytes(output.data(), output.size());
-                       }));
-  return fastest;
+  for (int run = 0; run < 10; ++run) fastest = std::min(fastest, io_seconds(input, output_bytes));
+  io_limits[benchmark] = fastest;
 }
 
 // Runs `work` as the benchmark's body and reports its fastest time as a ratio to the plain I/O
 // of the same bytes.
-void timed_against_io(benchmark::State& state, const std::string& input, std::size_t output_bytes,
+void timed_against_io(benchmark::State& state, const std::string& benchmark,
                       const std::function<void()>& work) {
-  const double limit = io_seconds(input, output_bytes);
+  const double limit = io_limits.at(benchmark);
   double fastest = 1e9;
   for (auto _ : state) fastest = std::min(fastest, seconds_of(work));
   state.counters["ratio_to_io"] = fastest / limit;
@@ -117,27 +127,31 @@ const std::string& data_file(const std::string& format) {
 }
 
 void export_benchmark(benchmark::State& state, const std::string& format) {
-  const std::size_t output_bytes = exported(format).size();
-  timed_against_io(state, full_catalog_path(), output_bytes, [&] {
+  timed_against_io(state, "export " + format, [&] {
     const std::string data = exported(format);
     write_bytes(data.data(), data.size());
   });
 }
 
+// The work of the import command short of installing the file: the data read, the text made
+// UTF-8, each record built into the catalog as it is read, the catalog's bytes written.
 void import_benchmark(benchmark::State& state, const std::string& format) {
   const std::string& input = data_file(format);
-  const auto catalog_bytes =
-      static_cast<std::size_t>(std::filesystem::file_size(full_catalog_path()));
-  timed_against_io(state, input, catalog_bytes, [&] {
-    const std::string text = read_bytes(input);
-    std::string error;
-    catalog_builder builder({1, 1});  // as the import command builds the records it reads
+  timed_against_io(state, "import " + format, [&] {
+    std::string bytes, error;
+    read_data(input, bytes, &error);
+    catalog_builder builder({1, 1});
     const read_options options{std::nullopt, "", &builder};
-    const auto data = format == "json"  ? data_from_json(text, &error, options)
-                      : format == "csv" ? data_from_csv(text, &error, options)
-                                        : data_from_xlsx(text, &error, options);
-    const auto bytes = builder.finish(*data, &error);
-    write_bytes(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    std::optional<catalog_data> data;
+    if (format == "xlsx") {
+      data = data_from_xlsx(bytes, &error, options);
+    } else {
+      const auto text = text_as_utf8(std::move(bytes), text_encoding::utf8, &error);
+      data = format == "json" ? data_from_json(*text, &error, options)
+                              : data_from_csv(*text, &error, options);
+    }
+    const auto catalog = builder.finish(*data, &error);
+    write_bytes(reinterpret_cast<const char*>(catalog->data()), catalog->size());
   });
 }
 
@@ -167,4 +181,21 @@ BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  const auto catalog_bytes =
+      static_cast<std::size_t>(std::filesystem::file_size(full_catalog_path()));
+  std::map<std::string, std::size_t> export_bytes;
+  for (const std::string format : {"json", "csv", "xlsx"}) {
+    data_file(format);
+    export_bytes[format] = static_cast<std::size_t>(std::filesystem::file_size(data_file(format)));
+  }
+  for (const auto& [format, bytes] : export_bytes) {
+    measure_limit("export " + format, full_catalog_path(), bytes);
+    measure_limit("import " + format, data_file(format), catalog_bytes);
+  }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+}

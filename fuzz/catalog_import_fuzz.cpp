@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::optional<catalog_data> parsed;
   if (format == 2) {
     parsed = data_from_xlsx(bytes, &error);
-  } else if (const auto text = text_as_utf8(bytes, encoding, &error)) {
+  } else if (const auto text = text_as_utf8(std::string(bytes), encoding, &error)) {
     parsed = format == 1 ? data_from_csv(*text, &error) : data_from_json(*text, &error);
   }
   if (parsed && parsed->records.size() <= 64) build_catalog(*parsed, {1, 3}, &error);

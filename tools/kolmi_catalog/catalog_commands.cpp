@@ -4,12 +4,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <utility>
 
 #include "tools/kolmi_catalog/check.h"
+#include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
@@ -76,33 +75,6 @@ std::string with_file_name(const std::string& text, const std::string& file) {
     start = stop;
   }
   return out;
-}
-
-// The most data an import reads: a whole catalog with its raw bytes, in the most verbose of the
-// formats, holds less. Anything longer is no catalog's data, and is not held in memory.
-constexpr std::size_t MOST_DATA_BYTES = std::size_t{512} << 20;
-
-bool read_all(std::istream& in, std::string& text, std::string* error) {
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    text.append(block, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > MOST_DATA_BYTES) {
-      *error = "more than 512 MiB, more than the data of any catalog";
-      return false;
-    }
-  }
-  if (in.bad()) *error = "cannot be read";
-  return !in.bad();
-}
-
-bool read_data(const std::string& path, std::string& text, std::string* error) {
-  if (path == "-") return read_all(std::cin, text, error);
-  std::error_code ignored;
-  *error = "cannot be read";
-  if (std::filesystem::is_directory(path, ignored)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  return read_all(in, text, error);
 }
 
 std::string lower_case(std::string text) {
@@ -253,7 +225,7 @@ int import_command(const import_options& options) {
   std::optional<catalog_data> data;
   if (format == "xlsx") {
     data = data_from_xlsx(bytes, &error, reading);
-  } else if (const auto text = text_as_utf8(bytes, *encoding, &error)) {
+  } else if (const auto text = text_as_utf8(std::move(bytes), *encoding, &error)) {
     data = format == "csv" ? data_from_csv(*text, &error, reading)
                            : data_from_json(*text, &error, reading);
   }

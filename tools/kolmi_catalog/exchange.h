@@ -73,10 +73,14 @@ struct read_options {
   catalog_builder* builder = nullptr;
 };
 
+// The room the JSON reader reads ahead past the text's end: a text with that much spare
+// capacity is read where it lies, any other from a copy.
+constexpr std::size_t DATA_SPARE_ROOM = 64;
+
 // Nullopt and *error (naming the record and the field) for data that is not what it should be.
 // The texts are UTF-8. Readers stop at the first record beyond MOST_CATALOG_RECORDS, so that
 // memory stays bounded whatever the data holds.
-std::optional<catalog_data> data_from_json(std::string_view text, std::string* error,
+std::optional<catalog_data> data_from_json(const std::string& text, std::string* error,
                                            const read_options& options = {});
 std::optional<catalog_data> data_from_csv(std::string_view text, std::string* error,
                                           const read_options& options = {});

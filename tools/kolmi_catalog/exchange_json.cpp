@@ -424,8 +424,9 @@ std::string export_json(const catalog_image& image, bool raw) {
   return export_json({{"", &image}}, raw);
 }
 
-std::optional<catalog_data> data_from_json(std::string_view text, std::string* error,
+std::optional<catalog_data> data_from_json(const std::string& data, std::string* error,
                                            const read_options& options) {
+  std::string_view text = data;
   // Editors on Windows save UTF-8 with a byte order mark in front.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   simdjson::dom::parser parser;

@@ -64,7 +64,7 @@ std::optional<text_encoding> encoding_named(std::string_view name) {
   return std::nullopt;
 }
 
-std::optional<std::string> text_as_utf8(std::string_view bytes, text_encoding encoding,
+std::optional<std::string> text_as_utf8(std::string bytes, text_encoding encoding,
                                         std::string* error) {
   if (encoding == text_encoding::utf8) {
     for (std::size_t at = 0; at < bytes.size();) {
@@ -84,7 +84,7 @@ std::optional<std::string> text_as_utf8(std::string_view bytes, text_encoding en
       }
       at += length;
     }
-    return std::string(bytes);
+    return bytes;
   }
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 4);

@@ -12,6 +12,7 @@ enum class text_encoding { utf8, cp1252, cp437 };
 std::optional<text_encoding> encoding_named(std::string_view name);
 
 // The text in UTF-8. Input said to be UTF-8 is checked, and where it is not, nullopt and *error
-// name the line and the byte; a byte cp1252 leaves undefined is refused the same way.
-std::optional<std::string> text_as_utf8(std::string_view bytes, text_encoding encoding,
+// name the line and the byte; a byte cp1252 leaves undefined is refused the same way. UTF-8 comes
+// back as the very string given, with its spare room.
+std::optional<std::string> text_as_utf8(std::string bytes, text_encoding encoding,
                                         std::string* error);
