@@ -7,12 +7,13 @@
 #include <filesystem>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/bench_folder.h"
+#include "bench/bench_system.h"
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "tests/support/catalog_fixture.h"
+#include "gfx/graphics.h"
+#include "gfx/headless/headless.h"
 
 namespace {
 
@@ -22,17 +23,13 @@ constexpr double LIMIT = 1.2;
 using seconds = std::chrono::duration<double>;
 using clock_type = std::chrono::steady_clock;
 
-void make_durable(std::FILE* file) {
-  std::fflush(file);
-  fsync(fileno(file));
-}
+using bench_system::make_durable;
 
-struct bench_folder {
-  std::filesystem::path path;
-  bench_folder() {
-    char name[] = "/tmp/kolmi_bench_XXXXXX";
-    path = mkdtemp(name);
-    std::filesystem::current_path(path);
+// The largest catalog, in a folder of its own that is the working folder while it lives.
+struct catalog_folder {
+  bench_folder folder{"kolmi-catalog"};
+  catalog_folder() {
+    std::filesystem::current_path(folder.path());
     Cabecera header{};
     header.VerHi = 1;
     header.Register = 1;
@@ -50,14 +47,17 @@ struct bench_folder {
     make_durable(file);
     std::fclose(file);
   }
-  ~bench_folder() {
-    std::filesystem::current_path("/");
-    std::filesystem::remove_all(path);
-  }
 };
 
+// The DOS catalog of category 1 opened on a fresh headless screen, the list at its start.
 void open_catalog() {
-  catalog_fixture::start_editor_state();
+  headless::reset();
+  int driver = DETECT, mode = 0;
+  initgraph(&driver, &mode, "");
+  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
+  Items_for = 1;
+  Item_select = 1;
+  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
   Abre_Ficha_Kolmi();
 }
 
@@ -86,7 +86,7 @@ void report(benchmark::State& state, double operation, double copy) {
 }
 
 void BM_insertion_at_record_1(benchmark::State& state) {
-  bench_folder folder;
+  catalog_folder folder;
   open_catalog();
   double operation = 0, copy = 0;
   for (auto _ : state) {
@@ -100,11 +100,11 @@ void BM_insertion_at_record_1(benchmark::State& state) {
     DeleteRecordKolmi();  // back to RECORDS for the next round
   }
   report(state, operation, copy);
-  catalog_fixture::close_catalog();
+  close_catalog_file();
 }
 
 void BM_deletion_at_record_1(benchmark::State& state) {
-  bench_folder folder;
+  catalog_folder folder;
   open_catalog();
   double operation = 0, copy = 0;
   for (auto _ : state) {
@@ -118,24 +118,24 @@ void BM_deletion_at_record_1(benchmark::State& state) {
     operation += took;
   }
   report(state, operation, copy);
-  catalog_fixture::close_catalog();
+  close_catalog_file();
 }
 
 // Opening reads the header and one record whatever the catalog's size: against opening a
 // catalog of one record in the same run.
 void BM_open_largest_catalog(benchmark::State& state) {
-  bench_folder folder;
+  catalog_folder folder;
   constexpr double OPEN_LIMIT = 2.0;
   auto open_seconds = [](int16_t category) {
     const auto start = clock_type::now();
     Item_select = category;
     Abre_Ficha_Kolmi();
     const double took = seconds(clock_type::now() - start).count();
-    catalog_fixture::close_catalog();
+    close_catalog_file();
     return took;
   };
   open_catalog();
-  catalog_fixture::close_catalog();
+  close_catalog_file();
   open_seconds(2);  // creates the small catalog
   double large = 0, small = 0;
   for (auto _ : state) {

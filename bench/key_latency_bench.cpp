@@ -1,10 +1,9 @@
-// The time from a key event to the frame that shows its answer, in the SDL back end on a private
-// X server without a GPU of 1280 x 1024 (the window at scale 2) and of 3840 x 2160 (scale 4): the
+// The time from a key event to the frame that shows its answer, in the SDL back end on a
+// desktop without a GPU of 1280 x 1024 (the window at scale 2) and of 3840 x 2160 (scale 4): the
 // editor runs its main loop on a 30-record catalog while keys arrive the way the back end
 // delivers them, and every present is timed. The limit is one display refresh, measured in the
 // same run from the back end's own refresh wait; the goal is a median of at most a quarter of it.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/bench_folder.h"
 #include "bench/private_desktop.h"
 #include "editor/CD_EDIT.h"
 #include "gfx/backend.h"
@@ -83,7 +83,7 @@ void pump_with_keys(int timeout_ms) {
   }
   const auto until_key =
       std::chrono::duration_cast<std::chrono::milliseconds>(run.next_key_at - now).count();
-  sdl.pump_events(static_cast<int>(std::clamp<long>(until_key, 0, timeout_ms)));
+  sdl.pump_events(static_cast<int>(std::clamp<decltype(until_key)>(until_key, 0, timeout_ms)));
 }
 
 void write_catalog() {
@@ -123,16 +123,12 @@ double refresh_ms() {
 void key_to_presented_frame(benchmark::State& state, const std::string& desktop_size) {
   private_desktop desktop(desktop_size);
   if (!desktop.ready()) {
-    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    state.SkipWithError(desktop.not_ready_reason().c_str());
     return;
   }
-  const auto folder =
-      std::filesystem::temp_directory_path() / ("kolmi_key_latency_" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
-  std::filesystem::copy_file(std::filesystem::path(KOLMI_BINARY_DIR) / "Kolmi2.IMG",
-                             folder / "Kolmi2.IMG",
-                             std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::current_path(folder);
+  const bench_folder folder("kolmi-key-latency");
+  std::filesystem::copy_file(BENCH_BUILD_FOLDER / "Kolmi2.IMG", folder.path() / "Kolmi2.IMG");
+  std::filesystem::current_path(folder.path());
   write_catalog();
 
   // Every device as at a start: the quit request of an earlier run ended its editor.
@@ -158,8 +154,6 @@ void key_to_presented_frame(benchmark::State& state, const std::string& desktop_
   state.SetLabel(sdl_renderer_name() + std::string(" at ") + std::to_string(window_scale()) + "x");
   closegraph();
   use_backend(chosen);
-  std::filesystem::current_path(std::filesystem::temp_directory_path());
-  std::filesystem::remove_all(folder);
 
   std::vector<double> sorted = run.latencies_ms;
   std::sort(sorted.begin(), sorted.end());
@@ -177,9 +171,13 @@ void key_to_presented_frame(benchmark::State& state, const std::string& desktop_
   state.counters["worst_to_refresh"] = worst / refresh;
 }
 BENCHMARK_CAPTURE(key_to_presented_frame, desktop_1280x1024, std::string(DESKTOP_2X))
-    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK_CAPTURE(key_to_presented_frame, desktop_3840x2160, std::string(DESKTOP_4X))
-    ->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,18 +1,17 @@
-// The cost of showing a frame in the SDL window on a 3840 x 2160 desktop without a GPU (a private
-// Xvfb), at scales 1 to 4, each as a ratio to a plain memcpy of the bytes the present puts into
-// the window, measured in the same run: the whole frame (after a palette change or a resize) and
-// the frame of a typed key (a list cell and the pointer's box, the rectangles that changed).
-// Also the time from opening the display to the first presented frame, against its goal of
-// 150 ms.
+// The cost of showing a frame in the SDL window on a 3840 x 2160 desktop without a GPU, at scales 1
+// to 4, each as a ratio to a plain memcpy of the bytes the present puts into the window, measured
+// in the same run: the whole frame (after a palette change or a resize) and the frame of a typed
+// key (a list cell and the pointer's box, the rectangles that changed). Also the time from opening
+// the display to the first presented frame, against its goal of 150 ms.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "bench/bench_system.h"
 #include "bench/private_desktop.h"
 #include "gfx/frame_scaling.h"
 #include "gfx/graphics.h"
@@ -54,7 +53,8 @@ double memcpy_ms(std::size_t bytes) {
     std::memcpy(to.data(), from.data(), bytes);
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
+    best = std::min(best,
+                    std::chrono::duration<double, std::milli>(clock_type::now() - start).count());
   }
   return best;
 }
@@ -71,7 +71,9 @@ std::size_t window_bytes(const changed_area& area, int scale) {
 }
 
 // Chooses the drawing for the windows opened after it: "software" is the window's own pixels.
-void choose_drawing(const std::string& drawing) { ::setenv("SDL_RENDER_DRIVER", drawing.c_str(), 1); }
+void choose_drawing(const std::string& drawing) {
+  bench_system::set_environment("SDL_RENDER_DRIVER", drawing);
+}
 
 void open_window(int scale) {
   window_settings settings;
@@ -83,7 +85,7 @@ void present(benchmark::State& state, const std::string& drawing, bool whole) {
   const int scale = static_cast<int>(state.range(0));
   private_desktop desktop(DESKTOP_4X);
   if (!desktop.ready()) {
-    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    state.SkipWithError(desktop.not_ready_reason().c_str());
     return;
   }
   choose_drawing(drawing);
@@ -114,7 +116,7 @@ void present(benchmark::State& state, const std::string& drawing, bool whole) {
       static_cast<double>(state.iterations());
   sdl.stop();
   open_window(0);
-  ::unsetenv("SDL_RENDER_DRIVER");
+  bench_system::unset_environment("SDL_RENDER_DRIVER");
   const std::size_t bytes = window_bytes(area, scale);
   const double limit_ms = memcpy_ms(bytes);
   state.counters["frame_ms"] = per_frame_ms;
@@ -133,7 +135,7 @@ void present_typed_key(benchmark::State& state, const std::string& drawing) {
 void first_presented_frame(benchmark::State& state) {
   private_desktop desktop(DESKTOP_2X);
   if (!desktop.ready()) {
-    state.SkipWithError("Xvfb is not installed (scripts/setup.sh installs it)");
+    state.SkipWithError(desktop.not_ready_reason().c_str());
     return;
   }
   const backend& sdl = sdl_back_end();
@@ -147,7 +149,8 @@ void first_presented_frame(benchmark::State& state) {
       return;
     }
     sdl.present(shown.pixels.data(), shown.dac, whole_screen_area());
-    const double elapsed_ms = std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
+    const double elapsed_ms =
+        std::chrono::duration<double, std::milli>(clock_type::now() - start).count();
     state.SetIterationTime(elapsed_ms / 1000.0);
     total_ms += elapsed_ms;
     drawing = sdl_renderer_name();
@@ -162,13 +165,19 @@ void first_presented_frame(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK_CAPTURE(present_whole_frame, window_pixels, std::string("software"))
-    ->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+    ->ArgName("scale")
+    ->DenseRange(1, 4)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(present_typed_key, window_pixels, std::string("software"))
-    ->ArgName("scale")->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+    ->ArgName("scale")
+    ->DenseRange(1, 4)
+    ->Unit(benchmark::kMillisecond);
 // An OpenGL that rasterises on the CPU, as Xvfb offers, for the comparison that makes the window
 // draw into its own pixels there.
 BENCHMARK_CAPTURE(present_whole_frame, opengl, std::string("opengl"))
-    ->ArgName("scale")->Arg(2)->Unit(benchmark::kMillisecond);
+    ->ArgName("scale")
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(first_presented_frame)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,8 +7,7 @@
 #include <filesystem>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/bench_folder.h"
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
@@ -43,9 +42,8 @@ void write_catalog(int records) {
 }
 
 void BM_full_list_redraw(benchmark::State& state) {
-  char name[] = "/tmp/kolmi_bench_XXXXXX";
-  const std::filesystem::path folder = mkdtemp(name);
-  std::filesystem::current_path(folder);
+  const bench_folder folder("kolmi-record-list");
+  std::filesystem::current_path(folder.path());
   write_catalog(40);
   headless::reset();
   int driver = DETECT, mode = 0;
@@ -62,7 +60,8 @@ void BM_full_list_redraw(benchmark::State& state) {
     state.SetIterationTime(took);
     redraw += took;
     start = clock_type::now();
-    for (int32_t number = 5; number < 5 + LIST_ROWS; ++number) benchmark::DoNotOptimize(read_record(number));
+    for (int32_t number = 5; number < 5 + LIST_ROWS; ++number)
+      benchmark::DoNotOptimize(read_record(number));
     reads += seconds(clock_type::now() - start).count();
   }
   const auto n = static_cast<double>(state.iterations());
@@ -72,8 +71,6 @@ void BM_full_list_redraw(benchmark::State& state) {
   state.counters["ratio_to_record_reads"] = redraw / reads;
   state.counters["within_limit"] = redraw / n <= REFRESH_SECONDS ? 1 : 0;
   close_catalog_file();
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
