@@ -1,7 +1,9 @@
-// The benchmarks' system calls on Windows: the child's CPU from GetProcessTimes.
+// The benchmarks' system calls on Windows: the child's CPU from the system's process and thread
+// times.
+#include <windows.h>
+// After windows.h, whose types they use.
 #include <io.h>
 #include <tlhelp32.h>
-#include <windows.h>
 
 #include <algorithm>
 #include <cstdlib>
