@@ -1,0 +1,396 @@
+// The catalog file layer's order of changes, the same on every system over the calls of
+// catalog_file_system.h. Ownership is a lock that ends with the process however it ends and
+// leaves no file in the folder (the folder goes onto the menu's disc as it is). A replacement is a
+// new file in the same folder, owned before it takes the catalog's name, so ownership passes
+// across the rename without a gap; a patch in place is protected by an undo record beside the
+// catalog, removed once the patch is on the disk.
+#include "gfx/catalog_file.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "gfx/catalog_file_hooks.h"
+#include "gfx/catalog_file_system.h"
+#include "gfx/catalog_undo_record.h"
+
+struct catalog_file {
+  system_handle handle;
+  std::string path;
+  std::string error;
+};
+
+namespace {
+
+// The tries at owning a catalog whose name moves to another file, or whose holder lets it go,
+// while it is being locked.
+constexpr int OWNERSHIP_TRIES = 8;
+
+std::string last_error_text() { return system_error_text(system_last_error()); }
+
+// --- System calls, each seen by the recorder ---------------------------------------------------
+
+bool write_all_at(system_handle handle, const std::string& path, int64_t offset,
+                  const uint8_t* bytes, std::size_t count) {
+  std::size_t kept = 0;
+  if (!catalog_file_write_allowed(offset, count, kept)) {
+    if (kept > 0 && system_write_at(handle, offset, bytes, kept) == static_cast<int64_t>(kept) &&
+        catalog_file_recorder() != nullptr)
+      catalog_file_recorder()->wrote(path, offset, bytes, kept);
+    system_set_error(system_failure::disk_full);
+    return false;
+  }
+  while (count > 0) {
+    const int64_t written = system_write_at(handle, offset, bytes, count);
+    if (written < 0) return false;
+    if (catalog_file_recorder() != nullptr)
+      catalog_file_recorder()->wrote(path, offset, bytes, static_cast<std::size_t>(written));
+    bytes += written;
+    offset += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+bool read_all_at(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count) {
+  while (count > 0) {
+    const int64_t got = system_read_at(handle, offset, bytes, count);
+    if (got < 0) return false;
+    if (got == 0) {
+      system_set_error(system_failure::ends_before);
+      return false;
+    }
+    bytes += got;
+    offset += got;
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+bool flush_data(system_handle handle, const std::string& path) {
+  if (!system_flush(handle)) return false;
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->flushed(path);
+  return true;
+}
+
+bool resize(system_handle handle, const std::string& path, int64_t length) {
+  if (!system_resize(handle, length)) return false;
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->resized(path, length);
+  return true;
+}
+
+bool flush_folder(const std::string& folder) {
+  if (!system_flush_folder(folder)) return false;
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->folder_flushed(folder);
+  return true;
+}
+
+// True when there is no file of that name any more.
+bool remove_name(const std::string& path) {
+  if (!system_remove(path)) return system_error_is(system_last_error(), system_failure::not_found);
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->removed(path);
+  return true;
+}
+
+// --- Ownership --------------------------------------------------------------------------------
+
+catalog_open_result refused(catalog_open_status status, std::string reason = {}) {
+  catalog_open_result result;
+  result.status = status;
+  result.reason = std::move(reason);
+  return result;
+}
+
+catalog_open_result opened(system_handle handle, const std::string& path) {
+  catalog_open_result result;
+  result.status = catalog_open_status::opened;
+  result.file = new catalog_file{handle, path, {}};
+  return result;
+}
+
+// Opens `path` for reading and writing, refusing all but a regular file, and takes its lock
+// without waiting.
+catalog_open_result open_owned(const std::string& path) {
+  for (int attempt = 0; attempt < OWNERSHIP_TRIES; ++attempt) {
+    system_handle handle = NO_HANDLE;
+    std::string reason;
+    const catalog_open_status status = system_open_regular(path, handle, reason);
+    if (status != catalog_open_status::opened) return refused(status, std::move(reason));
+    if (!system_lock(handle)) {
+      const int error = system_last_error();
+      if (!system_error_is(error, system_failure::locked)) {
+        system_close(handle);
+        return refused(catalog_open_status::failed, system_error_text(error));
+      }
+      catalog_open_result result = refused(catalog_open_status::held);
+      system_find_holder(handle, result.holder_program, result.holder_process);
+      system_close(handle);
+      // No holder listed any more: it replaced the file meanwhile, and the lock it holds sits on
+      // the new one, or it gave the catalog up, which may be ours now. Either way look again.
+      if (result.holder_process != 0 || attempt + 1 == OWNERSHIP_TRIES) return result;
+      continue;
+    }
+    // The owner may have replaced the catalog between the open and the lock: the lock then sits
+    // on a file that no longer has the name, and ownership must be taken again on the new one.
+    if (system_names_file(path, handle)) return opened(handle, path);
+    system_close(handle);
+  }
+  return refused(catalog_open_status::failed, "the file keeps being replaced");
+}
+
+// A side file of a catalog (new content or undo), created empty and owned; a leftover of an
+// interrupted change is emptied and reused. NO_HANDLE, with the error, when it cannot be had.
+system_handle open_side_file(const std::string& side, side_file_use use,
+                             system_handle like = NO_HANDLE) {
+  bool created = false;
+  const system_handle handle = system_open_side(side, use, like, created);
+  if (handle == NO_HANDLE) return NO_HANDLE;
+  if (!system_lock(handle)) {
+    system_close(handle);
+    system_set_error(system_failure::locked);
+    return NO_HANDLE;
+  }
+  if (created && catalog_file_recorder() != nullptr) catalog_file_recorder()->created(side);
+  if (!resize(handle, side, 0)) {
+    system_close(handle);
+    return NO_HANDLE;
+  }
+  return handle;
+}
+
+// --- The undo record ---------------------------------------------------------------------------
+
+// Puts the old bytes of a checked undo record back and gives the file its old length; false when
+// the file cannot be written.
+bool apply_undo_record(catalog_file* file, const std::vector<uint8_t>& record) {
+  int64_t length = 0;
+  const auto restore = [&](int64_t offset, const uint8_t* bytes, std::size_t size) {
+    return write_all_at(file->handle, file->path, offset, bytes, size);
+  };
+  if (!restore_undo_record(record, restore, &length)) return false;
+  const int64_t now = system_length(file->handle);
+  if (now < 0) return false;
+  if (now > length && !resize(file->handle, file->path, length)) return false;
+  return flush_data(file->handle, file->path);
+}
+
+// What an owner interrupted by a crash left beside the catalog: an unfinished new content (the
+// catalog itself was never touched by it) goes; an undo record is played back, then goes.
+bool recover_leftovers(catalog_file* file) {
+  bool changed = false;
+  const std::string new_content = file->path + NEW_CONTENT_SUFFIX;
+  if (system_exists(new_content)) {
+    if (!remove_name(new_content)) return false;
+    changed = true;
+  }
+  const std::string undo = file->path + UNDO_SUFFIX;
+  std::vector<uint8_t> record;
+  if (system_exists(undo)) {
+    if (!system_read_file(undo, record)) return false;
+    // A record that does not check was cut while it was written, before the catalog was touched.
+    if (undo_record_checks(record) && !apply_undo_record(file, record)) return false;
+    if (!remove_name(undo)) return false;
+    changed = true;
+  }
+  return !changed || flush_folder(system_folder_of(file->path));
+}
+
+}  // namespace
+
+catalog_open_result catalog_file_open(const std::string& path) {
+  catalog_open_result result = open_owned(path);
+  if (result.file != nullptr && !recover_leftovers(result.file)) {
+    result.reason = "cannot finish an interrupted change: " + last_error_text();
+    catalog_file_close(result.file);
+    result.file = nullptr;
+    result.status = catalog_open_status::failed;
+  }
+  return result;
+}
+
+catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes,
+                                        std::size_t count) {
+  const std::string side = path + NEW_CONTENT_SUFFIX;
+  const system_handle handle = open_side_file(side, side_file_use::new_catalog);
+  if (handle == NO_HANDLE) {
+    const int error = system_last_error();
+    if (system_error_is(error, system_failure::locked)) return refused(catalog_open_status::held);
+    return refused(catalog_open_status::failed, system_error_text(error));
+  }
+  // Written and flushed under a side name, then given the catalog's name in a way that fails when
+  // the name exists, where a plain rename would replace it.
+  const bool written = write_all_at(handle, side, 0, bytes, count) && flush_data(handle, side);
+  const int write_error = system_last_error();
+  const naming named = written ? system_give_name(handle, side, path) : naming::failed;
+  const int name_error = system_last_error();
+  if (named == naming::linked && catalog_file_recorder() != nullptr)
+    catalog_file_recorder()->linked(side, path);
+  if (named == naming::renamed && catalog_file_recorder() != nullptr)
+    catalog_file_recorder()->renamed(side, path);
+  if (named != naming::renamed) remove_name(side);
+  const std::string folder = system_folder_of(path);
+  if (named == naming::failed) {
+    system_close(handle);
+    flush_folder(folder);
+    if (written && system_error_is(name_error, system_failure::exists))
+      return refused(catalog_open_status::exists);
+    return refused(catalog_open_status::failed,
+                   system_error_text(written ? name_error : write_error));
+  }
+  if (!flush_folder(folder)) {
+    const int error = system_last_error();
+    system_close(handle);
+    return refused(catalog_open_status::failed, system_error_text(error));
+  }
+  const system_handle catalog = system_become_catalog(handle, path);
+  if (catalog == NO_HANDLE) {
+    const int error = system_last_error();
+    system_close(handle);
+    return refused(catalog_open_status::failed, system_error_text(error));
+  }
+  return opened(catalog, path);
+}
+
+void catalog_file_close(catalog_file* file) {
+  if (file == nullptr) return;
+  if (file->handle != NO_HANDLE) system_close(file->handle);
+  delete file;
+}
+
+const std::string& catalog_file_path(const catalog_file* file) { return file->path; }
+const std::string& catalog_file_error(const catalog_file* file) { return file->error; }
+
+int64_t catalog_file_length(catalog_file* file) {
+  const int64_t length = system_length(file->handle);
+  if (length < 0) file->error = last_error_text();
+  return length;
+}
+
+bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, std::size_t count) {
+  if (offset < 0) return false;
+  if (read_all_at(file->handle, offset, bytes, count)) return true;
+  const int error = system_last_error();
+  file->error = system_error_is(error, system_failure::ends_before) ? "the file ends before"
+                                                                     : system_error_text(error);
+  return false;
+}
+
+// The undo record is on the disk under its name before the catalog is touched, and its name is
+// gone from the disk before the patch counts as done, so a record found at open always belongs
+// to a patch that did not finish.
+bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::size_t count) {
+  const std::string folder = system_folder_of(file->path);
+  const std::string undo = file->path + UNDO_SUFFIX;
+  // A patch whose rollback failed left its record: it is played back before a new one takes
+  // its place.
+  if (system_exists(undo) && !recover_leftovers(file)) {
+    file->error = last_error_text();
+    return false;
+  }
+  const int64_t length = catalog_file_length(file);
+  std::vector<uint8_t> record;
+  const auto read_old = [&](int64_t offset, uint8_t* bytes, std::size_t size) {
+    return read_all_at(file->handle, offset, bytes, size);
+  };
+  if (length < 0 || !build_undo_record(patches, count, length, read_old, record)) {
+    file->error = last_error_text();
+    return false;
+  }
+  const system_handle undo_handle = open_side_file(undo, side_file_use::private_record);
+  if (undo_handle == NO_HANDLE) {
+    file->error = last_error_text();
+    return false;
+  }
+  const bool saved = write_all_at(undo_handle, undo, 0, record.data(), record.size()) &&
+                     flush_data(undo_handle, undo) && flush_folder(folder);
+  const int save_error = system_last_error();
+  system_close(undo_handle);
+  if (!saved) {
+    file->error = system_error_text(save_error);
+    remove_name(undo);
+    return false;
+  }
+  bool patched = true;
+  for (std::size_t i = 0; i < count && patched; ++i)
+    patched = write_all_at(file->handle, file->path, patches[i].offset, patches[i].bytes,
+                           patches[i].count);
+  patched = patched && flush_data(file->handle, file->path);
+  if (!patched) {
+    // A refused write (a full disk) must not leave a half patch: the record puts it back.
+    file->error = last_error_text();
+    if (!apply_undo_record(file, record)) return false;  // the record stays for the next open
+  }
+  return remove_name(undo) && flush_folder(folder) && patched;
+}
+
+bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count) {
+  const std::string folder = system_folder_of(file->path);
+  const std::string side = file->path + NEW_CONTENT_SUFFIX;
+  const system_handle handle = open_side_file(side, side_file_use::replacement, file->handle);
+  if (handle == NO_HANDLE) {
+    file->error = last_error_text();
+    return false;
+  }
+  auto give_up = [&](int error) {
+    file->error = system_error_text(error);
+    remove_name(side);
+    system_close(handle);
+    return false;
+  };
+  // A system that lets this user write the catalog but not give a file its owner keeps the
+  // catalog as it is rather than take it over.
+  if (!system_take_identity(handle, file->handle)) return give_up(system_last_error());
+
+  std::vector<uint8_t> block(catalog_file_copy_block_bytes());
+  int64_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const catalog_piece& piece = pieces[i];
+    if (piece.bytes != nullptr) {
+      if (!write_all_at(handle, side, at, piece.bytes, static_cast<std::size_t>(piece.length)))
+        return give_up(system_last_error());
+      at += piece.length;
+      continue;
+    }
+    for (int64_t done = 0; done < piece.length;) {
+      const auto step = static_cast<std::size_t>(
+          std::min<int64_t>(piece.length - done, static_cast<int64_t>(block.size())));
+      if (!read_all_at(file->handle, piece.source_offset + done, block.data(), step))
+        return give_up(system_last_error());
+      if (!write_all_at(handle, side, at, block.data(), step)) return give_up(system_last_error());
+      // The disk starts on each block at once, while the next is copied, so the flush before
+      // the rename waits only for the last ones.
+      system_start_writeback(handle, at, static_cast<int64_t>(step));
+      done += static_cast<int64_t>(step);
+      at += static_cast<int64_t>(step);
+    }
+  }
+  if (!flush_data(handle, side)) return give_up(system_last_error());
+  if (!system_replace_name(handle, side, file->path, file->handle))
+    return give_up(system_last_error());
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(side, file->path);
+  // The new file holds the lock already; the old one, now nameless, is let go once the new one
+  // is the catalog's.
+  const system_handle catalog = system_become_catalog(handle, file->path);
+  if (catalog == NO_HANDLE) {
+    file->error = last_error_text();
+    system_close(handle);
+    return false;
+  }
+  if (file->handle != NO_HANDLE) system_close(file->handle);
+  file->handle = catalog;
+  if (!flush_folder(folder)) {
+    file->error = last_error_text();
+    return false;
+  }
+  return true;
+}
+
+bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
+  if (!system_link(file->path, name)) {
+    file->error = last_error_text();
+    return false;
+  }
+  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->linked(file->path, name);
+  if (flush_folder(system_folder_of(name))) return true;
+  file->error = last_error_text();
+  return false;
+}
