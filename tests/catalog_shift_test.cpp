@@ -4,6 +4,7 @@
 #include <sys/mount.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "editor/catalog_storage.h"
@@ -239,18 +240,20 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
 
 // A full disk refuses the insertion's new file and the undo record an edit needs: each is told
 // with the panel and leaves the catalog as it was; once there is room again the edit goes in.
-TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
-  MOUNT_SMALL_DISK_OR_SKIP("disk", "64k");
-  std::filesystem::current_path("disk");
+// `fill` leaves no room beside the catalog in the working folder, `make_room` gives it back;
+// the snapshot of the first panel goes to `snapshot`.
+void full_disk_refuses_and_loses_nothing(const std::function<void()>& fill,
+                                         const std::function<void()>& make_room,
+                                         const std::string& snapshot) {
   const auto bytes = catalog_bytes(3);
   write_file("CD_D01.dat", bytes);
-  write_file("filler", std::vector<uint8_t>(65536 - 4096, 0));
+  fill();
   close_catalog();
   Abre_Ficha_Kolmi();
   CurrRowKolmi = 2;
   GetLineKolmi();
   screen_capture::load_identifying_dac();
-  ASSERT_TRUE(headless::load_script("snapshot ../full.png\nkey space\nkey space\n"));
+  ASSERT_TRUE(headless::load_script("snapshot " + snapshot + "\nkey space\nkey space\n"));
   AddRecordKolmi();
   const bool refused = CD_cabecera.Records == 2;
   const auto tones_of_refusal = headless::tones().size();
@@ -259,15 +262,15 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   const bool edit_refused = headless::tones().size() != tones_of_refusal;
   const auto after_refusals = read_file("CD_D01.dat");
   const auto tones_of_edit_refusal = headless::tones().size();
-  std::filesystem::remove("filler");
+  make_room();
   PutLineKolmi();
   const bool edit_then_refused = headless::tones().size() != tones_of_edit_refusal;
   close_catalog();
   const auto after = read_file("CD_D01.dat");
-  const auto left = std::distance(std::filesystem::directory_iterator("."), std::filesystem::directory_iterator());
-  std::filesystem::current_path("..");
-  umount("disk");
-  const auto shown = screen_capture::indices_of_snapshot("full.png");
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    left.push_back(entry.path().filename().string());
+  const auto shown = screen_capture::indices_of_snapshot(snapshot);
   ASSERT_TRUE(refused) << "the disk had room after all";
   EXPECT_TRUE(edit_refused) << "an edit without room for its undo record went in unprotected";
   EXPECT_EQ(after_refusals, bytes);
@@ -275,11 +278,31 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
   auto expected = shown_records(bytes);
   expected[1] = bytes_of(numbered_record(900));
   EXPECT_EQ(shown_records(after), expected);
-  EXPECT_EQ(left, 1) << "a side file was left beside the catalog";
+  EXPECT_EQ(left, std::vector<std::string>{"CD_D01.dat"}) << "a side file was left beside the catalog";
   ASSERT_FALSE(headless::tones().empty());
   EXPECT_EQ(headless::tones()[0].hz, 440u);
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(screen_capture::pixel_of(shown, 300, 216), 251) << "the write failure panel";
+}
+
+TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
+  MOUNT_SMALL_DISK_OR_SKIP("disk", "64k");
+  std::filesystem::current_path("disk");
+  full_disk_refuses_and_loses_nothing(
+      [] { write_file("filler", std::vector<uint8_t>(65536 - 4096, 0)); },
+      [] { std::filesystem::remove("filler"); }, "../full.png");
+  std::filesystem::current_path("..");
+  umount("disk");
+}
+
+// The same where the system refuses every write, as a disk that is full refuses it, without a
+// disk of its own (which not every system can mount for a test).
+TEST_F(RecordShift, EveryWriteRefusedRefusesTheInsertionAndLosesNothing) {
+  std::filesystem::create_directory("disk");
+  std::filesystem::current_path("disk");
+  full_disk_refuses_and_loses_nothing([] { catalog_file_fail_writes_after(0); },
+                                      [] { catalog_file_fail_writes_after(-1); }, "../full.png");
+  std::filesystem::current_path("..");
 }
 
 }  // namespace
