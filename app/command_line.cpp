@@ -8,6 +8,7 @@
 
 #include "gfx/failure_line.h"
 #include "gfx/user_folders.h"
+#include "gfx/utf8_paths.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int LARGEST_SCALE = 16;
 // The desktop menu starts the editor here: a folder of the user's own, never the home folder.
 std::string user_catalog_folder() {
   const std::string data = user_data_folder();
-  return data.empty() ? std::string() : (fs::path(data) / "kolmi" / "catalogs").string();
+  return data.empty() ? std::string() : utf8_of(path_of(data) / "kolmi" / "catalogs");
 }
 
 start_request refused(const std::string& reason) {
@@ -63,16 +64,18 @@ start_request read_command_line(int argc, const char* const* argv) {
 
   if (user_catalogs) {
     request.folder = user_catalog_folder();
-    if (request.folder.empty()) return refused(std::string("--user-catalogs: ") + user_data_folder_unknown_reason());
+    if (request.folder.empty())
+      return refused(std::string("--user-catalogs: ") + user_data_folder_unknown_reason());
     std::error_code error;
-    fs::create_directories(request.folder, error);
+    fs::create_directories(path_of(request.folder), error);
     if (error) return refused(request.folder + ": " + error.message());
   }
   if (!request.folder.empty()) {
     std::error_code error;
-    if (!fs::is_directory(request.folder, error))
-      return refused(request.folder + ": " + (fs::exists(request.folder, error) ? "not a folder"
-                                                                                : "no such folder"));
+    if (!fs::is_directory(path_of(request.folder), error))
+      return refused(
+          request.folder + ": " +
+          (fs::exists(path_of(request.folder), error) ? "not a folder" : "no such folder"));
   }
   request.run = true;
   return request;
@@ -80,12 +83,12 @@ start_request read_command_line(int argc, const char* const* argv) {
 
 bool enter_working_folder(start_request& request) {
   std::error_code error;
-  if (!request.folder.empty()) fs::current_path(request.folder, error);
+  if (!request.folder.empty()) fs::current_path(path_of(request.folder), error);
   if (error) {
     write_failure_line(request.folder, error.message());
     return false;
   }
   const fs::path folder = fs::current_path(error);
-  request.window.title = error ? "kolmi" : "kolmi - " + folder.string();
+  request.window.title = error ? "kolmi" : "kolmi - " + utf8_of(folder);
   return true;
 }

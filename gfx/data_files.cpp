@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "gfx/file_names.h"
+#include "gfx/utf8_paths.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr const char* INSTALLED_DATA_FOLDERS[] = {"", "/../share/kolmi"};
 
 bool exists(const std::string& path) {
   std::error_code ignored;
-  return std::filesystem::exists(path, ignored);
+  return std::filesystem::exists(path_of(path), ignored);
 }
 
 }  // namespace

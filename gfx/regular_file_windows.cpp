@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "gfx/regular_file.h"
+#include "gfx/utf8_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ const char* refusal_for(std::filesystem::file_type type) {
 // CON, ...) and folders are what the look before the open refuses.
 std::FILE* open_regular_file(const char* path, const char* mode, std::string* why) {
   std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  const std::filesystem::file_status status = std::filesystem::status(path_of(path), error);
   if (!error && status.type() != std::filesystem::file_type::regular &&
       status.type() != std::filesystem::file_type::not_found) {
     if (why != nullptr) *why = refusal_for(status.type());

@@ -2,6 +2,8 @@
 // the grey around the disc clear and the disc itself, its grey shine included, opaque.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,6 +59,45 @@ TEST(DesktopIcon, OnlyTheGreyThatReachesTheEdgeIsClear) {
   }
   EXPECT_GT(clear, 0);
   EXPECT_GT(opaque_grey, 0) << "the disc's grey shine must stay";
+}
+
+std::vector<uint8_t> file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The Windows programs show the theme's pictures: the icon file's directory names each size and
+// points at exactly that size's PNG file, one after the other.
+TEST(DesktopIcon, TheWindowsIconFileHoldsTheThemesPicturesAtTheirSizes) {
+  const std::string folder = std::string(KOLMI_BINARY_DIR) + "/desktop_icons/";
+  const std::vector<uint8_t> icon = file_bytes(folder + "kolmi.ico");
+  const auto u16 = [&](std::size_t at) { return icon.at(at) | icon.at(at + 1) << 8; };
+  const auto u32 = [&](std::size_t at) {
+    return static_cast<std::size_t>(u16(at)) | static_cast<std::size_t>(u16(at + 2)) << 16;
+  };
+  ASSERT_GE(icon.size(), 6u);
+  EXPECT_EQ(u16(0), 0);
+  EXPECT_EQ(u16(2), 1) << "an icon, not a cursor";
+  ASSERT_EQ(u16(4), 3);
+  constexpr int SIDES[] = {48, 128, 256};
+  std::size_t next = 6 + 3 * 16;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const int side = SIDES[i];
+    const std::size_t entry = 6 + 16 * i;
+    EXPECT_EQ(icon.at(entry), side % 256) << side << ": width";
+    EXPECT_EQ(icon.at(entry + 1), side % 256) << side << ": height";
+    EXPECT_EQ(u16(entry + 4), 1) << side << ": planes";
+    EXPECT_EQ(u16(entry + 6), 32) << side << ": bits a pixel";
+    const std::size_t size = u32(entry + 8), offset = u32(entry + 12);
+    EXPECT_EQ(offset, next) << side;
+    ASSERT_LE(offset + size, icon.size()) << side;
+    EXPECT_EQ(std::vector<uint8_t>(icon.begin() + static_cast<std::ptrdiff_t>(offset),
+                                   icon.begin() + static_cast<std::ptrdiff_t>(offset + size)),
+              file_bytes(folder + "kolmi-" + std::to_string(side) + ".png"))
+        << side << ": the theme's picture";
+    next = offset + size;
+  }
+  EXPECT_EQ(next, icon.size());
 }
 
 }  // namespace

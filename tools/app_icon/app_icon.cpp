@@ -62,4 +62,32 @@ picture on_square(const picture& icon, int side) {
   return square;
 }
 
+std::vector<uint8_t> windows_icon_file(const std::vector<png_picture>& pictures) {
+  constexpr std::size_t HEADER_BYTES = 6, ENTRY_BYTES = 16;
+  std::vector<uint8_t> file;
+  const auto put16 = [&](std::size_t value) {
+    file.insert(file.end(), {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)});
+  };
+  const auto put32 = [&](std::size_t value) {
+    put16(value & 0xFFFF);
+    put16(value >> 16);
+  };
+  put16(0);  // reserved
+  put16(1);  // an icon, not a cursor
+  put16(pictures.size());
+  std::size_t offset = HEADER_BYTES + ENTRY_BYTES * pictures.size();
+  for (const png_picture& picture : pictures) {
+    const auto side = static_cast<uint8_t>(picture.side == 256 ? 0 : picture.side);
+    file.insert(file.end(), {side, side, 0, 0});  // width, height, no palette, reserved
+    put16(1);                                     // colour planes
+    put16(32);                                    // bits a pixel
+    put32(picture.png.size());
+    put32(offset);
+    offset += picture.png.size();
+  }
+  for (const png_picture& picture : pictures)
+    file.insert(file.end(), picture.png.begin(), picture.png.end());
+  return file;
+}
+
 }  // namespace app_icon

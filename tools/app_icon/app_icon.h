@@ -25,4 +25,15 @@ picture on_square(const picture& icon, int side);
 // The sizes the desktop's icon theme gets; the window's icon is the first.
 constexpr int THEME_SIDES[] = {48, 128, 256};
 
+// One picture of an icon file: its side and its PNG file's bytes.
+struct png_picture {
+  int side = 0;
+  std::vector<uint8_t> png;
+};
+
+// The bytes of a Windows icon file (.ico) holding `pictures` as they are: a directory of one
+// entry a picture (32 bits a pixel, a side of 256 written as 0), then the PNG files one after
+// the other, which Windows reads at every size since Vista.
+std::vector<uint8_t> windows_icon_file(const std::vector<png_picture>& pictures);
+
 }  // namespace app_icon

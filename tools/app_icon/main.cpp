@@ -1,6 +1,7 @@
 // app_icon ASSETS_FOLDER OUTPUT_FOLDER: writes the program's icon for the desktop's icon theme,
-// kolmi-48.png, kolmi-128.png and kolmi-256.png, and the window's icon (the 48-pixel picture) as
-// the source window_icon_pixels.cpp, which the program is built with.
+// kolmi-48.png, kolmi-128.png and kolmi-256.png, the same pictures as the Windows programs' icon
+// file kolmi.ico, and the window's icon (the 48-pixel picture) as the source
+// window_icon_pixels.cpp, which the program is built with.
 #include <png.h>
 
 #include <cstdio>
@@ -12,7 +13,8 @@
 
 namespace {
 
-bool write_png(const std::filesystem::path& path, const app_icon::picture& square) {
+// The PNG file of `square`, or nothing when it cannot be made.
+std::vector<uint8_t> png_bytes(const app_icon::picture& square) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   image.width = static_cast<png_uint_32>(square.side);
@@ -22,7 +24,20 @@ bool write_png(const std::filesystem::path& path, const app_icon::picture& squar
   for (const uint32_t pixel : square.argb)
     rgba.insert(rgba.end(), {static_cast<uint8_t>(pixel >> 16), static_cast<uint8_t>(pixel >> 8),
                              static_cast<uint8_t>(pixel), static_cast<uint8_t>(pixel >> 24)});
-  return png_image_write_to_file(&image, path.string().c_str(), 0, rgba.data(), 0, nullptr) != 0;
+  png_alloc_size_t size = 0;
+  if (png_image_write_get_memory_size(image, size, 0, rgba.data(), 0, nullptr) == 0) return {};
+  std::vector<uint8_t> png(size);
+  if (png_image_write_to_memory(&image, png.data(), &size, 0, rgba.data(), 0, nullptr) == 0)
+    return {};
+  png.resize(size);
+  return png;
+}
+
+bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  return !bytes.empty() && static_cast<bool>(out);
 }
 
 bool write_window_icon_source(const std::filesystem::path& path, const app_icon::picture& square) {
@@ -50,12 +65,19 @@ int main(int argc, char** argv) {
   const std::filesystem::path output = argv[2];
   try {
     const app_icon::picture icon = app_icon::icon_from_art(argv[1]);
+    std::vector<app_icon::png_picture> pictures;
     for (const int side : app_icon::THEME_SIDES) {
+      pictures.push_back({side, png_bytes(app_icon::on_square(icon, side))});
       const auto file = output / ("kolmi-" + std::to_string(side) + ".png");
-      if (!write_png(file, app_icon::on_square(icon, side))) {
+      if (!write_file(file, pictures.back().png)) {
         std::fprintf(stderr, "app_icon: cannot write %s\n", file.string().c_str());
         return 1;
       }
+    }
+    const auto icon_file = output / "kolmi.ico";
+    if (!write_file(icon_file, app_icon::windows_icon_file(pictures))) {
+      std::fprintf(stderr, "app_icon: cannot write %s\n", icon_file.string().c_str());
+      return 1;
     }
     const auto source = output / "window_icon_pixels.cpp";
     if (!write_window_icon_source(source, app_icon::on_square(icon, app_icon::THEME_SIDES[0]))) {

@@ -8,6 +8,7 @@
 
 #include "editor/catalog_format.h"
 #include "gfx/regular_file.h"
+#include "gfx/utf8_paths.h"
 #include "tools/kolmi_catalog/install_file.h"
 
 Cabecera catalog_image::header() const {
@@ -110,7 +111,7 @@ std::optional<catalog_image> read_catalog_image(const std::string& path, std::st
 
 std::optional<catalog_identity> identity_from_file_name(const std::string& path) {
   // The system's own idea of the last part of a path: on Windows a backslash ends a folder too.
-  const std::string name = std::filesystem::path(path).filename().string();
+  const std::string name = utf8_of(path_of(path).filename());
   for (int16_t platform = 1; platform <= 2; ++platform) {
     for (int16_t category = 1; category <= 15; ++category) {
       char expected[CATALOG_NAME_BYTES];

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "gfx/utf8_paths.h"
 #include "tools/kolmi_catalog/exchange.h"
 
 namespace {
@@ -40,12 +41,12 @@ bool read_data(const std::string& path, std::string& text, std::string* error) {
   }
   std::error_code failed;
   *error = "cannot be read";
-  if (std::filesystem::is_directory(path, failed)) return false;
+  if (std::filesystem::is_directory(path_of(path), failed)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   // A file of known size is read in one piece into room made for it once; what it grows by
   // meanwhile still follows.
-  const auto size = std::filesystem::file_size(path, failed);
+  const auto size = std::filesystem::file_size(path_of(path), failed);
   if (!failed) {
     if (too_long(static_cast<std::size_t>(size), error)) return false;
     text.reserve(static_cast<std::size_t>(size) + DATA_SPARE_ROOM);

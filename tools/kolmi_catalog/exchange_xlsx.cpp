@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "gfx/utf8_paths.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/exchange_table.h"
 
@@ -348,7 +349,7 @@ std::string sheet_member(zip_t* archive) {
 std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalogs, bool raw,
                                        std::string* error) {
   const std::filesystem::path path = scratch_workbook_path();
-  const bool written = write_workbook(catalogs, raw, path.string(), error);
+  const bool written = write_workbook(catalogs, raw, utf8_of(path), error);
   std::string bytes;
   if (written) {
     std::ifstream in(path, std::ios::binary);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "gfx/utf8_paths.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/install_file.h"
@@ -34,7 +35,8 @@ bool keep_original(catalog_file* owned, const catalog_image& original, std::stri
   }
   catalog_file_close(created.file);
   std::error_code failed;
-  std::filesystem::permissions(kept, std::filesystem::status(file, failed).permissions(), failed);
+  std::filesystem::permissions(
+      path_of(kept), std::filesystem::status(path_of(file), failed).permissions(), failed);
   return true;
 }
 

@@ -15,6 +15,7 @@
 #include "LIBS/MAKE_BOT/layout_files.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "gfx/utf8_paths.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
 
@@ -144,14 +145,13 @@ int export_files(const std::string& folder_name) {
     std::fprintf(stderr, "kolmi-layout: the layout cannot be written: %s\n", error.c_str());
     return EXIT_OUTPUT_FAILED;
   }
-  const std::filesystem::path folder = folder_name;
+  const std::filesystem::path folder = path_of(folder_name);
   std::error_code made;
   std::filesystem::create_directories(folder, made);
   for (const auto& [name, contents] :
        {std::pair{"BUTTONS.txt", &layout->button_file}, {"STATIC.txt", &layout->static_file}}) {
     if (!write_whole_file(folder / name, *contents)) {
-      std::fprintf(stderr, "kolmi-layout: %s: cannot be written\n",
-                   (folder / name).string().c_str());
+      std::fprintf(stderr, "kolmi-layout: %s: cannot be written\n", utf8_of(folder / name).c_str());
       return EXIT_OUTPUT_FAILED;
     }
   }
