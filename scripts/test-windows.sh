@@ -113,6 +113,31 @@ catalog_round_trips() {
   return "$ok"
 }
 
+# --- Folders named in any script -------------------------------------------------------------
+# The programs unpacked in a folder whose name Windows' old code pages lack, run from another:
+# the editor finds the icon file beside itself and writes its catalog, and the tool reads it and
+# writes a workbook, every name given on the command line.
+named_folders() {
+  echo "=== windows: folders named in any script"
+  local programs="$work/José Ω/kolmi" catalogs="$work/Catálogos Ωμέγα" ok=0
+  mkdir -p "$programs" "$catalogs"
+  cp "$build/kolmi.exe" "$build/kolmi-catalog.exe" "$linux/Kolmi2.IMG" "$programs/"
+  printf 'text Bloques\nkey enter\nkey alt+s\n' >"$catalogs/script.txt"
+  (cd "$catalogs" && DISPLAY= KOLMI_BACKEND=headless KOLMI_SCRIPT=script.txt \
+     wine "$programs/kolmi.exe" >/dev/null 2>errors.txt) || { cat "$catalogs/errors.txt"; ok=1; }
+  [[ -f "$catalogs/CD_D01.dat" ]] || { echo "the editor wrote no catalog"; return 1; }
+  (cd "$work" && DISPLAY= wine "$programs/kolmi-catalog.exe" list "Catálogos Ωμέγα/CD_D01.dat" \
+     >listed.txt) || ok=1
+  grep -q Bloques "$work/listed.txt" || { echo "the tool did not list the record"; ok=1; }
+  (cd "$work" && DISPLAY= wine "$programs/kolmi-catalog.exe" export "Catálogos Ωμέγα/CD_D01.dat" \
+     --format xlsx --raw >"$catalogs/libro.xlsx") || ok=1
+  mkdir -p "$catalogs/copia ñ"
+  (cd "$work" && DISPLAY= wine "$programs/kolmi-catalog.exe" import \
+     "Catálogos Ωμέγα/copia ñ/CD_D01.dat" --from "Catálogos Ωμέγα/libro.xlsx") || ok=1
+  cmp "$catalogs/CD_D01.dat" "$catalogs/copia ñ/CD_D01.dat" || ok=1
+  return "$ok"
+}
+
 # --- The real window --------------------------------------------------------------------------
 start_xvfb() {
   local display_file=$work/display
@@ -178,6 +203,7 @@ real_window() {
 started=$(date +%s)
 check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
 check "kolmi-catalog.exe's round trips" catalog_round_trips
+check "folders named in any script" named_folders
 check "kolmi.exe's real window" real_window
 echo "=== windows: the Windows suites took $(($(date +%s) - started)) s after the build"
 echo "windows: $passed passed, $failed failed"
