@@ -9,7 +9,6 @@
 #include <set>
 #include <thread>
 
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -126,7 +125,7 @@ TEST(KilledEditor, EveryRecordSurvivesAKillAtAnyMomentOfItsShifts) {
     EXPECT_EQ(mixed, 0) << "slots holding parts of two records, killed in round " << round;
   }
   std::filesystem::current_path("..");
-  umount("memory");
+  test_support::unmount_small_disk("memory");
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -271,7 +270,7 @@ TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
     std::fclose(probe);
     MOUNT_SMALL_DISK_OR_SKIP("ro", "1m");
     write_file("ro/CD_D01.dat", bytes);
-    ASSERT_EQ(mount(nullptr, "ro", nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << "remounting read-only";
+    ASSERT_TRUE(test_support::make_small_disk_read_only("ro")) << "remounting read-only";
     std::filesystem::current_path("ro");
     mounted = true;
   }
@@ -279,7 +278,7 @@ TEST_F(CatalogOpen, AReadOnlyCatalogEndsTheProgramAndKeepsEveryByte) {
   EXPECT_EQ(read_file("CD_D01.dat"), bytes);
   if (mounted) {
     std::filesystem::current_path("..");
-    umount("ro");
+    test_support::unmount_small_disk("ro");
   }
 }
 
@@ -291,7 +290,7 @@ TEST_F(CatalogOpen, ANewCatalogThatCannotBeWrittenIsNotLeftHalfMade) {
   EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), CANNOT_OPEN);
   EXPECT_FALSE(std::filesystem::exists("CD_D01.dat"));
   std::filesystem::current_path("..");
-  umount("full");
+  test_support::unmount_small_disk("full");
 }
 
 // The same where the system refuses every write, as a full disk refuses it, without a disk of

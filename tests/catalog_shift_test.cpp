@@ -1,7 +1,6 @@
 // Adding and deleting records, on the disk and on the screen.
 #include <gtest/gtest.h>
 
-#include <sys/mount.h>
 
 #include <cstring>
 #include <functional>
@@ -292,7 +291,7 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
       [] { write_file("filler", std::vector<uint8_t>(65536 - 4096, 0)); },
       [] { std::filesystem::remove("filler"); }, "../full.png");
   std::filesystem::current_path("..");
-  umount("disk");
+  test_support::unmount_small_disk("disk");
 }
 
 // The same where the system refuses every write, as a disk that is full refuses it, without a

@@ -1,32 +1,38 @@
 // The font builder on the system's Hershey data and on damaged data.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
+// The system's Hershey data, by a name that holds from any working folder (under Wine the
+// build machine's root is a drive of its own).
+fs::path hershey(const std::string& name) {
+  return fs::absolute(fs::path("/usr/share/hershey-fonts") / name);
+}
+
 class FontBuilder : public ::testing::Test {
  protected:
   // Runs the converter on the given Latin file with the system's Greek and mathematical sets.
-  int run(const fs::path& latin, const fs::path& output) const {
-    const std::string command = std::string(KOLMI_BINARY_DIR) + "/font_builder '" + latin.string() +
-                                "' /usr/share/hershey-fonts/greeks.jhf /usr/share/hershey-fonts/mathlow.jhf '" +
-                                output.string() + "' 2>'" + (folder / "errors").string() + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int run(const fs::path& latin, const fs::path& output) {
+    program_runner::running_program builder(
+        folder, {},
+        {(fs::path(KOLMI_BINARY_DIR) / ("font_builder" + std::string(KOLMI_EXECUTABLE_SUFFIX))).string(),
+         latin.string(), hershey("greeks.jhf").string(), hershey("mathlow.jhf").string(),
+         output.string()});
+    const program_runner::finished ended = builder.wait();
+    errors_ = ended.standard_error;
+    return ended.exit_code;
   }
 
-  std::string errors() const {
-    std::ifstream in(folder / "errors");
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  const std::string& errors() const { return errors_; }
 
   void write(const fs::path& path, const std::string& text) const {
     std::ofstream(path, std::ios::binary) << text;
@@ -34,10 +40,11 @@ class FontBuilder : public ::testing::Test {
 
   const test_support::scratch_folder scratch_{{.prefix = "font_builder_test"}};
   const fs::path folder = scratch_.root();
+  std::string errors_;
 };
 
 TEST_F(FontBuilder, ConvertsTheSystemsHersheyData) {
-  ASSERT_EQ(run("/usr/share/hershey-fonts/futural.jhf", folder / "glyphs.cpp"), 0) << errors();
+  ASSERT_EQ(run(hershey("futural.jhf"), folder / "glyphs.cpp"), 0) << errors();
   std::ifstream in(folder / "glyphs.cpp");
   const std::string table{std::istreambuf_iterator<char>(in), {}};
   EXPECT_NE(table.find("const stroked_glyph glyphs[256]"), std::string::npos);
@@ -45,7 +52,7 @@ TEST_F(FontBuilder, ConvertsTheSystemsHersheyData) {
 }
 
 TEST_F(FontBuilder, RefusesDamagedDataWithItsReasonAndLeavesTheOldTable) {
-  std::ifstream in("/usr/share/hershey-fonts/futural.jhf");
+  std::ifstream in(hershey("futural.jhf"));
   const std::string good{std::istreambuf_iterator<char>(in), {}};
   const struct {
     const char* name;

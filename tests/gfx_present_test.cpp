@@ -1,8 +1,6 @@
 // When frames are presented, and the keyboard of the text screen.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <string>
 
 #include "gfx/backend.h"
@@ -12,6 +10,7 @@
 #include "gfx/palette.h"
 #include "gfx/sound.h"
 #include "tests/support/graphics_mode.h"
+#include "tests/support/standard_input_pipe.h"
 
 namespace {
 
@@ -64,19 +63,15 @@ TEST_F(Presents, ReadsPresentBeforeTheyWaitAndNothingIsPresentedInTextMode) {
 // input asks the program to end, so a text-mode prompt never waits for ever.
 TEST(TextModeKeyboard, BytesBecomeKeysAndTheEndOfInputIsAQuit) {
   headless::reset();
-  int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
-  const int saved_stdin = dup(STDIN_FILENO);
-  ASSERT_EQ(dup2(pipe_ends[0], STDIN_FILENO), STDIN_FILENO);
-  const std::string typed = "a\n\x7f\x1b\xc3\xb1";  // a, Enter, Backspace, Esc, ñ
-  ASSERT_EQ(write(pipe_ends[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  pump_text_mode_keyboard(100);
-  close(pipe_ends[1]);
-  EXPECT_FALSE(quit_requested());
-  pump_text_mode_keyboard(100);
-  dup2(saved_stdin, STDIN_FILENO);
-  close(saved_stdin);
-  close(pipe_ends[0]);
+  {
+    test_support::standard_input_pipe input;
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(input.write("a\n\x7f\x1b\xc3\xb1"));  // a, Enter, Backspace, Esc, ñ
+    pump_text_mode_keyboard(100);
+    input.close_writer();
+    EXPECT_FALSE(quit_requested());
+    pump_text_mode_keyboard(100);
+  }
   EXPECT_TRUE(quit_requested());
   for (const int code : {int{'a'}, 13, 8, 27, 164}) EXPECT_EQ(getch(), code);
   EXPECT_EQ(getch(), 27);

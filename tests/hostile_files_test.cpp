@@ -2,25 +2,27 @@
 // FIFO, a device, a folder or a socket at once, and read no more of a giant file than the
 // largest catalog holds, whatever its header claims.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/hostile_names.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using program_runner::finished;
 using program_runner::running_program;
+using test_support::hostile_name;
+using test_support::hostile_names;
 
-const fs::path kolmi_catalog = fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog";
-const fs::path kolmi_layout = fs::path(KOLMI_BINARY_DIR) / "kolmi-layout";
+const fs::path kolmi_catalog =
+    fs::path(KOLMI_BINARY_DIR) / ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX));
+const fs::path kolmi_layout =
+    fs::path(KOLMI_BINARY_DIR) / ("kolmi-layout" + std::string(KOLMI_EXECUTABLE_SUFFIX));
 
 // Far less than a whole giant file, far more than the largest catalog (41 MB) and the tool's
 // copies of it need.
@@ -35,32 +37,11 @@ constexpr bool address_space_is_reserved = true;  // the sanitizer's shadow memo
 constexpr bool address_space_is_reserved = false;
 #endif
 
-struct hostile_name {
-  const char* kind;
-  std::string path;
-  const char* refusal;
-};
-
-// A FIFO, a device, a folder and a socket, each under a name of `folder`.
-std::vector<hostile_name> hostile_names(const fs::path& folder) {
-  const std::string fifo = (folder / "fifo").string(), socket_path = (folder / "socket").string();
-  EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
-  EXPECT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-  ::close(sock);  // the name stays
-  fs::create_directory(folder / "folder");
-  return {{"FIFO", fifo, "is a FIFO, not a file"},
-          {"device", "/dev/zero", "is a device, not a file"},
-          {"folder", (folder / "folder").string(), "is a folder, not a file"},
-          {"socket", socket_path, "is a socket, not a file"}};
-}
-
 finished run(const fs::path& folder, std::vector<std::string> arguments,
              std::optional<long> memory_limit = std::nullopt) {
-  if (memory_limit && !address_space_is_reserved)
+  // Where no limit can be set, the giants still show what the programs answer and read.
+  if (memory_limit && !address_space_is_reserved &&
+      test_support::system_has(test_support::system_ability::memory_limits))
     arguments.insert(arguments.begin(),
                      {"/usr/bin/prlimit", "--as=" + std::to_string(*memory_limit), "--"});
   running_program program(folder, {}, std::move(arguments));
@@ -114,34 +95,47 @@ TEST(HostileFiles, TheLayoutToolRefusesWhatIsNoFileAtOnce) {
 // The editor's first catalog or its icon file under a name that is no file: the editor ends at
 // once with the system's text for a file it cannot open, and says on standard error what the
 // name is, where a FIFO would make it wait for a writer for ever and /dev/zero read for ever.
-TEST(HostileFiles, TheEditorEndsAtOnceOnACatalogOrIconFileThatIsNoFile) {
-  const struct {
-    const char* name;
-    bool is_icon_file;
-    void (*make)(const fs::path&);
-    const char* said;  // on standard error
-  } cases[] = {
-      {"CD_D01.dat", false, [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+namespace {
+
+struct not_a_file_case {
+  const char* name;
+  bool is_icon_file;
+  void (*make)(const fs::path&);
+  const char* said;  // on standard error
+};
+
+void expect_the_editor_ends_at_once(const not_a_file_case& one) {
+  SCOPED_TRACE(one.name + std::string(" as ") + one.said);
+  const test_support::scratch_folder folder({.with_icon_file = !one.is_icon_file});
+  one.make(folder.root() / one.name);
+  const std::string script = folder.write("script.txt", "key alt+s\n");
+  running_program editor(folder.root(), {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script});
+  const finished ended = editor.wait(PATIENCE);
+  EXPECT_EQ(ended.exit_code, 1);
+  EXPECT_NE(ended.standard_output.find(one.is_icon_file ? "No se encontr" : "NO SE PUDO ABRIR"),
+            std::string::npos)
+      << ended.standard_output;
+  EXPECT_NE(ended.standard_error.find(one.name + std::string(": ")), std::string::npos)
+      << ended.standard_error;
+  EXPECT_NE(ended.standard_error.find(one.said), std::string::npos) << ended.standard_error;
+}
+
+}  // namespace
+
+TEST(HostileFiles, TheEditorEndsAtOnceOnACatalogThatIsAFolder) {
+  expect_the_editor_ends_at_once(
+      {"CD_D01.dat", false, [](const fs::path& p) { fs::create_directory(p); }, "directory"});
+}
+
+TEST(HostileFiles, TheEditorEndsAtOnceOnACatalogOrIconFileThatIsAFifoOrADevice) {
+  SKIP_WITHOUT(special_files);
+  const not_a_file_case cases[] = {
+      {"CD_D01.dat", false, [](const fs::path& p) { test_support::make_fifo(p); }, "a FIFO"},
       {"CD_D01.dat", false, [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        "a device"},
-      {"CD_D01.dat", false, [](const fs::path& p) { fs::create_directory(p); }, "directory"},
-      {"Kolmi2.IMG", true, [](const fs::path& p) { ::mkfifo(p.c_str(), 0644); }, "a FIFO"},
+      {"Kolmi2.IMG", true, [](const fs::path& p) { test_support::make_fifo(p); }, "a FIFO"},
   };
-  for (const auto& one : cases) {
-    SCOPED_TRACE(one.name + std::string(" as ") + one.said);
-    const test_support::scratch_folder folder({.with_icon_file = !one.is_icon_file});
-    one.make(folder.root() / one.name);
-    const std::string script = folder.write("script.txt", "key alt+s\n");
-    running_program editor(folder.root(), {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script});
-    const finished ended = editor.wait(PATIENCE);
-    EXPECT_EQ(ended.exit_code, 1);
-    EXPECT_NE(ended.standard_output.find(one.is_icon_file ? "No se encontr" : "NO SE PUDO ABRIR"),
-              std::string::npos)
-        << ended.standard_output;
-    EXPECT_NE(ended.standard_error.find(one.name + std::string(": ")), std::string::npos)
-        << ended.standard_error;
-    EXPECT_NE(ended.standard_error.find(one.said), std::string::npos) << ended.standard_error;
-  }
+  for (const auto& one : cases) expect_the_editor_ends_at_once(one);
 }
 
 // Sparse giants read no further than a catalog can reach, under a limit that a file read

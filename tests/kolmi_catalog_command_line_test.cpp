@@ -1,7 +1,6 @@
 // kolmi-catalog as shells use it: several files at once, data from a pipe, and the built tool's
 // answers to what it cannot do, each with its exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/install_file.h"
@@ -114,34 +114,35 @@ TEST(KolmiCatalogPipes, ImportReadsStandardInputInEveryFormat) {
   }
 }
 
-// The built tool, as a shell runs it.
+// The built tool, as a shell runs it: standard input closed, each answer with its status.
 TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
   const test_support::scratch_folder scratch("kolmi_catalog_program");
   const std::string text = scratch.write("README.md", "# kolmi\n\n" + std::string(2000, 'x'));
-  const std::string tool = std::string(KOLMI_BINARY_DIR) + "/kolmi-catalog";
+  const std::string tool =
+      (std::filesystem::path(KOLMI_BINARY_DIR) / ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
+          .string();
   struct run {
-    std::string arguments;
+    std::vector<std::string> arguments;
     int status;
     const char* said;  // on standard output for status 0, else on standard error
   } runs[] = {
-      {"frobnicate", EXIT_USAGE,
+      {{"frobnicate"}, EXIT_USAGE,
        "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, repair, "
        "export, import"},
-      {"list " + text, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
-      {"export --format csv " + text, EXIT_NOT_A_CATALOG, "not a catalog"},
-      {"--help", EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
-      {"export --help", EXIT_OK, "--separator"},
-      {"import --help", EXIT_OK, "--encoding"},
+      {{"list", text}, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
+      {{"export", "--format", "csv", text}, EXIT_NOT_A_CATALOG, "not a catalog"},
+      {{"--help"}, EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
+      {{"export", "--help"}, EXIT_OK, "--separator"},
+      {{"import", "--help"}, EXIT_OK, "--encoding"},
   };
   for (const run& one : runs) {
-    SCOPED_TRACE(one.arguments);
-    const std::string out = scratch.path("out.txt"), err = scratch.path("err.txt");
-    const int status = std::system(
-        (tool + " " + one.arguments + " > " + out + " 2> " + err + " < /dev/null").c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), one.status);
-    std::ifstream said(one.status == EXIT_OK ? out : err);
-    const std::string whole{std::istreambuf_iterator<char>(said), {}};
+    std::vector<std::string> arguments = one.arguments;
+    SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
+    arguments.insert(arguments.begin(), tool);
+    program_runner::running_program program(scratch.root(), {}, std::move(arguments));
+    const program_runner::finished ended = program.wait();
+    EXPECT_EQ(ended.exit_code, one.status);
+    const std::string& whole = one.status == EXIT_OK ? ended.standard_output : ended.standard_error;
     EXPECT_NE(whole.find(one.said), std::string::npos) << whole;
   }
 }

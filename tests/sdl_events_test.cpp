@@ -86,7 +86,7 @@ TEST(SdlKeys, OnlyTheLeftAltIsAltAndAltGrIsNoHotKey) {
 class SdlWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     headless::reset();
     use_backend(sdl_back_end());
     ASSERT_TRUE(sdl_back_end().start()) << SDL_GetError();

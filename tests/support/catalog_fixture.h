@@ -15,8 +15,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
@@ -25,6 +23,8 @@
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/system_abilities.h"
 
 namespace catalog_fixture {
 
@@ -137,23 +137,15 @@ inline std::vector<std::vector<uint8_t>> shown_records(const std::vector<uint8_t
   return records;
 }
 
-// Mounts a tmpfs of `size` (mount's own notation, "64k") on the new folder `folder`: the small or
-// read-only disks of the full-disk and read-only tests. Only root may mount; CI runs as root, so
-// there a failed mount is an error of the test run and never a silent skip.
-enum class disk_mount { mounted, not_permitted, failed };
-inline disk_mount mount_small_disk(const char* folder, const char* size) {
-  std::filesystem::create_directory(folder);
-  const std::string options = std::string("size=") + size;
-  if (mount("tmpfs", folder, "tmpfs", 0, options.c_str()) == 0) return disk_mount::mounted;
-  return geteuid() == 0 ? disk_mount::failed : disk_mount::not_permitted;
-}
-
-#define MOUNT_SMALL_DISK_OR_SKIP(folder, size)                                            \
-  do {                                                                                    \
-    const auto disk_state = catalog_fixture::mount_small_disk(folder, size);                 \
-    if (disk_state == catalog_fixture::disk_mount::not_permitted)                            \
-      GTEST_SKIP() << "only root can mount the small disk this test needs";               \
-    ASSERT_EQ(disk_state, catalog_fixture::disk_mount::mounted) << "root could not mount " << folder; \
+// The small or read-only disks of the full-disk and read-only tests. Only root may mount; CI runs
+// as root, so there a failed mount is an error of the test run and never a silent skip.
+#define MOUNT_SMALL_DISK_OR_SKIP(folder, size)                                                  \
+  do {                                                                                          \
+    SKIP_WITHOUT(memory_disks);                                                                 \
+    const auto disk_state = test_support::mount_small_disk(folder, size);                       \
+    if (disk_state == test_support::disk_mount::not_permitted)                                  \
+      GTEST_SKIP() << "only root can mount the small disk this test needs";                     \
+    ASSERT_EQ(disk_state, test_support::disk_mount::mounted) << "root could not mount " << folder; \
   } while (0)
 
 using test_support::scratch_folder;

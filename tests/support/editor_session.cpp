@@ -2,7 +2,6 @@
 #include "tests/support/editor_session.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,40 +1,31 @@
 // Starting the built program in a process of its own and collecting how it ended.
 #include "tests/support/program_runner.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <fstream>
 #include <sstream>
 #include <utility>
 
 #include "tests/support/condition_wait.h"
+#include "tests/support/program_runner_system.h"
 #include "tests/support/scratch_folder.h"
 
 namespace program_runner {
 
-namespace {
-
 std::vector<std::string> merged_environment(std::vector<std::string> changes) {
   std::vector<std::string> merged;
-  for (char** v = environ; *v != nullptr; ++v) {
-    const std::string variable = *v;
-    const std::string name = variable.substr(0, variable.find('='));
+  for (std::string& variable : inherited_environment()) {
     bool replaced = false;
     for (const auto& change : changes)
-      if (change.substr(0, change.find('=')) == name) replaced = true;
-    if (!replaced) merged.push_back(variable);
+      if (same_variable(change, variable)) replaced = true;
+    if (!replaced) merged.push_back(std::move(variable));
   }
   for (auto& change : changes)
     if (change.find('=') != std::string::npos) merged.push_back(std::move(change));
   return merged;
 }
 
-}  // namespace
-
 fs::path kolmi_binary() {
-  return fs::path(KOLMI_BINARY_DIR) / "kolmi";
+  return fs::path(KOLMI_BINARY_DIR) / ("kolmi" + std::string(KOLMI_EXECUTABLE_SUFFIX));
 }
 
 std::set<std::string> names_in(const fs::path& folder) {
@@ -53,70 +44,12 @@ std::string read_file(const fs::path& file) {
   return text.str();
 }
 
-running_program::running_program(const fs::path& folder, std::vector<std::string> environment,
-                                 std::vector<std::string> arguments)
-    : output_(folder / "stdout.txt"), errors_(folder / "stderr.txt") {
-  std::vector<std::string> variables = merged_environment(std::move(environment));
-  pid_ = ::fork();
-  if (pid_ == 0) {
-    ::setpgid(0, 0);
-    const int input = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(input, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    std::vector<char*> argv, envp;
-    for (auto& a : arguments) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (auto& v : variables) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-}
-
-running_program::~running_program() {
-  if (pid_ > 0 && !reaped_) {
-    ::kill(-pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-}
-
-bool running_program::still_running() {
-  if (reaped_) return false;
-  int status = 0;
-  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-    record(status);
-    return false;
-  }
-  return true;
-}
-
-void running_program::send(int signal_number) {
-  ::kill(pid_, signal_number);
-}
-
 finished running_program::wait(std::chrono::milliseconds limit) {
   test_support::wait_until([this] { return !still_running(); }, limit);
-  if (!reaped_) {
-    ::kill(-pid_, SIGKILL);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    reaped_ = true;
-    result_.exit_code = -1;
-    result_.signal_number = SIGKILL;
-  }
+  if (!reaped_) kill_now();
   result_.standard_output = read_file(output_);
   result_.standard_error = read_file(errors_);
   return result_;
-}
-
-void running_program::record(int status) {
-  reaped_ = true;
-  if (WIFEXITED(status)) result_.exit_code = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) result_.signal_number = WTERMSIG(status);
 }
 
 bool is_graphics_failure(const std::string& output, const std::string& prompt) {

@@ -2,11 +2,10 @@
 // environment given, standard input closed, and its output and exit code collected.
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@ namespace program_runner {
 
 namespace fs = std::filesystem;
 
+// The built program (kolmi, kolmi.exe on Windows).
 fs::path kolmi_binary();
 
 std::string read_file(const fs::path& file);
@@ -30,7 +30,7 @@ struct finished {
   std::string standard_error;
 };
 
-// A started program, killed with its process group if it outlives the object. `environment`
+// A started program, killed with the processes it started if it outlives the object. `environment`
 // entries are "NAME=value" and replace inherited ones, a bare "NAME" removes an inherited
 // variable. Its standard output and error go to stdout.txt and stderr.txt in `folder`.
 class running_program {
@@ -41,18 +41,23 @@ class running_program {
   running_program(const running_program&) = delete;
   running_program& operator=(const running_program&) = delete;
 
-  pid_t pid() const { return pid_; }
+  // The process's id, as the system and the program's own messages name it.
+  int pid() const;
   bool still_running();
+  // Sends a POSIX signal; only systems with signals can (system_ability::signals).
   void send(int signal_number);
 
   // Waits up to `limit` for the program to end by itself; kills it after that.
   finished wait(std::chrono::milliseconds limit = std::chrono::seconds(20));
 
  private:
-  void record(int status);
+  // The process as its system knows it, with the system's ways of waiting for and ending it.
+  struct process;
+  // Ends the process and what it started, and waits for that.
+  void kill_now();
 
   fs::path output_, errors_;
-  pid_t pid_ = -1;
+  std::unique_ptr<process> process_;
   bool reaped_ = false;
   finished result_;
 };

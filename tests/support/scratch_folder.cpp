@@ -2,21 +2,40 @@
 #include "tests/support/scratch_folder.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <fstream>
+#include <random>
 #include <system_error>
 
 namespace test_support {
 
+namespace {
+
+// Making the folder is the test of its name: a name another test took already fails to be made,
+// and the next random one is tried.
+std::filesystem::path new_unique_folder(const std::string& prefix) {
+  static std::mt19937_64 random{std::random_device{}()};
+  static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix + "_";
+    for (int i = 0; i < 8; ++i) name += letters[random() % (sizeof letters - 1)];
+    std::error_code error;
+    if (std::filesystem::create_directory(temporary / name, error)) return temporary / name;
+    if (error) break;
+  }
+  return {};
+}
+
+}  // namespace
+
 scratch_folder::scratch_folder(const options& wanted) {
-  std::string name =
-      (std::filesystem::temp_directory_path() / (wanted.prefix + "_XXXXXX")).string();
-  if (::mkdtemp(name.data()) == nullptr) {
-    ADD_FAILURE() << "cannot make a temporary folder from " << name;
+  root_ = new_unique_folder(wanted.prefix);
+  if (root_.empty()) {
+    ADD_FAILURE() << "cannot make a temporary folder for " << wanted.prefix << " in "
+                  << std::filesystem::temp_directory_path().string();
     return;
   }
-  root_ = name;
   if (wanted.with_icon_file) std::filesystem::copy_file(built_icon_file(), root_ / "Kolmi2.IMG");
   if (wanted.as_working_folder) {
     previous_working_folder_ = std::filesystem::current_path();

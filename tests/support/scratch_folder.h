@@ -1,7 +1,8 @@
-// A fresh folder of its own for one test, made by mkdtemp so that tests running at the same time
-// never share one, and removed with everything in it at the end of the scope. It can start with
-// a copy of the icon file the build made, as the run command prepares a folder, and can be the
-// working folder of the process while it lives, as the editor's own storage code expects.
+// A fresh folder of its own for one test, under a random name that no other test holds, so that
+// tests running at the same time never share one, and removed with everything in it at the end
+// of the scope. It can start with a copy of the icon file the build made, as the run command
+// prepares a folder, and can be the working folder of the process while it lives, as the
+// editor's own storage code expects.
 #pragma once
 
 #include <filesystem>

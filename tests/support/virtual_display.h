@@ -1,10 +1,10 @@
 // The real window's tests: a private X server (Xvfb) for each test, and xdotool to send it real
-// X input events. Without Xvfb no such test can run and each is skipped; xdotool is installed
-// with it by scripts/setup.sh, so its absence is a failure.
+// X input events. Without Xvfb, or on a system where a test cannot start one, no such test can
+// run and each is skipped; xdotool is installed with Xvfb by scripts/setup.sh, so its absence
+// is a failure.
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,11 +17,11 @@
 
 namespace test_support {
 
-// Where `name` is found on PATH.
+// Where the program `name` is found on PATH.
 std::optional<std::filesystem::path> find_program(const std::string& name);
 
 // An X server on a display number it chooses itself, so parallel tests never meet; stopped with
-// the object.
+// the object. Only Linux can start one (system_ability::own_x_server); elsewhere it has no name.
 class virtual_display {
  public:
   virtual_display(const std::filesystem::path& xvfb, const std::string& screen);
@@ -33,7 +33,7 @@ class virtual_display {
   const std::string& name() const { return name_; }
 
  private:
-  pid_t pid_ = -1;
+  int pid_ = -1;  // the server's process
   std::string name_;
 };
 

@@ -1,0 +1,33 @@
+// What a test may need of the system it runs on that not every system has. A test that needs
+// something its system lacks is skipped with the reason, so the run shows it instead of dropping
+// it unseen:
+//
+//   SKIP_WITHOUT(memory_disks);
+#pragma once
+
+#include <gtest/gtest.h>
+
+namespace test_support {
+
+enum class system_ability {
+  memory_disks,       // small disks mounted for a test, to fill them or make them read-only
+  own_x_server,       // an X server the test starts, driven with X input events
+  signals,            // a process ended or interrupted by a signal
+  posix_permissions,  // owners, groups and mode bits on files
+  special_files,      // FIFOs, sockets and devices among a folder's files
+  descriptor_lists,   // a process's open files and locks, read from /proc
+  memory_limits,      // a program run under a limit of its address space (prlimit)
+  debian_packaging,   // the install tree, its manual pages and its package
+};
+
+bool system_has(system_ability ability);
+// What the system lacks, as the skip of a test that needs `ability` says it.
+const char* lacking(system_ability ability);
+
+}  // namespace test_support
+
+#define SKIP_WITHOUT(ability)                                                            \
+  do {                                                                                   \
+    if (!test_support::system_has(test_support::system_ability::ability))                \
+      GTEST_SKIP() << test_support::lacking(test_support::system_ability::ability);      \
+  } while (0)

@@ -1,0 +1,11 @@
+// Windows has none of the POSIX-only things the tests may ask of a system; the tests that need
+// them have Windows forms of their own where the behaviour matters there.
+#include "tests/support/system_abilities.h"
+
+namespace test_support {
+
+bool system_has(system_ability) {
+  return false;
+}
+
+}  // namespace test_support
