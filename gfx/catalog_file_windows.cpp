@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "gfx/catalog_file_system.h"
+#include "gfx/utf8_paths.h"
 
 namespace {
 
@@ -110,8 +111,7 @@ std::string this_program() {
   wchar_t path[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
   if (length == 0 || length == MAX_PATH) return {};
-  std::filesystem::path program = std::filesystem::path(path).stem();
-  return program.string();
+  return utf8_of(std::filesystem::path(path).stem());
 }
 
 // Names this process as the holder of `file`. A holder that cannot be named is still the holder;
