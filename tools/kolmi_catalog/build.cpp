@@ -100,17 +100,23 @@ std::string_view editor_text(std::size_t record, const text_field& field,
 // even a damaged record's text that the editor could not have typed.
 template <std::size_t Width>
 void put_text(char (&field)[Width], std::size_t record, const text_field& name,
-              const std::optional<std::string>& value, std::size_t limit) {
-  if (!value) return;
+              const std::string& value, std::size_t limit) {
   const std::string_view held(field, strnlen(field, Width));
-  const cp437_conversion converted = cp437_of(*value);
+  const cp437_conversion converted = cp437_of(value);
   const bool same = converted.missing == 0
                         ? converted.characters <= cp437_conversion::ROOM && converted.text() == held
-                        : field_utf8(field) == *value;
+                        : field_utf8(field) == value;
   if (same) return;
   const std::string_view text = editor_text(record, name, converted, limit);
   std::memcpy(field, text.data(), text.size());
   field[text.size()] = '\0';
+}
+
+// A text the data may leave out, which keeps the field as it is.
+template <std::size_t Width>
+void put_text(char (&field)[Width], std::size_t record, const text_field& name,
+              const std::optional<std::string>& value, std::size_t limit) {
+  if (value) put_text(field, record, name, *value, limit);
 }
 
 int digit_shown(uint8_t alt) {
@@ -242,6 +248,12 @@ void catalog_builder::add(const record_data& record) {
   } catch (const build_error& failure) {
     if (!refused_ || key < refused_->key) refused_ = refusal{key, index, failure.text};
   }
+}
+
+void catalog_builder::clear() {
+  bytes_.resize(LSC);
+  keys_.clear();
+  refused_.reset();
 }
 
 std::optional<std::vector<uint8_t>> catalog_builder::finish(const catalog_data& data,

@@ -101,6 +101,8 @@ class catalog_builder {
   explicit catalog_builder(const catalog_identity& identity);
   void add(const record_data& record);
   std::size_t records() const { return keys_.size(); }
+  // Forgets the records added, for a reader that starts its data over.
+  void clear();
   // The catalog of the records added, with the header and trailing bytes of `data`.
   std::optional<std::vector<uint8_t>> finish(const catalog_data& data, std::string* error);
 

@@ -1,10 +1,7 @@
-// Catalogs as JSON, written and read.
-#include <simdjson.h>
-
+// Catalogs as JSON, written (exchange_json_import.cpp reads them).
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "editor/catalog_format.h"
@@ -162,165 +159,6 @@ void record_json(json_writer& json, std::string& scratch, const catalog_image& i
   json.close('}');
 }
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
-
-// Only the first of two members with one name would be read, and the other dropped unseen: an
-// object that names a member twice is refused, as is one with a member the import does not know
-// (a misspelt name), whose value would be lost. The outermost object may hold members of the
-// user's own beside the catalog's (no `known` list).
-void check_members(const object& members, std::initializer_list<std::string_view> known,
-                   const std::string& where) {
-  std::vector<std::string_view> seen;
-  for (const auto member : members) {
-    if (known.size() > 0 && std::find(known.begin(), known.end(), member.key) == known.end())
-      throw exchange_error{where + std::string(member.key) + ": not a member the import knows"};
-    if (std::find(seen.begin(), seen.end(), member.key) != seen.end())
-      throw exchange_error{where + std::string(member.key) + ": given twice"};
-    seen.push_back(member.key);
-  }
-}
-
-std::optional<element> member(const object& members, std::string_view name) {
-  element value;
-  if (members.at_key(name).get(value) != simdjson::SUCCESS) return std::nullopt;
-  return value;
-}
-
-std::vector<uint8_t> raw_bytes(const element& value, const std::string& where) {
-  std::string_view hex;
-  std::optional<std::vector<uint8_t>> bytes;
-  if (value.get_string().get(hex) == simdjson::SUCCESS) bytes = bytes_of_hex(hex);
-  if (!bytes) throw exchange_error{where + "raw: must be a text of hexadecimal digits"};
-  return *bytes;
-}
-
-std::optional<std::string> text_member(const object& members, const char* name,
-                                       const std::string& where) {
-  const auto value = member(members, name);
-  if (!value) return std::nullopt;
-  std::string_view text;
-  if (value->get_string().get(text) != simdjson::SUCCESS)
-    throw exchange_error{where + name + ": must be a text"};
-  return std::string(text);
-}
-
-std::optional<bool> flag_member(const object& members, const char* name, const std::string& where) {
-  const auto value = member(members, name);
-  if (!value) return std::nullopt;
-  bool flag = false;
-  if (value->get_bool().get(flag) != simdjson::SUCCESS)
-    throw exchange_error{where + name + ": must be true or false"};
-  return flag;
-}
-
-std::optional<int64_t> whole_member(const object& members, const char* name,
-                                    const std::string& where) {
-  const auto value = member(members, name);
-  if (!value || value->is_null()) return std::nullopt;
-  int64_t number = 0;
-  if (value->get_int64().get(number) != simdjson::SUCCESS)
-    throw exchange_error{where + name + ": must be a whole number"};
-  return number;
-}
-
-std::optional<int> number_member(const object& members, const char* name,
-                                 const std::string& where) {
-  const auto number = whole_member(members, name, where);
-  if (number && (*number < INT32_MIN || *number > INT32_MAX))
-    throw exchange_error{where + name + ": must be a whole number"};
-  return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
-}
-
-object object_of(const element& value, const std::string& what) {
-  object members;
-  if (value.get_object().get(members) != simdjson::SUCCESS)
-    throw exchange_error{what + ": must be an object"};
-  return members;
-}
-
-void read_method(const element& method, record_data& data, const std::string& where) {
-  int64_t digit = 0;
-  if (method.is_null()) {
-    data.method = 0;
-    data.method_name = "";
-  } else if (method.get_int64().get(digit) == simdjson::SUCCESS) {
-    data.method = static_cast<int>(std::clamp<int64_t>(digit, -1, 7));
-  } else if (method.type() == element_type::OBJECT) {
-    const object members = object_of(method, where + "method");
-    check_members(members, {"digit", "name"}, where + "method.");
-    data.method = number_member(members, "digit", where + "method.").value_or(0);
-    data.method_name = text_member(members, "name", where + "method.");
-  } else {
-    throw exchange_error{where + "method: must be a digit, an object with a digit, or null"};
-  }
-}
-
-record_data record_from_json(const element& value, std::size_t index) {
-  const std::string where = "record " + std::to_string(index + 1) + ": ";
-  const object members = object_of(value, where.substr(0, where.size() - 2));
-  check_members(members,
-                {"number", "Nombre", "N_Install", "N_Exe", "Dir_P", "N_Img", "Comentario", "Typo",
-                 "Alt_Install", "method", "raw"},
-                where);
-  record_data data;
-  data.number = whole_member(members, "number", where);
-  data.Nombre = text_member(members, "Nombre", where);
-  data.N_Install = text_member(members, "N_Install", where);
-  data.N_Exe = text_member(members, "N_Exe", where);
-  data.Dir_P = text_member(members, "Dir_P", where);
-  data.N_Img = text_member(members, "N_Img", where);
-  if (const auto lines = member(members, "Comentario")) {
-    simdjson::dom::array list;
-    if (lines->get_array().get(list) != simdjson::SUCCESS)
-      throw exchange_error{where + "Comentario: must be a list of texts"};
-    data.Comentario.emplace();
-    for (const element line : list) {
-      std::string_view text;
-      if (line.get_string().get(text) != simdjson::SUCCESS)
-        throw exchange_error{where + "Comentario: must be a list of texts"};
-      data.Comentario->emplace_back(text);
-    }
-  }
-  if (const auto typo = member(members, "Typo")) {
-    const object bits = object_of(*typo, where + "Typo");
-    const std::string within = where + "Typo.";
-    check_members(bits,
-                  {typo_flag_names[0], typo_flag_names[1], typo_flag_names[2], typo_flag_names[3],
-                   "Tipo_de_Programa"},
-                  within);
-    for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-      data.typo_flags[bit] = flag_member(bits, typo_flag_names[bit], within);
-    data.Tipo_de_Programa = number_member(bits, "Tipo_de_Programa", within);
-  }
-  if (const auto alt = member(members, "Alt_Install")) {
-    const object bits = object_of(*alt, where + "Alt_Install");
-    check_members(
-        bits,
-        {alt_install_names[0], alt_install_names[1], alt_install_names[2], alt_install_names[3],
-         alt_install_names[4], alt_install_names[5], alt_install_names[6], alt_install_names[7]},
-        where + "Alt_Install.");
-    for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
-      data.alt_install[bit] = flag_member(bits, alt_install_names[bit], where + "Alt_Install.");
-  }
-  if (const auto method = member(members, "method")) read_method(*method, data, where);
-  if (const auto raw = member(members, "raw")) data.raw = raw_bytes(*raw, where);
-  return data;
-}
-
-// The quick parser tells only what is wrong; the thorough one also where, which is worth its
-// time only for data that is refused.
-std::string where_json_breaks(std::string_view text) {
-  try {
-    const auto parsed = nlohmann::json::parse(text);
-    (void)parsed;
-  } catch (const nlohmann::json::exception& failure) {
-    return failure.what();
-  }
-  return "";
-}
-
 void catalog_json(json_writer& json, const catalog_image& image, bool raw) {
   if (image.has_header()) {
     const Cabecera header = image.header();
@@ -351,41 +189,6 @@ void catalog_json(json_writer& json, const catalog_image& image, bool raw) {
     json.key("trailing_raw");
     json.value_text(hex_of(image.bytes.data() + start, image.bytes.size() - start));
   }
-}
-
-catalog_data catalog_from_json(const object& top, catalog_builder* builder) {
-  simdjson::dom::array records;
-  if (!member(top, "records") ||
-      member(top, "records")->get_array().get(records) != simdjson::SUCCESS)
-    throw exchange_error{"the data must be an object with a list \"records\""};
-  check_members(top, {}, "");
-  catalog_data data;
-  if (const auto header = member(top, "header"); header && header->is_object()) {
-    const object members = object_of(*header, "header");
-    check_members(members, {"Records", "VerHi", "VerLow", "Register", "raw"}, "header.");
-    if (const auto raw = member(members, "raw")) data.header_raw = raw_bytes(*raw, "header: ");
-  }
-  if (const auto trailing = member(top, "trailing_raw"))
-    data.trailing_raw = raw_bytes(*trailing, "trailing_");
-  record_collector collector("", builder);
-  if (!builder)
-    data.records.reserve(std::min(records.size(), static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
-  for (const element record : records)
-    collector.add(record_from_json(record, collector.records(data)), data);
-  return data;
-}
-
-// Of the data of several catalogs, the one named `catalog`.
-object chosen_catalog(const simdjson::dom::array& catalogs, const std::string& catalog) {
-  std::string names;
-  for (const element one : catalogs) {
-    const object members = object_of(one, "catalogs: a catalog");
-    const auto file = text_member(members, "file", "catalogs: ");
-    if (!file) throw exchange_error{"catalogs: a catalog without its \"file\""};
-    if (catalog_key(*file) == catalog_key(catalog)) return members;
-    names += (names.empty() ? "" : ", ") + *file;
-  }
-  throw exchange_error{"the data holds no catalog " + catalog_key(catalog) + ", only " + names};
 }
 
 }  // namespace
@@ -422,37 +225,4 @@ std::string export_json(const std::vector<named_catalog>& catalogs, bool raw) {
 
 std::string export_json(const catalog_image& image, bool raw) {
   return export_json({{"", &image}}, raw);
-}
-
-std::optional<catalog_data> data_from_json(const std::string& data, std::string* error,
-                                           const read_options& options) {
-  std::string_view text = data;
-  // Editors on Windows save UTF-8 with a byte order mark in front.
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  simdjson::dom::parser parser;
-  element document;
-  if (const auto fault = parser.parse(text.data(), text.size()).get(document);
-      fault != simdjson::SUCCESS) {
-    const std::string where = where_json_breaks(text);
-    *error = "not JSON: " + (where.empty() ? simdjson::error_message(fault) : where);
-    return std::nullopt;
-  }
-  try {
-    object top;
-    if (document.get_object().get(top) != simdjson::SUCCESS)
-      throw exchange_error{"the data must be an object with a list \"records\""};
-    simdjson::dom::array catalogs;
-    if (const auto several = member(top, "catalogs")) {
-      if (several->get_array().get(catalogs) != simdjson::SUCCESS)
-        throw exchange_error{"catalogs: must be a list of catalogs"};
-      check_members(top, {}, "");
-      if (options.catalog.empty())
-        throw exchange_error{"the data holds several catalogs; name the one to read"};
-      return catalog_from_json(chosen_catalog(catalogs, options.catalog), options.builder);
-    }
-    return catalog_from_json(top, options.builder);
-  } catch (const exchange_error& failure) {
-    *error = failure.text;
-  }
-  return std::nullopt;
 }

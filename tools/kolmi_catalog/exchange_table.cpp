@@ -228,7 +228,7 @@ std::string catalog_key(std::string_view file) {
   return lower_case(slash == std::string_view::npos ? file : file.substr(slash + 1));
 }
 
-void record_collector::add(record_data record, catalog_data& data) {
+void record_collector::add(const record_data& record, catalog_data& data) {
   if (record.file && !key_.empty() && catalog_key(*record.file) != key_) {
     if (std::find(others_.begin(), others_.end(), *record.file) == others_.end())
       others_.push_back(*record.file);
@@ -239,7 +239,7 @@ void record_collector::add(record_data record, catalog_data& data) {
   if (builder_)
     builder_->add(record);
   else
-    data.records.push_back(std::move(record));
+    data.records.push_back(record);
 }
 
 void record_collector::finish(const catalog_data& data) const {

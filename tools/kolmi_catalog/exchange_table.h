@@ -64,8 +64,8 @@ class record_collector {
  public:
   record_collector(const std::string& catalog, catalog_builder* builder)
       : key_(catalog_key(catalog)), builder_(builder) {}
-  void add(record_data record, catalog_data& data);  // throws exchange_error
-  void finish(const catalog_data& data) const;       // throws exchange_error
+  void add(const record_data& record, catalog_data& data);  // throws exchange_error
+  void finish(const catalog_data& data) const;              // throws exchange_error
   std::size_t records(const catalog_data& data) const {
     return builder_ ? builder_->records() : data.records.size();
   }

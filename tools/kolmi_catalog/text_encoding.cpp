@@ -1,6 +1,8 @@
 // The character sets import data comes in, converted to UTF-8.
 #include "tools/kolmi_catalog/text_encoding.h"
 
+#include <simdjson.h>
+
 #include <cstdint>
 #include <cstdio>
 
@@ -67,16 +69,9 @@ std::optional<text_encoding> encoding_named(std::string_view name) {
 std::optional<std::string> text_as_utf8(std::string bytes, text_encoding encoding,
                                         std::string* error) {
   if (encoding == text_encoding::utf8) {
+    // The quick check tells only whether all of it is UTF-8; where it is not, the scan below.
+    if (simdjson::validate_utf8(bytes)) return bytes;
     for (std::size_t at = 0; at < bytes.size();) {
-      // Runs of ASCII, most of any catalog's data, are passed over eight bytes at a time.
-      while (at + 8 <= bytes.size()) {
-        uint64_t eight = 0;
-        for (std::size_t i = 0; i < 8; ++i)
-          eight |= uint64_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
-        if (eight & 0x8080808080808080u) break;
-        at += 8;
-      }
-      if (at >= bytes.size()) break;
       const std::size_t length = utf8_length(bytes, at);
       if (length == 0) {
         *error = not_utf8(bytes, at);
