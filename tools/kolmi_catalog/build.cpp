@@ -1,8 +1,10 @@
 // Catalog bytes built from exchanged data, each value checked against its field.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "editor/catalog_format.h"
 #include "gfx/cp437.h"
@@ -52,19 +54,42 @@ struct cp437_conversion {
   char bytes[ROOM];
   std::size_t characters = 0;
   char32_t missing = 0;  // the first character without a byte, or 0
+  // The first byte held that the editor's line input cannot type: below 32, or 255.
+  std::optional<uint8_t> untypable;
   std::string_view text() const { return {bytes, std::min(characters, ROOM)}; }
 };
+
+// Whether none of eight bytes is above 0x7F or below 0x20: printable ASCII, which code page 437
+// holds as it is.
+bool printable_ascii(uint64_t eight) {
+  constexpr uint64_t ones = 0x0101010101010101u, highs = ones * 0x80;
+  return ((eight | ((eight - ones * 0x20) & ~eight)) & highs) == 0;
+}
 
 cp437_conversion cp437_of(const std::string& utf8) {
   const auto& table = cp437_of_character();
   cp437_conversion out;
-  for (std::size_t i = 0; i < utf8.size();) {
-    const auto lead = static_cast<uint8_t>(utf8[i]);
-    const char32_t c = lead < 0x80 ? utf8[i++] : cp437_literal::next_utf8(utf8, i);
-    const uint8_t byte = c < table.size() ? table[c] : 0;
-    if (byte == 0 && out.missing == 0) out.missing = c;
-    if (out.characters < cp437_conversion::ROOM)
+  std::size_t i = 0;
+  // Most of any text: eight bytes at a time.
+  for (uint64_t eight = 0; i + 8 <= utf8.size() && out.characters + 8 <= cp437_conversion::ROOM;
+       i += 8, out.characters += 8) {
+    std::memcpy(&eight, utf8.data() + i, 8);
+    if (!printable_ascii(eight)) break;
+    std::memcpy(out.bytes + out.characters, &eight, 8);
+  }
+  while (i < utf8.size()) {
+    auto byte = static_cast<uint8_t>(utf8[i]);
+    if (byte < 0x80) {
+      ++i;  // ASCII, which code page 437 holds as it is
+    } else {
+      const char32_t c = cp437_literal::next_utf8(utf8, i);
+      byte = c < table.size() ? table[c] : 0;
+      if (byte == 0 && out.missing == 0) out.missing = c;
+    }
+    if (out.characters < cp437_conversion::ROOM) {
       out.bytes[out.characters] = static_cast<char>(byte);
+      if ((byte < 32 || byte == 255) && !out.untypable) out.untypable = byte;
+    }
     ++out.characters;
   }
   return out;
@@ -74,15 +99,7 @@ cp437_conversion cp437_of(const std::string& utf8) {
 std::string_view editor_text(std::size_t record, const text_field& field,
                              const cp437_conversion& converted, std::size_t limit) {
   char32_t refused = converted.missing;
-  if (refused == 0) {
-    for (const char c : converted.text()) {
-      const auto byte = static_cast<uint8_t>(c);
-      if (byte < 32 || byte == 255) {
-        refused = cp437_to_unicode(byte);
-        break;
-      }
-    }
-  }
+  if (refused == 0 && converted.untypable) refused = cp437_to_unicode(*converted.untypable);
   if (refused != 0) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));

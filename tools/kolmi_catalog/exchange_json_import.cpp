@@ -129,9 +129,10 @@ std::vector<uint8_t> raw_in(json::value& value, const place& at, std::string_vie
   return std::move(*bytes);
 }
 
-json::object object_in(json::value& value, const std::string& what) {
+json::object object_in(json::value& value, const place& at, std::string_view name) {
   json::object members;
-  if (!got(value.get_object(), members)) throw exchange_error{what + ": must be an object"};
+  if (!got(value.get_object(), members))
+    throw exchange_error{at.text(name) + ": must be an object"};
   return members;
 }
 
@@ -311,7 +312,7 @@ class record_reader {
   }
 
   void read_typo(json::value& value, const place& at) {
-    json::object bits = object_in(value, at.text("Typo"));
+    json::object bits = object_in(value, at, "Typo");
     const place within{at.record, "Typo."};
     read_members(bits, typo_members, within, [&](std::size_t bit, json::value& one) {
       if (bit < record_.typo_flags.size())
@@ -322,7 +323,7 @@ class record_reader {
   }
 
   void read_alt_install(json::value& value, const place& at) {
-    json::object bits = object_in(value, at.text("Alt_Install"));
+    json::object bits = object_in(value, at, "Alt_Install");
     const place within{at.record, "Alt_Install."};
     read_members(bits, alt_install_members, within, [&](std::size_t bit, json::value& one) {
       record_.alt_install[bit] = flag_in(one, within, alt_install_members[bit]);
@@ -478,7 +479,7 @@ class json_reader {
           pass_over(catalog);
           continue;
         }
-        json::object members = object_in(catalog, "catalogs: a catalog");
+        json::object members = object_in(catalog, {0, "catalogs: "}, "a catalog");
         const std::string file = file_of(members);
         checked(members.reset());
         if (catalog_key(file) != wanted) {
