@@ -82,13 +82,17 @@ double io_seconds(const std::string& input, std::size_t output_bytes) {
   });
 }
 
-// The limit of each benchmark, by its name, measured before any of them runs: after one has run,
-// the memory it leaves behind to be reused or given back would change what the reads cost. The
-// machine may be busy with other work, so the limit and the work each count by their fastest run.
+// The limit of each benchmark, by its name, measured first, before any benchmark runs: after one
+// has run, the memory it leaves behind to be reused or given back would change what the reads
+// cost. The machine may be busy with other work, so the limit and the work each count by their
+// fastest run, and the limit is measured again beside each run of the work, which can only make
+// it stricter.
+std::map<std::string, std::pair<std::string, std::size_t>> io_of;
 std::map<std::string, double> io_limits;
 
 void measure_limit(const std::string& benchmark, const std::string& input,
                    std::size_t output_bytes) {
+  io_of[benchmark] = {input, output_bytes};
   double fastest = 1e9;
   for (int run = 0; run < 10; ++run) fastest = std::min(fastest, io_seconds(input, output_bytes));
   io_limits[benchmark] = fastest;
@@ -98,9 +102,14 @@ void measure_limit(const std::string& benchmark, const std::string& input,
 // of the same bytes.
 void timed_against_io(benchmark::State& state, const std::string& benchmark,
                       const std::function<void()>& work) {
-  const double limit = io_limits.at(benchmark);
-  double fastest = 1e9;
-  for (auto _ : state) fastest = std::min(fastest, seconds_of(work));
+  const auto& [input, output_bytes] = io_of.at(benchmark);
+  double limit = io_limits.at(benchmark), fastest = 1e9;
+  for (auto _ : state) {
+    fastest = std::min(fastest, seconds_of(work));
+    state.PauseTiming();
+    limit = std::min(limit, io_seconds(input, output_bytes));
+    state.ResumeTiming();
+  }
   state.counters["ratio_to_io"] = fastest / limit;
   state.counters["io_ms"] = limit * 1000;
 }

@@ -1,6 +1,7 @@
 // Catalog bytes built from exchanged data, each value checked against its field.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -59,25 +60,30 @@ struct cp437_conversion {
   std::string_view text() const { return {bytes, std::min(characters, ROOM)}; }
 };
 
-// Whether none of eight bytes is above 0x7F or below 0x20: printable ASCII, which code page 437
-// holds as it is.
-bool printable_ascii(uint64_t eight) {
+// How many of eight bytes, from the first, are printable ASCII (0x20 to 0x7F), which code page
+// 437 holds as it is: a byte above 0x7F or below 0x20 sets its top bit in the mask, and a false
+// mark from the subtraction's borrow can only follow a true one.
+static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
+std::size_t printable_ascii(uint64_t eight) {
   constexpr uint64_t ones = 0x0101010101010101u, highs = ones * 0x80;
-  return ((eight | ((eight - ones * 0x20) & ~eight)) & highs) == 0;
+  const uint64_t refused = (eight | ((eight - ones * 0x20) & ~eight)) & highs;
+  return static_cast<std::size_t>(std::countr_zero(refused) / 8);
 }
 
 cp437_conversion cp437_of(const std::string& utf8) {
   const auto& table = cp437_of_character();
   cp437_conversion out;
-  std::size_t i = 0;
-  // Most of any text: eight bytes at a time.
-  for (uint64_t eight = 0; i + 8 <= utf8.size() && out.characters + 8 <= cp437_conversion::ROOM;
-       i += 8, out.characters += 8) {
-    std::memcpy(&eight, utf8.data() + i, 8);
-    if (!printable_ascii(eight)) break;
-    std::memcpy(out.bytes + out.characters, &eight, 8);
-  }
-  while (i < utf8.size()) {
+  for (std::size_t i = 0; i < utf8.size();) {
+    // Most of any text: up to eight bytes at a time.
+    if (i + 8 <= utf8.size() && out.characters + 8 <= cp437_conversion::ROOM) {
+      uint64_t eight = 0;
+      std::memcpy(&eight, utf8.data() + i, 8);
+      std::memcpy(out.bytes + out.characters, &eight, 8);
+      const std::size_t printable = printable_ascii(eight);
+      i += printable;
+      out.characters += printable;
+      if (printable == 8) continue;
+    }
     auto byte = static_cast<uint8_t>(utf8[i]);
     if (byte < 0x80) {
       ++i;  // ASCII, which code page 437 holds as it is
