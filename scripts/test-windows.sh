@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build,
 # the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
-# (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, and
-# the real window of kolmi.exe on Xvfb, typed into with X key events and left with Alt+S.
+# (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, the
+# programs on folders named in several scripts, and the real window of kolmi.exe on Xvfb, typed
+# into with X key events and left with Alt+S, and closed with Alt+F4.
 #
 # Needs the Linux build in build/ (scripts/test.sh makes it first). Prints one line
 # "windows: N passed, M failed" at its end and exits non-zero when anything failed.
@@ -152,6 +153,52 @@ start_xvfb() {
   export DISPLAY=":$(head -n 1 "$display_file")"
 }
 
+# Runs "$@" every tenth of a second until it succeeds, for at most $1 seconds.
+wait_for() {
+  local tenths=$(($1 * 10)) tried
+  shift
+  for tried in $(seq "$tenths"); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  "$@"
+}
+
+# Starts kolmi.exe's window in the new folder $1 and waits until the editor has opened its
+# catalog, which it does once Wine has started it and the screen has faded in; the window then
+# has the keyboard. Sets `kolmi` (its process) and `window`.
+open_window_in() {
+  local folder=$1
+  mkdir -p "$folder"
+  cp "$linux/Kolmi2.IMG" "$folder/"
+  (cd "$folder" && exec wine "$build/kolmi.exe" >farewell.txt 2>errors.txt) &
+  kolmi=$!
+  # The title names the folder after the program's name.
+  window=$(timeout 60 xdotool search --sync --name '^kolmi' 2>/dev/null | head -n 1)
+  if [[ -z "$window" ]] || ! wait_for 60 test -s "$folder/CD_D01.dat"; then
+    echo "kolmi.exe's window did not open on its catalog"
+    cat "$folder/errors.txt"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  # Without a window manager the keyboard's focus is given to the window directly.
+  xdotool windowfocus --sync "$window"
+}
+
+# kolmi.exe, started in folder $1, ends after $2 in order: exit code 0 and its farewell.
+ends_in_order() {
+  local folder=$1 after=$2 status=0
+  if ! wait_for 30 eval '! kill -0 "$kolmi" 2>/dev/null'; then
+    echo "kolmi.exe did not end after $after"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  wait "$kolmi" || status=$?
+  ((status == 0)) || { echo "kolmi.exe ended with $status after $after"; cat "$folder/errors.txt"; return 1; }
+  grep -q "Gracias por utilizar mi Software" "$folder/farewell.txt" ||
+    { echo "no farewell after $after"; return 1; }
+}
+
 real_window() {
   echo "=== windows: kolmi.exe's window on Xvfb"
   start_xvfb || { echo "Xvfb did not start"; return 1; }
@@ -159,39 +206,13 @@ real_window() {
   wineserver -k 2>/dev/null
   wineserver -w 2>/dev/null
   local folder=$work/window
-  mkdir -p "$folder"
-  cp "$linux/Kolmi2.IMG" "$folder/"
-  (cd "$folder" && exec wine "$build/kolmi.exe" >farewell.txt 2>errors.txt) &
-  local kolmi=$!
-  local window
-  # The title names the folder after the program's name.
-  window=$(timeout 60 xdotool search --sync --name '^kolmi' 2>/dev/null | head -n 1)
-  if [[ -z "$window" ]]; then
-    echo "no window named kolmi appeared"
-    cat "$folder/errors.txt"
-    kill "$kolmi" 2>/dev/null
-    return 1
-  fi
-  sleep 6  # Wine's start and the fade-in, after which the editor reads the keyboard
-  # Without a window manager the keyboard's focus is given to the window directly.
-  xdotool windowfocus --sync "$window"
+  open_window_in "$folder" || return 1
   xdotool type --delay 80 "Bloques"
-  sleep 1
   xdotool key Return
-  sleep 1
+  # An edit that ends drops the keys already waiting: the name reaches the disk first.
+  wait_for 20 grep -q Bloques "$folder/CD_D01.dat" || echo "the name did not reach the catalog"
   xdotool keydown alt key s keyup alt
-  local status=0 waited
-  for waited in $(seq 300); do
-    kill -0 "$kolmi" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$kolmi" 2>/dev/null; then
-    echo "kolmi.exe did not end after Alt+S"
-    kill "$kolmi" 2>/dev/null
-    return 1
-  fi
-  wait "$kolmi" || status=$?
-  ((status == 0)) || { echo "kolmi.exe ended with $status"; cat "$folder/errors.txt"; return 1; }
+  ends_in_order "$folder" "Alt+S" || return 1
   # The same keys in the Linux build's headless program give the bytes to expect.
   mkdir -p "$work/window-linux"
   cp "$linux/Kolmi2.IMG" "$work/window-linux/"
@@ -200,11 +221,22 @@ real_window() {
   cmp "$work/window-linux/CD_D01.dat" "$folder/CD_D01.dat"
 }
 
+# Closing the window, as Windows closes it with Alt+F4, ends the editor as its exit button does.
+window_close() {
+  echo "=== windows: closing kolmi.exe's window"
+  [[ -n "$xvfb_pid" ]] || start_xvfb || { echo "Xvfb did not start"; return 1; }
+  local folder=$work/window-close
+  open_window_in "$folder" || return 1
+  xdotool key alt+F4
+  ends_in_order "$folder" "Alt+F4"
+}
+
 started=$(date +%s)
 check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
 check "kolmi-catalog.exe's round trips" catalog_round_trips
 check "folders named in any script" named_folders
 check "kolmi.exe's real window" real_window
+check "closing kolmi.exe's window" window_close
 echo "=== windows: the Windows suites took $(($(date +%s) - started)) s after the build"
 echo "windows: $passed passed, $failed failed"
 ((failed == 0))
