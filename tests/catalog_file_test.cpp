@@ -1,17 +1,16 @@
-// The catalog file layer: ownership, replacement in place of the old file, its mode and owner.
+// The catalog file layer: ownership, replacement in place of the old file and what that file
+// had of its own, names that are no file, patches cut half way.
 #include "gfx/catalog_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/file_identity.h"
+#include "tests/support/hostile_names.h"
 
 using namespace catalog_fixture;
 
@@ -42,7 +41,9 @@ TEST(CatalogFile, ASecondOwnerIsRefusedAndToldWhoHoldsTheCatalog) {
   const catalog_open_result second = catalog_file_open("CD_D01.dat");
   EXPECT_EQ(second.status, catalog_open_status::held);
   EXPECT_EQ(second.file, nullptr);
-  EXPECT_EQ(second.holder_process, getpid());
+  EXPECT_NE(second.holder_process, 0);
+  EXPECT_EQ(std::string("catalog_file_test").rfind(second.holder_program, 0), 0u)
+      << second.holder_program << " is not this program's name";
   EXPECT_FALSE(second.holder_program.empty());
   catalog_file_close(owner);
   catalog_file* next = open_or_fail("CD_D01.dat");
@@ -51,11 +52,16 @@ TEST(CatalogFile, ASecondOwnerIsRefusedAndToldWhoHoldsTheCatalog) {
 }
 
 // Ownership goes with the content: after a replacement the name names a file that is still
-// owned, and the owner keeps writing into the file that has the name.
-TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
+// owned, and the owner keeps writing into the file that has the name. The new file has what the
+// old one had of its own (its mode and owner; on Windows its attributes and access list).
+TEST(CatalogFile, AReplacementKeepsOwnershipWhatTheFileHadOfItsOwnAndTheName) {
   scratch_folder folder(catalog_folder);
   write_file("CD_D01.dat", text_bytes("0123456789"));
-  chmod("CD_D01.dat", 0640);
+  write_file("plain.dat", text_bytes("a new file"));
+  ASSERT_TRUE(test_support::give_unusual_identity("CD_D01.dat"));
+  const std::string identity = test_support::file_identity("CD_D01.dat");
+  ASSERT_NE(identity, test_support::file_identity("plain.dat")) << "every new file has it";
+  std::filesystem::remove("plain.dat");
   catalog_file* owner = open_or_fail("CD_D01.dat");
   const std::string head = "ab";
   const catalog_piece pieces[] = {{reinterpret_cast<const uint8_t*>(head.data()), 0, 2},
@@ -65,9 +71,7 @@ TEST(CatalogFile, AReplacementKeepsOwnershipModeAndTheName) {
   const catalog_patch patch = {0, reinterpret_cast<const uint8_t*>("X"), 1};
   ASSERT_TRUE(catalog_file_patch(owner, &patch, 1));
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("Xb56789"));
-  struct stat status;
-  ASSERT_EQ(stat("CD_D01.dat", &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0640u);
+  EXPECT_EQ(test_support::file_identity("CD_D01.dat"), identity);
   catalog_file_close(owner);
   EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
@@ -88,16 +92,8 @@ TEST(CatalogFile, CreationNeverReplacesAFileAndLeavesNoSideFile) {
 // Names that are not regular files are refused at once: a FIFO would block an open for ever.
 TEST(CatalogFile, RefusesWhatIsNotARegularFileWithoutBlocking) {
   scratch_folder folder(catalog_folder);
-  ASSERT_EQ(mkfifo("fifo", 0600), 0);
-  std::filesystem::create_directory("folder");
-  const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::snprintf(address.sun_path, sizeof address.sun_path, "socket");
-  ASSERT_EQ(bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  for (const char* name : {"fifo", "folder", "socket", "/dev/zero", "/dev/null"})
-    EXPECT_EQ(catalog_file_open(name).status, catalog_open_status::not_a_file) << name;
-  close(listening);
+  for (const test_support::hostile_name& name : test_support::hostile_names(folder.root()))
+    EXPECT_EQ(catalog_file_open(name.path).status, catalog_open_status::not_a_file) << name.kind;
   EXPECT_EQ(catalog_file_open("absent").status, catalog_open_status::missing);
 }
 

@@ -5,9 +5,7 @@
 // ends saying so, having edited nothing. The lost edit itself is seen too: the test keeps the old
 // file open, and an edit that reaches it after a successful import has ended went into a file
 // that no longer has a name.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/support/kept_open_file.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"
@@ -36,11 +35,11 @@ struct outcome {
   std::string name, executable;
 };
 
-// The name of the first record in the open file `descriptor`, whatever name the file has now.
-std::string first_name_in(int descriptor) {
-  char name[27] = {};
-  if (::pread(descriptor, name, sizeof name - 1, 147 + 1) < 0) return "<unreadable>";
-  return name;
+// The name of the first record in the open file, whatever name the file has now.
+std::string first_name_in(const test_support::kept_open_file& file) {
+  const std::string name = file.read_at(147 + 1, 26);
+  if (name.empty()) return "<unreadable>";
+  return name.c_str();  // up to its terminator
 }
 
 outcome final_record(const fs::path& catalog) {
@@ -70,7 +69,8 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
   std::ofstream(script) << "text Editado\nkey enter\nkey alt+s\n";
   std::ofstream(folder / "data.json")
       << R"({"records":[{"Nombre":"Importado","N_Exe":"IMP"}]})";
-  const fs::path tool = fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog";
+  const fs::path tool =
+      fs::path(KOLMI_BINARY_DIR) / ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX));
 
   std::mt19937 random(20261219);
   std::uniform_int_distribution<int> offset_ms(0, LATEST_IMPORT_MS);
@@ -80,7 +80,8 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
     const int offset = offset_ms(random);
     SCOPED_TRACE("run " + std::to_string(run) + ", import after " + std::to_string(offset) + " ms");
 
-    const int old_file = ::open(catalog.c_str(), O_RDONLY);
+    const test_support::kept_open_file old_file(catalog);
+    ASSERT_TRUE(old_file.is_open());
     program_runner::running_program editor(
         folder, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(offset));
@@ -91,7 +92,6 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
     const program_runner::finished imported = import.wait();
     const program_runner::finished edited = editor.wait();
     const std::string old_file_at_end = first_name_in(old_file);
-    ::close(old_file);
     if (imported.exit_code == 0) {
       EXPECT_EQ(old_file_at_end, old_file_when_imported)
           << "the editor went on writing the catalog the import had replaced";

@@ -1,6 +1,6 @@
 // The editor ended from outside at random moments while it inserts and deletes records, as the
-// system ends a program that is killed or crashes: the next open finds every record, each slot
-// holding one whole record, and nothing left beside the catalog.
+// system ends a program that is killed or crashes (SIGKILL, TerminateProcess): the next open
+// finds every record, each slot holding one whole record, and nothing left beside the catalog.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,8 @@
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/condition_wait.h"
 #include "tests/support/program_runner.h"
+#include "tests/support/small_disk.h"
+#include "tests/support/system_abilities.h"
 
 using namespace catalog_fixture;
 
@@ -21,54 +23,57 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int RECORDS = 500;
-constexpr int ROUNDS = 12;
-
 // Inserts a blank record and deletes it again, over and over: the catalog is rewritten at each
 // step, so most moments fall inside a change of it.
 std::string endless_shifts() {
   std::string script;
-  for (int i = 0; i < 2000; ++i) script += "key alt+a\nkey alt+b\n";
+  for (int i = 0; i < 4000; ++i) script += "key alt+a\nkey alt+b\n";
   return script + "key alt+s\n";
 }
 
-TEST(KilledProgram, TheNextOpenFindsEveryRecordWholeAndNoLeftovers) {
-  test_support::scratch_folder folder({.with_icon_file = true});
-  const auto bytes = catalog_bytes(RECORDS);
+// Runs the editor on a catalog of `records` records in `folder` (which holds the icon file) and
+// ends it `rounds` times at a random moment after it began changing the catalog.
+void killed_while_shifting(const fs::path& folder, int records, int rounds) {
+  const auto bytes = catalog_bytes(records);
   std::set<std::vector<uint8_t>> original;
-  for (int i = 0; i < RECORDS; ++i) original.insert(bytes_of(numbered_record(i)));
+  for (int i = 0; i < records; ++i) original.insert(bytes_of(numbered_record(i)));
   // A blank record inserted takes over bytes of the record before it, and the cursor moves on
   // one record a round, so a blank may come from any record.
   std::set<std::vector<uint8_t>> blanks;
-  for (int before_blank = 0; before_blank < RECORDS; ++before_blank) {
+  for (int before_blank = 0; before_blank < records; ++before_blank) {
     Kolmi1 = numbered_record(before_blank);
     Poner_a_cero_estructura_actual_C();
     blanks.insert(bytes_of(Kolmi1));
   }
-  const fs::path script = folder.root() / "script.txt";
+  const fs::path script = folder / "script.txt";
   std::ofstream(script) << endless_shifts();
-  const std::string catalog = (folder.root() / "CD_D01.dat").string();
-  const std::string new_content = catalog + ".kolmi-new";
+  const fs::path catalog = folder / "CD_D01.dat";
+  const fs::path new_content = folder / "CD_D01.dat.kolmi-new";
   const std::set<std::string> expected_names{"CD_D01.dat", "Kolmi2.IMG", "script.txt"};
   std::mt19937 random(2027);
-  for (int round = 0; round < ROUNDS; ++round) {
-    write_file(catalog, bytes);
+  for (int round = 0; round < rounds; ++round) {
+    write_file(catalog.string(), bytes);
     {
       program_runner::running_program editor(
-          folder.root(), {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
-      // Ended only once it has begun changing the catalog, a moment after a change started.
-      ASSERT_TRUE(test_support::wait_until([&] { return fs::exists(new_content); },
-                                           std::chrono::seconds(60)))
+          folder, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
+      // Ended only once it has begun changing the catalog: its first deletion leaves the file a
+      // slot longer.
+      ASSERT_TRUE(test_support::wait_until(
+          [&] {
+            std::error_code error;
+            return fs::exists(new_content) || fs::file_size(catalog, error) != bytes.size();
+          },
+          std::chrono::seconds(60)))
           << "the editor never changed the catalog in round " << round;
-      std::this_thread::sleep_for(std::chrono::microseconds(random() % 60000));
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
       const program_runner::finished ended = editor.wait(std::chrono::milliseconds(0));
       ASSERT_EQ(ended.exit_code, -1) << "the editor ran out of work in round " << round;
     }
-    const catalog_open_result opened = catalog_file_open(catalog);
+    const catalog_open_result opened = catalog_file_open(catalog.string());
     ASSERT_EQ(opened.status, catalog_open_status::opened) << opened.reason;
     catalog_file_close(opened.file);
-    EXPECT_EQ(program_runner::names_in(folder.root()), expected_names) << "round " << round;
-    const auto shown = shown_records(read_file(catalog));
+    EXPECT_EQ(program_runner::names_in(folder), expected_names) << "round " << round;
+    const auto shown = shown_records(read_file(catalog.string()));
     const std::set<std::vector<uint8_t>> present(shown.begin(), shown.end());
     int missing = 0;
     for (const auto& record : original) missing += present.count(record) == 0;
@@ -77,8 +82,23 @@ TEST(KilledProgram, TheNextOpenFindsEveryRecordWholeAndNoLeftovers) {
     for (const auto& record : shown)
       mixed += blanks.count(record) == 0 && original.count(record) == 0;
     EXPECT_EQ(mixed, 0) << "slots holding parts of two records, killed in round " << round;
-    EXPECT_LE(shown.size(), static_cast<std::size_t>(RECORDS + 1)) << "round " << round;
+    EXPECT_LE(shown.size(), static_cast<std::size_t>(records + 1)) << "round " << round;
   }
+}
+
+TEST(KilledProgram, TheNextOpenFindsEveryRecordWholeAndNoLeftovers) {
+  test_support::scratch_folder folder({.with_icon_file = true});
+  killed_while_shifting(folder.root(), 500, 12);
+}
+
+// On a memory disk flushing costs nothing, so the editor spends its time in its reads and
+// writes, and many ends land inside a write.
+TEST(KilledProgram, OnAMemoryDiskEveryRecordSurvivesAnEndInsideAWrite) {
+  test_support::scratch_folder folder({.with_icon_file = true, .as_working_folder = true});
+  MOUNT_SMALL_DISK_OR_SKIP("memory", "16m");
+  fs::copy_file("Kolmi2.IMG", "memory/Kolmi2.IMG");
+  killed_while_shifting(folder.root() / "memory", 2000, 30);
+  test_support::unmount_small_disk("memory");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Opening and creating catalogs, and the failures that end the program.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,13 +43,18 @@ class CatalogOpen : public ::testing::Test {
 };
 
 // The child's standard output goes where the death test reads, so the text can be matched. The
-// line on standard error that names the catalog and the reason comes first.
+// line on standard error that names the catalog and the reason comes first. (The expressions keep
+// to what GoogleTest's expressions on every system read.)
 std::string after_failure_line(const char* text) {
-  return std::string("^kolmi: CD_D01.dat: [^\n]+\n") + text + "$";
+  return std::string("^kolmi: CD_D01.dat: .+\n") + text + "$";
 }
 
 void open_with_stdout_to_stderr() {
-  dup2(2, 1);
+  // Through a copy: standard error duplicated straight onto standard output is lost in the
+  // Windows run-time when nothing was written to it yet.
+  const int error_copy = dup(2);
+  dup2(error_copy, 1);
+  close(error_copy);
   Abre_Ficha_Kolmi();
 }
 
@@ -104,18 +107,17 @@ TEST_F(CatalogOpen, AnExistingCatalogIsReadAndNeverRewritten) {
   EXPECT_EQ(read_file("CD_W08.dat"), created);
 }
 
-// The catalog tool looks for this mark before it replaces a catalog.
+// The catalog tool asks for the catalog's ownership before it replaces a catalog.
 TEST_F(CatalogOpen, TheOpenCatalogIsMarkedInUseUntilItCloses) {
   write_file("CD_D01.dat", catalog_bytes(3, 2));
   for (const char* name : {"CD_D01.dat", "CD_D02.dat"}) {  // opened, and created then opened
     Item_select = name[5] == '1' ? 1 : 2;
     reopen();
-    const int other = ::open(name, O_RDONLY);
-    ASSERT_GE(other, 0);
-    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << name;
+    EXPECT_EQ(catalog_file_open(name).status, catalog_open_status::held) << name;
     close_catalog();
-    EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << name;
-    ::close(other);
+    const catalog_open_result after = catalog_file_open(name);
+    EXPECT_EQ(after.status, catalog_open_status::opened) << name;
+    catalog_file_close(after.file);
   }
 }
 
@@ -229,10 +231,11 @@ TEST_F(CatalogOpen, ACatalogOwnedElsewhereIsNeverWrittenBehindItsOwnersBack) {
   write_file("CD_D02.dat", catalog_bytes(4));
   catalog_file* other_owner = catalog_file_open("CD_D01.dat").file;
   ASSERT_NE(other_owner, nullptr);
-  const std::string process = std::to_string(getpid());
+  // The holder is this process, or on systems that run a death test as a new process that
+  // process itself: the number is checked where the holder is another process.
   EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1),
-              "^kolmi: CD_D01.dat: in use by .* \\(process " + process +
-                  "\\)\nEL FICHERO INDICE CD_D01.dat ESTA EN USO POR .* \\(PROCESO " + process + "\\)$");
+              "^kolmi: CD_D01.dat: in use by .+ \\(process .+\\)\nEL FICHERO INDICE CD_D01.dat "
+              "ESTA EN USO POR .+ \\(PROCESO .+\\)$");
   catalog_file_close(other_owner);
 
   Abre_Ficha_Kolmi();
