@@ -23,11 +23,22 @@
 namespace {
 
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The owner's byte, and before it the gate byte that every taker of the owner's byte holds while
+// it takes it, so that an owner moving its ownership from one handle to another (see
+// system_become_catalog) keeps every other process out meanwhile.
 constexpr DWORD OWNER_LOCK_LOW = 0xFFFFFFFEu;
-constexpr DWORD OWNER_LOCK_HIGH = 0x7FFFFFFFu;
+constexpr DWORD GATE_LOCK_LOW = OWNER_LOCK_LOW - 1;
+constexpr DWORD LOCK_HIGH = 0x7FFFFFFFu;
 // The rename that takes flags (Windows 10 and later); the compiler's headers name it only for
 // newer targets than they assume.
 constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+// The tries at the rename that replaces a catalog a passing opener holds open, and the pause
+// before each next one.
+constexpr int REPLACE_TRIES = 50;
+constexpr DWORD REPLACE_RETRY_MS = 2;
+// Why a replacement that had to let the catalog go failed when another process took it then: a
+// code of the application's own (bit 29), which no system code is.
+constexpr DWORD ERROR_TAKEN_OVER = 0x20000001u;
 // The attributes a replaced catalog keeps; a read-only one is never opened to be changed.
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
@@ -144,12 +155,24 @@ void forget_holder(HANDLE file) {
   holder_notes().erase(note);
 }
 
-void let_go_of_ownership(HANDLE handle) {
-  forget_holder(handle);
+OVERLAPPED at_lock(DWORD low) {
   OVERLAPPED at{};
-  at.Offset = OWNER_LOCK_LOW;
-  at.OffsetHigh = OWNER_LOCK_HIGH;
+  at.Offset = low;
+  at.OffsetHigh = LOCK_HIGH;
+  return at;
+}
+
+bool lock_byte(HANDLE handle, DWORD low, bool wait) {
+  OVERLAPPED at = at_lock(low);
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  return LockFileEx(handle, flags, 0, 1, 0, &at) != 0;
+}
+
+void unlock_byte(HANDLE handle, DWORD low) {
+  const DWORD saved = GetLastError();
+  OVERLAPPED at = at_lock(low);
   UnlockFileEx(handle, 0, 1, 0, &at);
+  SetLastError(saved);
 }
 
 bool same_file(HANDLE a, HANDLE b) {
@@ -228,7 +251,11 @@ bool take_security(HANDLE side, HANDLE catalog) {
 
 int system_last_error() { return static_cast<int>(GetLastError()); }
 
-std::string system_error_text(int code) { return std::system_category().message(code); }
+std::string system_error_text(int code) {
+  if (static_cast<DWORD>(code) == ERROR_TAKEN_OVER)
+    return "another program took it over while it was being replaced";
+  return std::system_category().message(code);
+}
 
 bool system_error_is(int code, system_failure failure) {
   const auto error = static_cast<DWORD>(code);
@@ -338,15 +365,14 @@ bool system_read_file(const std::string& path, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
+// Through the gate: a gate held by another means an owner moving its ownership, so the catalog is
+// held as surely as when its owner's byte is.
 bool system_lock(system_handle handle) {
-  OVERLAPPED at{};
-  at.Offset = OWNER_LOCK_LOW;
-  at.OffsetHigh = OWNER_LOCK_HIGH;
-  if (!LockFileEx(handle_of(handle), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                  &at))
-    return false;
-  note_holder(handle_of(handle));
-  return true;
+  if (!lock_byte(handle_of(handle), GATE_LOCK_LOW, false)) return false;
+  const bool owned = lock_byte(handle_of(handle), OWNER_LOCK_LOW, false);
+  unlock_byte(handle_of(handle), GATE_LOCK_LOW);
+  if (owned) note_holder(handle_of(handle));
+  return owned;
 }
 
 bool system_names_file(const std::string& path, system_handle handle) {
@@ -394,38 +420,57 @@ naming system_give_name(system_handle side, const std::string&, const std::strin
 }
 
 // The rename with POSIX semantics (Windows 10 on NTFS) replaces the catalog while it is open.
-// Elsewhere a file that is open cannot be replaced: the old catalog is let go first, and taken
-// back when the rename fails, so that this process still owns it.
+// Elsewhere (FAT, older systems, Wine) a file that any handle holds open cannot be replaced: the
+// old catalog is let go first, and taken back when the rename fails, so that this process still
+// owns it. Another process that opens the catalog only to find it owned holds it open for a
+// moment, which refuses the rename: it is tried again once the catalog is owned again and that
+// opener has let go.
 bool system_replace_name(system_handle side, const std::string&, const std::string& path,
                          system_handle& catalog) {
   if (rename_open_file(handle_of(side), path, true, true)) return true;
-  system_close(catalog);
-  catalog = NO_HANDLE;
-  if (rename_open_file(handle_of(side), path, true, false)) return true;
-  const DWORD error = GetLastError();
-  const HANDLE old = open_shared(path, OPEN_EXISTING);
-  if (old != INVALID_HANDLE_VALUE && system_lock(system_handle_of(old)))
+  for (int attempt = 0;; ++attempt) {
+    system_close(catalog);
+    catalog = NO_HANDLE;
+    if (rename_open_file(handle_of(side), path, true, false)) return true;
+    const DWORD error = GetLastError();
+    const HANDLE old = open_shared(path, OPEN_EXISTING);
+    if (old == INVALID_HANDLE_VALUE) {
+      SetLastError(error);
+      return false;
+    }
+    if (!system_lock(system_handle_of(old))) {
+      CloseHandle(old);
+      SetLastError(ERROR_TAKEN_OVER);
+      return false;
+    }
     catalog = system_handle_of(old);
-  else if (old != INVALID_HANDLE_VALUE)
-    CloseHandle(old);
-  SetLastError(error);
-  return false;
+    const bool held_open = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+    if (!held_open || attempt + 1 == REPLACE_TRIES) {
+      SetLastError(error);
+      return false;
+    }
+    Sleep(REPLACE_RETRY_MS);
+  }
 }
 
 // The side file's handle holds the right to rename, which keeps every other program from
 // opening the catalog: it is opened again the ordinary way, and the ownership moves to the new
-// handle. The moment between the side file's letting go and the new handle's taking is the only
-// one in which another process could take the catalog over; it would then own a catalog whose
-// change is complete.
+// handle while that holds the gate, which a taker passes only for a moment.
 system_handle system_become_catalog(system_handle side, const std::string& path) {
   const HANDLE catalog = open_shared(path, OPEN_EXISTING);
   if (catalog == INVALID_HANDLE_VALUE) return NO_HANDLE;
-  let_go_of_ownership(handle_of(side));
-  if (!system_lock(system_handle_of(catalog))) {
-    CloseHandle(catalog);
-    SetLastError(ERROR_LOCK_VIOLATION);
+  if (!lock_byte(catalog, GATE_LOCK_LOW, true)) {
+    system_close(system_handle_of(catalog));
     return NO_HANDLE;
   }
+  unlock_byte(handle_of(side), OWNER_LOCK_LOW);
+  const bool owned = lock_byte(catalog, OWNER_LOCK_LOW, false);
+  unlock_byte(catalog, GATE_LOCK_LOW);
+  if (!owned) {
+    system_close(system_handle_of(catalog));
+    return NO_HANDLE;
+  }
+  note_holder(catalog);
   system_close(side);
   return system_handle_of(catalog);
 }

@@ -2,9 +2,9 @@
 // no edit is lost. Either the import comes first and the editor edits the imported catalog, or
 // the editor has the catalog and the import is refused, or the import replaces the catalog after
 // the editor has let it go. An editor that cannot have the catalog because the import holds it
-// ends saying so, having edited nothing. The lost edit itself is seen too: the test keeps the old
-// file open, and an edit that reaches it after a successful import has ended went into a file
-// that no longer has a name.
+// ends saying so, having edited nothing. The lost edit itself is seen too: the test gives the old
+// file a second name, and an edit that reaches it after a successful import has ended went into
+// a file that no longer has the catalog's name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +13,6 @@
 #include <random>
 #include <thread>
 
-#include "tests/support/kept_open_file.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"
@@ -35,11 +34,12 @@ struct outcome {
   std::string name, executable;
 };
 
-// The name of the first record in the open file, whatever name the file has now.
-std::string first_name_in(const test_support::kept_open_file& file) {
-  const std::string name = file.read_at(147 + 1, 26);
-  if (name.empty()) return "<unreadable>";
-  return name.c_str();  // up to its terminator
+// The name of the first record in `file`.
+std::string first_name_in(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char name[27] = {};
+  if (!in.seekg(147 + 1).read(name, sizeof name - 1)) return "<unreadable>";
+  return name;
 }
 
 outcome final_record(const fs::path& catalog) {
@@ -66,6 +66,7 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
   const test_support::scratch_folder scratch({.with_icon_file = true});
   const fs::path& folder = scratch.root();
   const fs::path catalog = folder / "CD_D01.dat", script = folder / "script.txt";
+  const fs::path old_file = folder / "old.dat";
   std::ofstream(script) << "text Editado\nkey enter\nkey alt+s\n";
   std::ofstream(folder / "data.json")
       << R"({"records":[{"Nombre":"Importado","N_Exe":"IMP"}]})";
@@ -80,8 +81,9 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
     const int offset = offset_ms(random);
     SCOPED_TRACE("run " + std::to_string(run) + ", import after " + std::to_string(offset) + " ms");
 
-    const test_support::kept_open_file old_file(catalog);
-    ASSERT_TRUE(old_file.is_open());
+    // A second name that stays with the old file when the catalog's name moves to a new one.
+    fs::remove(old_file);
+    fs::create_hard_link(catalog, old_file);
     program_runner::running_program editor(
         folder, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(offset));
@@ -108,10 +110,15 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
       EXPECT_EQ(end.name, "Importado");
       ++editor_refused;
     } else if (imported.exit_code != 0) {
-      // The editor had the catalog: the import was refused, and said so.
+      // The editor had the catalog: the import was refused, and said so. (Where the system
+      // cannot replace a file that is open, the import lets the catalog go for the moment of the
+      // rename, and an editor starting then takes it over.)
       ASSERT_EQ(imported.exit_code, 2) << imported.standard_error;
-      EXPECT_NE(imported.standard_error.find("CD_D01.dat: is open in "), std::string::npos)
-          << imported.standard_error;
+      const bool told_open =
+          imported.standard_error.find("CD_D01.dat: is open in ") != std::string::npos;
+      const bool taken_over =
+          imported.standard_error.find("another program took it over") != std::string::npos;
+      EXPECT_TRUE(told_open || taken_over) << imported.standard_error;
       EXPECT_EQ(end.name, "ViejoEditado");  // typing adds to the end of the name
       EXPECT_EQ(end.executable, "VIEJO");
       ++editor_held;
