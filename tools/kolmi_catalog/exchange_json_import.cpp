@@ -32,26 +32,25 @@ struct json_fault {
 };
 
 // A value of another kind than asked for, or a number out of range, is refused as its member's
-// value; any other failure means that the text is no JSON.
-template <typename T>
-bool got(simdjson::simdjson_result<T>&& result, T& out) {
-  const simdjson::error_code code = std::move(result).get(out);
-  switch (code) {
-    case simdjson::SUCCESS:
-      return true;
-    case simdjson::INCORRECT_TYPE:
-    case simdjson::NUMBER_ERROR:
-    case simdjson::NUMBER_OUT_OF_RANGE:
-      return false;
-    default:
-      throw json_fault{code};
-  }
+// value (false); any other failure means that the text is no JSON (thrown).
+bool refused(simdjson::error_code code) {
+  if (code == simdjson::INCORRECT_TYPE || code == simdjson::NUMBER_ERROR ||
+      code == simdjson::NUMBER_OUT_OF_RANGE)
+    return true;
+  throw json_fault{code};
 }
 
 template <typename T>
+bool got(simdjson::simdjson_result<T>&& result, T& out) {
+  const simdjson::error_code code = std::move(result).get(out);
+  return code == simdjson::SUCCESS || !refused(code);
+}
+
+// A value the reading cannot go on without.
+template <typename T>
 T checked(simdjson::simdjson_result<T>&& result) {
   T out{};
-  if (!got(std::move(result), out)) throw json_fault{simdjson::INCORRECT_TYPE};
+  if (const simdjson::error_code code = std::move(result).get(out)) throw json_fault{code};
   return out;
 }
 
