@@ -59,13 +59,12 @@ TEST(TwoEditors, OneWritesTheCatalogTheOtherIsToldAndNoRecordIsLostOrHidden) {
       const fs::path own = root.root() / std::string(1, editor);
       fs::create_directories(own);
       std::ofstream(own / "script.txt") << script_for(editor);
-      const std::string command =
-          "cd '" + shared.string() + "' && exec '" + program_runner::kolmi_binary().string() + "'";
+      // Each in the shared folder, its output in its own.
       editors[editor] = std::make_unique<running_program>(
           own,
           std::vector<std::string>{"KOLMI_BACKEND=headless",
                                    "KOLMI_SCRIPT=" + (own / "script.txt").string()},
-          std::vector<std::string>{"/bin/sh", "-c", command});
+          std::vector<std::string>{program_runner::kolmi_binary().string(), shared.string()});
       if (editors.size() == 1) std::this_thread::sleep_for(offset);
     }
     std::map<char, program_runner::finished> results;
