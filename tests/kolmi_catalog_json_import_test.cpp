@@ -84,7 +84,8 @@ TEST(KolmiCatalogJson, EachRecordHoldsWhatItsOwnDataSaysAndNoMore) {
   const std::string json = R"({"records":[
     {"Nombre" : "Uno \"entre comillas\" \u00e9" , "N_Exe":"UNO.EXE", "Comentario":["a","b","c"],
      "Typo":{"Install":true,"Tipo_de_Programa":4}, "Alt_Install":{"bit_7":true},
-     "method":{"digit":2,"name":"ARJ"}, "number":7},
+     "method":{"digit":2,"name":"ARJ"}, "number":7, "raw":")" +
+                           std::string(2 * LSJ, '0') + R"("},
     {"Nom\u0062re":"Dos", "Comentario":["d"]},
     {}
   ]})";
@@ -102,6 +103,7 @@ TEST(KolmiCatalogJson, EachRecordHoldsWhatItsOwnDataSaysAndNoMore) {
   EXPECT_EQ(first.method, 2);
   EXPECT_EQ(first.method_name, "ARJ");
   EXPECT_EQ(first.number, 7);
+  EXPECT_EQ(first.raw, std::vector<uint8_t>(LSJ));
   const record_data& second = data->records[1];
   EXPECT_EQ(second.Nombre, "Dos");
   EXPECT_EQ(second.Comentario, std::vector<std::string>{"d"});
@@ -113,6 +115,7 @@ TEST(KolmiCatalogJson, EachRecordHoldsWhatItsOwnDataSaysAndNoMore) {
     EXPECT_FALSE(later->method);
     EXPECT_FALSE(later->method_name);
     EXPECT_FALSE(later->number);
+    EXPECT_FALSE(later->raw);
   }
   EXPECT_FALSE(data->records[2].Nombre);
   EXPECT_FALSE(data->records[2].Comentario);

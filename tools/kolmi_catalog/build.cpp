@@ -346,19 +346,25 @@ std::string hex_of(const uint8_t* bytes, std::size_t count) {
   return out;
 }
 
-std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex) {
-  if (hex.size() % 2 != 0) return std::nullopt;
+bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes) {
+  if (hex.size() % 2 != 0) return false;
   auto nibble = [](char c) -> int {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
   };
-  std::vector<uint8_t> out(hex.size() / 2);
-  for (std::size_t i = 0; i < out.size(); ++i) {
+  bytes.resize(hex.size() / 2);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
     const int high = nibble(hex[2 * i]), low = nibble(hex[2 * i + 1]);
-    if (high < 0 || low < 0) return std::nullopt;
-    out[i] = static_cast<uint8_t>(high << 4 | low);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<uint8_t>(high << 4 | low);
   }
-  return out;
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex) {
+  std::vector<uint8_t> bytes;
+  if (!bytes_of_hex(hex, bytes)) return std::nullopt;
+  return bytes;
 }

@@ -121,3 +121,5 @@ class catalog_builder {
 
 std::string hex_of(const uint8_t* bytes, std::size_t count);
 std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex);
+// The same into `bytes`, which keeps its room; false for a text that is not hexadecimal digits.
+bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes);

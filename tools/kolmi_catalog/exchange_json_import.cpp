@@ -121,11 +121,13 @@ std::optional<int> small_whole_in(json::value& value, const place& at, std::stri
   return number ? std::optional<int>(static_cast<int>(*number)) : std::nullopt;
 }
 
-std::vector<uint8_t> raw_in(json::value& value, const place& at, std::string_view name) {
+// Raw bytes, into the room `bytes` has.
+void raw_in(json::value& value, const place& at, std::string_view name,
+            std::optional<std::vector<uint8_t>>& bytes) {
   const auto hex = text_of(value);
-  auto bytes = hex ? bytes_of_hex(*hex) : std::nullopt;
-  if (!bytes) throw exchange_error{at.text(name) + ": must be a text of hexadecimal digits"};
-  return std::move(*bytes);
+  if (!bytes) bytes.emplace();
+  if (!hex || !bytes_of_hex(*hex, *bytes))
+    throw exchange_error{at.text(name) + ": must be a text of hexadecimal digits"};
 }
 
 json::object object_in(json::value& value, const place& at, std::string_view name) {
@@ -260,7 +262,6 @@ class record_reader {
     record_.Tipo_de_Programa.reset();
     record_.alt_install.fill(std::nullopt);
     record_.method.reset();
-    record_.raw.reset();
     bool method_named = false;
     const uint32_t seen =
         read_members(members, record_members, at, [&](std::size_t member, json::value& one) {
@@ -278,11 +279,12 @@ class record_reader {
           else if (member == METHOD)
             method_named = read_method(one, at);
           else if (member == RAW)
-            record_.raw = raw_in(one, at, "raw");
+            raw_in(one, at, "raw", record_.raw);
         });
     for (std::size_t text = 0; text < text_fields.size(); ++text)
       if (!(seen & (1u << (FIRST_TEXT + text)))) (record_.*text_fields[text]).reset();
     if (!(seen & (1u << COMENTARIO))) record_.Comentario.reset();
+    if (!(seen & (1u << RAW))) record_.raw.reset();
     if (!method_named) record_.method_name.reset();
     return record_;
   }
@@ -418,7 +420,7 @@ class json_reader {
       } else if (key == "trailing_raw") {
         read_parts_ = true;
         try {
-          data_.trailing_raw = raw_in(value, {}, "trailing_raw");
+          raw_in(value, {}, "trailing_raw", data_.trailing_raw);
         } catch (exchange_error& failure) {
           refused.note(TRAILING, std::move(failure.text));
         }
@@ -451,7 +453,7 @@ class json_reader {
       read_members(members, header_members, {0, "header."},
                    [&](std::size_t member, json::value& one) {
                      if (header_members[member] == "raw")
-                       data_.header_raw = raw_in(one, {0, "header: "}, "raw");
+                       raw_in(one, {0, "header: "}, "raw", data_.header_raw);
                      else
                        pass_over(one);
                    });
