@@ -6,7 +6,8 @@
 //   not at all, and whatever an interrupted change left beside the catalog is finished or removed
 //   when the catalog is next opened;
 // - no file is ever created over an existing one, and none appears half-written.
-// The system's own calls live in one source file per system (catalog_file_posix.cpp, ...).
+// The order of the changes is catalog_file.cpp's; the system's own calls it makes live in one
+// source file per system behind catalog_file_system.h.
 #pragma once
 
 #include <cstddef>
@@ -71,9 +72,11 @@ struct catalog_piece {
   int64_t length;
 };
 // Replaces the file's content by the pieces in order. A crash or a power cut leaves the old
-// content or the new one, never a mixture; the file keeps its owner, group and mode, and this
-// process keeps its ownership throughout. Durable when it returns true; on false the file is as
-// it was and still owned.
+// content or the new one, never a mixture; the file keeps its owner, group and mode (on Windows
+// its attributes and access list), and this process keeps its ownership throughout. Durable when
+// it returns true; on false the file is as it was and still owned, except on a system that cannot
+// replace an open file (FAT, Wine), where another process may take the catalog over in the moment
+// it is let go for the rename: false then says so.
 bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count);
 
 // Gives the owned file the second name `name` in its folder, durable when it returns true: a

@@ -1,6 +1,6 @@
-// What the system forms of the catalog file layer share: the names of its side files and the
-// state behind the test hooks of catalog_file.h (the recorder, the writes made to fail, the size
-// of a copied block), so that both systems fail and record their writes by the same rules.
+// The catalog file layer's side-file names and the state behind the test hooks of
+// catalog_file.h (the recorder, the writes made to fail, the size of a copied block), apart from
+// the order of the changes that catalog_file.cpp makes with them.
 #pragma once
 
 #include <cstddef>

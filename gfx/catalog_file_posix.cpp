@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,9 @@
 #include "gfx/catalog_file_system.h"
 
 namespace {
+
+// The system's code of each failure the layer tells apart, in the order of system_failure.
+constexpr std::array<int, 5> FAILURE_CODES = {ENOENT, EEXIST, EWOULDBLOCK, ENOSPC, ENODATA};
 
 int descriptor_of(system_handle handle) { return static_cast<int>(handle); }
 
@@ -46,24 +50,11 @@ int system_last_error() { return errno; }
 std::string system_error_text(int code) { return std::strerror(code); }
 
 bool system_error_is(int code, system_failure failure) {
-  switch (failure) {
-    case system_failure::not_found: return code == ENOENT;
-    case system_failure::exists: return code == EEXIST;
-    case system_failure::locked: return code == EWOULDBLOCK;
-    case system_failure::disk_full: return code == ENOSPC;
-    case system_failure::ends_before: return code == ENODATA;
-  }
-  return false;
+  return code == FAILURE_CODES[static_cast<std::size_t>(failure)];
 }
 
 void system_set_error(system_failure failure) {
-  switch (failure) {
-    case system_failure::not_found: errno = ENOENT; return;
-    case system_failure::exists: errno = EEXIST; return;
-    case system_failure::locked: errno = EWOULDBLOCK; return;
-    case system_failure::disk_full: errno = ENOSPC; return;
-    case system_failure::ends_before: errno = ENODATA; return;
-  }
+  errno = FAILURE_CODES[static_cast<std::size_t>(failure)];
 }
 
 // Never blocks on a FIFO or a device: the name is looked at first, and the open itself does not

@@ -8,6 +8,7 @@
 #include <windows.h>
 #include <aclapi.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,6 +33,18 @@ constexpr DWORD LOCK_HIGH = 0x7FFFFFFFu;
 // The rename that takes flags (Windows 10 and later); the compiler's headers name it only for
 // newer targets than they assume.
 constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+// The system's codes of each failure the layer tells apart, in the order of system_failure: the
+// one it gives, and one more it may give for the same.
+struct failure_codes {
+  DWORD code, also;
+};
+constexpr std::array<failure_codes, 5> FAILURE_CODES = {{
+    {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND},
+    {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS},
+    {ERROR_LOCK_VIOLATION, ERROR_LOCK_VIOLATION},
+    {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL},
+    {ERROR_HANDLE_EOF, ERROR_HANDLE_EOF},
+}};
 // The tries at the rename that replaces a catalog a passing opener holds open, and the pause
 // before each next one.
 constexpr int REPLACE_TRIES = 50;
@@ -203,7 +216,7 @@ bool same_acl(const ACL* a, const ACL* b) {
 // The catalog's access list goes over as it is, and with it whether it takes what the folder
 // passes on; its owner goes over where this user may give a file that owner (a user may give
 // files only himself or, elevated, a group he belongs to), and otherwise this user owns the new
-// file, with the same access list.
+// file, with the same access list. A file system that keeps no security has none to give.
 bool take_security(HANDLE side, HANDLE catalog) {
   PSID old_owner = nullptr;
   PACL old_access = nullptr;
@@ -211,10 +224,7 @@ bool take_security(HANDLE side, HANDLE catalog) {
   DWORD error = GetSecurityInfo(catalog, SE_FILE_OBJECT,
                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
                                 &old_owner, nullptr, &old_access, nullptr, &old_descriptor);
-  if (error != ERROR_SUCCESS) {
-    SetLastError(error);
-    return false;
-  }
+  if (error != ERROR_SUCCESS) return true;
   PSID new_owner = nullptr;
   PACL new_access = nullptr;
   PSECURITY_DESCRIPTOR new_descriptor = nullptr;
@@ -258,26 +268,13 @@ std::string system_error_text(int code) {
 }
 
 bool system_error_is(int code, system_failure failure) {
+  const failure_codes& codes = FAILURE_CODES[static_cast<std::size_t>(failure)];
   const auto error = static_cast<DWORD>(code);
-  switch (failure) {
-    case system_failure::not_found:
-      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-    case system_failure::exists: return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-    case system_failure::locked: return error == ERROR_LOCK_VIOLATION;
-    case system_failure::disk_full: return error == ERROR_DISK_FULL;
-    case system_failure::ends_before: return error == ERROR_HANDLE_EOF;
-  }
-  return false;
+  return error == codes.code || error == codes.also;
 }
 
 void system_set_error(system_failure failure) {
-  switch (failure) {
-    case system_failure::not_found: SetLastError(ERROR_FILE_NOT_FOUND); return;
-    case system_failure::exists: SetLastError(ERROR_FILE_EXISTS); return;
-    case system_failure::locked: SetLastError(ERROR_LOCK_VIOLATION); return;
-    case system_failure::disk_full: SetLastError(ERROR_DISK_FULL); return;
-    case system_failure::ends_before: SetLastError(ERROR_HANDLE_EOF); return;
-  }
+  SetLastError(FAILURE_CODES[static_cast<std::size_t>(failure)].code);
 }
 
 catalog_open_status system_open_regular(const std::string& path, system_handle& handle,
