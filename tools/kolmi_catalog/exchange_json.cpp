@@ -1,12 +1,9 @@
 // Catalogs as JSON, written (exchange_json_import.cpp reads them).
-#include <algorithm>
 #include <cstdint>
-#include <initializer_list>
 #include <string_view>
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/exchange_table.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 const std::array<const char*, 4> typo_flag_names = {"T_Dibujo", "DOS_WINDOWS", "Install",
