@@ -15,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/exchange_table.h"
 
