@@ -118,15 +118,19 @@ TEST(KolmiCatalogPipes, ImportReadsStandardInputInEveryFormat) {
 TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
   const test_support::scratch_folder scratch("kolmi_catalog_program");
   const std::string text = scratch.write("README.md", "# kolmi\n\n" + std::string(2000, 'x'));
-  const std::string tool =
-      (std::filesystem::path(KOLMI_BINARY_DIR) / ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
-          .string();
+  // Longer than any catalog's data: refused by its size, before it is read (a sparse file).
+  const std::string huge = scratch.write("huge.json", "{");
+  std::filesystem::resize_file(huge, std::uintmax_t{513} << 20);
+  const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) /
+                            ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
+                               .string();
   struct run {
     std::vector<std::string> arguments;
     int status;
     const char* said;  // on standard output for status 0, else on standard error
   } runs[] = {
-      {{"frobnicate"}, EXIT_USAGE,
+      {{"frobnicate"},
+       EXIT_USAGE,
        "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, repair, "
        "export, import"},
       {{"list", text}, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
@@ -134,6 +138,9 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
       {{"--help"}, EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
       {{"export", "--help"}, EXIT_OK, "--separator"},
       {{"import", "--help"}, EXIT_OK, "--encoding"},
+      {{"import", "CD_D01.dat", "--from", huge},
+       EXIT_USAGE,
+       "huge.json: more than 512 MiB, more than the data of any catalog"},
   };
   for (const run& one : runs) {
     std::vector<std::string> arguments = one.arguments;
