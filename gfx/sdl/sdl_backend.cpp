@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <thread>
 
 namespace {
 
@@ -26,9 +25,8 @@ void stop() {
 void wait_refresh() {
   const double period_ms = sdl_refresh_period_ms();
   const double next_ms = (std::floor(elapsed_ms() / period_ms) + 1.0) * period_ms;
-  std::this_thread::sleep_until(
-      clock_start + std::chrono::duration_cast<steady::duration>(
-                        std::chrono::duration<double, std::milli>(next_ms)));
+  sdl_sleep_until(clock_start + std::chrono::duration_cast<steady::duration>(
+                                    std::chrono::duration<double, std::milli>(next_ms)));
 }
 
 uint64_t clock_ms() { return static_cast<uint64_t>(elapsed_ms()); }

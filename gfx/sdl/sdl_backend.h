@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -39,10 +40,15 @@ struct sdl_desktop_driver {
   const char* driver;
 };
 const std::vector<sdl_desktop_driver>& sdl_desktop_drivers();
-// True when the display can only offer an OpenGL that rasterises on the CPU.
+// True when the display's GPU renderer would rasterise on the CPU: an X server that offers only
+// such an OpenGL, Windows' software adapter.
 bool sdl_display_renders_without_gpu(SDL_Window* window);
 // Lays a fullscreen window over its display when no window manager did.
 void sdl_place_window_over_display(SDL_Window* window);
+
+// --- The refresh wait's sleep (refresh_sleep_posix.cpp, refresh_sleep_windows.cpp) -----------
+// Returns once `until` has passed, and soon after it.
+void sdl_sleep_until(std::chrono::steady_clock::time_point until);
 
 // --- Desktop events (sdl_events.cpp) -------------------------------------------------------------
 void sdl_pump_events(int timeout_ms);
