@@ -31,6 +31,9 @@ void sdl_window_screen_point(int window_x, int window_y, int* x, int* y);
 double sdl_refresh_period_ms();
 // What draws the window: a GPU renderer's name ("opengl", ...) or "window surface".
 const char* sdl_renderer_name();
+// True when the current OpenGL context's renderer is one that rasterises on the CPU (Mesa's
+// llvmpipe, softpipe, swrast).
+bool current_opengl_rasterises_on_cpu();
 
 // --- The desktop's own ways (desktop_display_posix.cpp, desktop_display_windows.cpp) ---------
 // A video driver of SDL for the desktop, tried when `variable` is set in the environment (null:

@@ -56,18 +56,7 @@ int largest_integer_scale() {
 bool draws_with_software_opengl(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
-  using gl_get_string_function = const unsigned char* (*)(unsigned name);
-  const auto gl_get_string =
-      reinterpret_cast<gl_get_string_function>(SDL_GL_GetProcAddress("glGetString"));
-  if (gl_get_string == nullptr) return false;
-  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
-  const auto* name = reinterpret_cast<const char*>(gl_get_string(GL_RENDERER_NAME));
-  if (name == nullptr) return false;
-  const std::string_view gl_renderer(name);
-  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
-    if (gl_renderer.find(software) != std::string_view::npos) return true;
-  return false;
+  return std::string_view(info.name).substr(0, 6) == "opengl" && current_opengl_rasterises_on_cpu();
 }
 
 // The GPU's renderer when there is one worth the name; none (the window-surface path) for an
@@ -255,6 +244,20 @@ bool video_driver_has_mouse() {
 }
 
 }  // namespace
+
+bool current_opengl_rasterises_on_cpu() {
+  using gl_get_string_function = const unsigned char* (*)(unsigned name);
+  const auto gl_get_string =
+      reinterpret_cast<gl_get_string_function>(SDL_GL_GetProcAddress("glGetString"));
+  if (gl_get_string == nullptr) return false;
+  constexpr unsigned GL_RENDERER_NAME = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(gl_get_string(GL_RENDERER_NAME));
+  if (name == nullptr) return false;
+  const std::string_view gl_renderer(name);
+  for (const std::string_view software : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (gl_renderer.find(software) != std::string_view::npos) return true;
+  return false;
+}
 
 bool sdl_window_open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers make SIGINT a quit request
