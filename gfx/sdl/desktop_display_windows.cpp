@@ -65,10 +65,12 @@ const std::vector<sdl_desktop_driver>& sdl_desktop_drivers() {
   return drivers;
 }
 
-// Direct3D on Windows' software adapter, or on an OpenGL that rasterises on the CPU, spends many
-// times what the window's own pixels cost on every frame of this window.
+// Direct3D on an OpenGL that rasterises on the CPU, or on Windows' software adapter, spends many
+// times what the window's own pixels cost on every frame of this window. OpenGL is asked first:
+// under Wine, DXGI's first use starts all of Direct3D on OpenGL, half a second, where the
+// context alone takes a tenth of that.
 bool sdl_display_renders_without_gpu(SDL_Window* window) {
-  return display_adapter_is_software(window) || desktop_opengl_rasterises_on_cpu();
+  return desktop_opengl_rasterises_on_cpu() || display_adapter_is_software(window);
 }
 
 // Windows' desktop always answers the request for fullscreen: the window needs no help there.
