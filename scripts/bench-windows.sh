@@ -7,10 +7,14 @@
 # the cases of the other desktop; the others run once, on the first.
 #
 #   scripts/bench-windows.sh [BENCHMARK OPTIONS]    e.g. --benchmark_filter=idle
+#   scripts/bench-windows.sh --build-only           builds them and runs nothing (the test command)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=${KOLMI_WINDOWS_DIR:-$root/build-windows}
+if [[ "${1:-}" == --build-only ]]; then
+  exec "$root/scripts/build-windows.sh" --bench
+fi
 "$root/scripts/build-windows.sh" --bench >/dev/null
 export WINEPREFIX=$out/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 

@@ -4,7 +4,7 @@
 # build-asan/. When clang is there it also builds
 # the fuzz targets in build-fuzz/ and runs each of them for a short, bounded time. Then it builds
 # the Debian package in build-package/ and has lintian check it. Last it cross-builds the Windows
-# programs and runs their suites under Wine.
+# programs and runs their suites under Wine, and builds the Windows benchmarks.
 set -uo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -152,6 +152,17 @@ run_windows() {
   ((status == 0)) || failed=1
 }
 
+# The Windows benchmarks, built the same way and not run (scripts/bench-windows.sh runs them).
+build_windows_benchmarks() {
+  echo "=== build-windows: the benchmarks (built, not run)"
+  if "$root/scripts/bench-windows.sh" --build-only; then
+    summaries+=("windows benchmarks: built")
+  else
+    summaries+=("windows benchmarks: the build failed")
+    failed=1
+  fi
+}
+
 run_suite build
 build_benchmarks
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
@@ -160,6 +171,7 @@ unset LSAN_OPTIONS
 run_fuzz
 run_package
 run_windows
+build_windows_benchmarks
 
 echo
 echo "=== summary"
