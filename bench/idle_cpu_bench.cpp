@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr auto SETTLE_TIME = std::chrono::seconds(2);  // start-up and the fade-in are done
+constexpr auto SETTLE_TIME = std::chrono::seconds(3);  // start-up and the fade-in are done
 constexpr auto MEASURED_TIME = std::chrono::seconds(5);
 constexpr int MOUSE_STEPS_PER_SECOND = 60;
 
