@@ -44,7 +44,7 @@ struct sdl_desktop_driver {
 };
 const std::vector<sdl_desktop_driver>& sdl_desktop_drivers();
 // True when the display's GPU renderer would rasterise on the CPU: an X server that offers only
-// such an OpenGL, Windows' software adapter.
+// such an OpenGL, Windows' software adapter, a Direct3D carried out through such an OpenGL.
 bool sdl_display_renders_without_gpu(SDL_Window* window);
 // Lays a fullscreen window over its display when no window manager did.
 void sdl_place_window_over_display(SDL_Window* window);
