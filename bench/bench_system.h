@@ -30,7 +30,8 @@ class child_program {
 
   // False when the program could not be started.
   bool started() const;
-  // User and system time the program has used so far, in seconds.
+  // User and system time the program has used so far, in seconds (on Windows, that of the
+  // threads still running: take it over a span in which the program's threads keep running).
   double cpu_seconds() const;
   bool still_running() const;
 

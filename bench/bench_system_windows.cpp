@@ -1,11 +1,9 @@
-// The benchmarks' system calls on Windows: the child's CPU from the system's process and thread
-// times.
+// The benchmarks' system calls on Windows: the child's CPU from its threads' times.
 #include <windows.h>
 // After windows.h, whose types they use.
 #include <io.h>
 #include <tlhelp32.h>
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "bench/bench_system.h"
@@ -80,17 +78,19 @@ bool child_program::started() const {
   return process_->info.hProcess != nullptr;
 }
 
-namespace {
-
-// The times of the process's threads now running, each asked of the thread itself.
-double live_thread_seconds(DWORD process_id) {
+// The times of the program's running threads, each asked of the thread itself. The process's
+// own total would also hold its ended threads, but Wine keeps another process's total near its
+// start-up figure (it grew by 0.02 s while the editor used more than a second) and moves it only
+// now and then; a thread's own times are current on either system. A thread that ends within
+// the measured span takes its share along.
+double child_program::cpu_seconds() const {
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot == INVALID_HANDLE_VALUE) return 0;
   double seconds = 0;
   THREADENTRY32 entry{};
   entry.dwSize = sizeof entry;
   for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-    if (entry.th32OwnerProcessID != process_id) continue;
+    if (entry.th32OwnerProcessID != process_->info.dwProcessId) continue;
     const HANDLE thread = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ThreadID);
     if (thread == nullptr) continue;
     FILETIME created, ended, kernel, user;
@@ -100,19 +100,6 @@ double live_thread_seconds(DWORD process_id) {
   }
   CloseHandle(snapshot);
   return seconds;
-}
-
-}  // namespace
-
-// The process's total includes its ended threads, but Wine updates another process's total only
-// now and then (it stays near its start-up figure while the program runs), whereas each of its
-// threads' own times is current; the larger of the two is the process's time on either system.
-double child_program::cpu_seconds() const {
-  FILETIME created, ended, kernel, user;
-  const double total = GetProcessTimes(process_->info.hProcess, &created, &ended, &kernel, &user)
-                           ? seconds_of(kernel, user)
-                           : 0;
-  return std::max(total, live_thread_seconds(process_->info.dwProcessId));
 }
 
 bool child_program::still_running() const {
