@@ -25,7 +25,9 @@ namespace {
 // while it is being locked.
 constexpr int OWNERSHIP_TRIES = 8;
 
-std::string last_error_text() { return system_error_text(system_last_error()); }
+std::string last_error_text() {
+  return system_error_text(system_last_error());
+}
 
 // --- System calls, each seen by the recorder ---------------------------------------------------
 
@@ -256,8 +258,12 @@ void catalog_file_close(catalog_file* file) {
   delete file;
 }
 
-const std::string& catalog_file_path(const catalog_file* file) { return file->path; }
-const std::string& catalog_file_error(const catalog_file* file) { return file->error; }
+const std::string& catalog_file_path(const catalog_file* file) {
+  return file->path;
+}
+const std::string& catalog_file_error(const catalog_file* file) {
+  return file->error;
+}
 
 int64_t catalog_file_length(catalog_file* file) {
   const int64_t length = system_length(file->handle);
@@ -270,7 +276,7 @@ bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, st
   if (read_all_at(file->handle, offset, bytes, count)) return true;
   const int error = system_last_error();
   file->error = system_error_is(error, system_failure::ends_before) ? "the file ends before"
-                                                                     : system_error_text(error);
+                                                                    : system_error_text(error);
   return false;
 }
 

@@ -21,7 +21,9 @@ namespace {
 // The system's code of each failure the layer tells apart, in the order of system_failure.
 constexpr std::array<int, 5> FAILURE_CODES = {ENOENT, EEXIST, EWOULDBLOCK, ENOSPC, ENODATA};
 
-int descriptor_of(system_handle handle) { return static_cast<int>(handle); }
+int descriptor_of(system_handle handle) {
+  return static_cast<int>(handle);
+}
 
 // What a name that is not a regular file names, in words.
 std::string not_a_file_reason(mode_t mode) {
@@ -45,9 +47,13 @@ std::string program_of(long process) {
 
 }  // namespace
 
-int system_last_error() { return errno; }
+int system_last_error() {
+  return errno;
+}
 
-std::string system_error_text(int code) { return std::strerror(code); }
+std::string system_error_text(int code) {
+  return std::strerror(code);
+}
 
 bool system_error_is(int code, system_failure failure) {
   return code == FAILURE_CODES[static_cast<std::size_t>(failure)];
@@ -202,9 +208,13 @@ void system_find_holder(system_handle handle, std::string& program, int64_t& pro
   }
 }
 
-bool system_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool system_exists(const std::string& path) {
+  return access(path.c_str(), F_OK) == 0;
+}
 
-bool system_remove(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool system_remove(const std::string& path) {
+  return unlink(path.c_str()) == 0;
+}
 
 bool system_link(const std::string& path, const std::string& name) {
   return link(path.c_str(), name.c_str()) == 0;
@@ -226,7 +236,9 @@ bool system_replace_name(system_handle, const std::string& side_path, const std:
 }
 
 // The lock belongs to the open file, which the rename does not touch.
-system_handle system_become_catalog(system_handle side, const std::string&) { return side; }
+system_handle system_become_catalog(system_handle side, const std::string&) {
+  return side;
+}
 
 // The new file takes the old one's owner, group and mode.
 bool system_take_identity(system_handle side, system_handle catalog) {

@@ -22,17 +22,18 @@ int system_last_error();
 std::string system_error_text(int code);
 // The failures the layer tells apart; every other one is passed on in the system's words.
 enum class system_failure {
-  not_found,     // no file of that name
-  exists,        // a file of that name is there
-  locked,        // another open file holds the lock
-  disk_full,     // no room for the write
-  ends_before,   // a read reached the end of the file
+  not_found,    // no file of that name
+  exists,       // a file of that name is there
+  locked,       // another open file holds the lock
+  disk_full,    // no room for the write
+  ends_before,  // a read reached the end of the file
 };
 bool system_error_is(int code, system_failure failure);
 // Leaves `failure` as the last error, for the failures the layer itself finds.
 void system_set_error(system_failure failure);
 
-// --- Files -----------------------------------------------------------------------------------------
+// --- Files
+// -----------------------------------------------------------------------------------------
 
 // Opens an existing regular file for reading and writing, without blocking on what is not one:
 // opened with `handle` set, or missing, not_a_file or failed with `reason`.
@@ -89,8 +90,7 @@ bool system_link(const std::string& path, const std::string& name);
 enum class naming { failed, linked, renamed };
 // Gives the open side file `side` (named `side_path`) the name `path` unless `path` exists
 // (`exists` then): by a second name, the side name staying, or by moving its name.
-naming system_give_name(system_handle side, const std::string& side_path,
-                        const std::string& path);
+naming system_give_name(system_handle side, const std::string& side_path, const std::string& path);
 // Moves the name of the open side file `side` (named `side_path`) onto the catalog `path`,
 // replacing it, while `catalog` is the open old catalog. A system that cannot replace an open
 // file may close `catalog` for it; on failure `catalog` is open and owned again where it can be.

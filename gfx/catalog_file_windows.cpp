@@ -5,8 +5,8 @@
 // process ends. Every handle shares deletion, so that a new content can take the catalog's name
 // while the catalog is open: a replacement is a new file in the same folder, locked before it is
 // renamed onto the catalog by its own handle, then opened again as the catalog.
-#include <windows.h>
 #include <aclapi.h>
+#include <windows.h>
 
 #include <array>
 #include <cerrno>
@@ -56,8 +56,12 @@ constexpr DWORD ERROR_TAKEN_OVER = 0x20000001u;
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-HANDLE handle_of(system_handle handle) { return reinterpret_cast<HANDLE>(handle); }
-system_handle system_handle_of(HANDLE handle) { return reinterpret_cast<system_handle>(handle); }
+HANDLE handle_of(system_handle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+system_handle system_handle_of(HANDLE handle) {
+  return reinterpret_cast<system_handle>(handle);
+}
 
 std::wstring wide(const std::string& utf8) {
   if (utf8.empty()) return {};
@@ -143,10 +147,10 @@ std::string this_program() {
 void note_holder(HANDLE file) {
   const DWORD saved = GetLastError();
   const std::wstring name = holder_note_name(file);
-  const HANDLE note = name.empty() ? nullptr
-                                   : CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr,
-                                                        PAGE_READWRITE, 0, sizeof(holder_note),
-                                                        name.c_str());
+  const HANDLE note = name.empty()
+                          ? nullptr
+                          : CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                               sizeof(holder_note), name.c_str());
   if (note != nullptr) {
     if (auto* view = static_cast<holder_note*>(
             MapViewOfFile(note, FILE_MAP_WRITE, 0, 0, sizeof(holder_note)))) {
@@ -222,23 +226,23 @@ bool take_security(HANDLE side, HANDLE catalog) {
   PACL old_access = nullptr;
   PSECURITY_DESCRIPTOR old_descriptor = nullptr;
   DWORD error = GetSecurityInfo(catalog, SE_FILE_OBJECT,
-                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                                &old_owner, nullptr, &old_access, nullptr, &old_descriptor);
+                                OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &old_owner,
+                                nullptr, &old_access, nullptr, &old_descriptor);
   if (error != ERROR_SUCCESS) return true;
   PSID new_owner = nullptr;
   PACL new_access = nullptr;
   PSECURITY_DESCRIPTOR new_descriptor = nullptr;
-  error = GetSecurityInfo(side, SE_FILE_OBJECT,
-                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &new_owner,
-                          nullptr, &new_access, nullptr, &new_descriptor);
+  error =
+      GetSecurityInfo(side, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                      &new_owner, nullptr, &new_access, nullptr, &new_descriptor);
   if (error == ERROR_SUCCESS && !same_acl(old_access, new_access)) {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     GetSecurityDescriptorControl(old_descriptor, &control, &revision);
     const SECURITY_INFORMATION which =
-        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) != 0
-                                         ? PROTECTED_DACL_SECURITY_INFORMATION
-                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
+                                            : UNPROTECTED_DACL_SECURITY_INFORMATION);
     error = SetSecurityInfo(side, SE_FILE_OBJECT, which, nullptr, nullptr, old_access, nullptr);
   }
   if (error == ERROR_SUCCESS && old_owner != nullptr && new_owner != nullptr &&
@@ -246,8 +250,8 @@ bool take_security(HANDLE side, HANDLE catalog) {
     const HANDLE owner_right =
         ReOpenFile(side, READ_CONTROL | WRITE_OWNER, SHARE_ALL, FILE_ATTRIBUTE_NORMAL);
     if (owner_right != INVALID_HANDLE_VALUE) {
-      SetSecurityInfo(owner_right, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, old_owner,
-                      nullptr, nullptr, nullptr);
+      SetSecurityInfo(owner_right, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, old_owner, nullptr,
+                      nullptr, nullptr);
       CloseHandle(owner_right);
     }
   }
@@ -259,7 +263,9 @@ bool take_security(HANDLE side, HANDLE catalog) {
 
 }  // namespace
 
-int system_last_error() { return static_cast<int>(GetLastError()); }
+int system_last_error() {
+  return static_cast<int>(GetLastError());
+}
 
 std::string system_error_text(int code) {
   if (static_cast<DWORD>(code) == ERROR_TAKEN_OVER)
@@ -342,7 +348,9 @@ int64_t system_write_at(system_handle handle, int64_t offset, const uint8_t* byt
 // The flush before the rename writes everything; Windows has no hint to start sooner.
 void system_start_writeback(system_handle, int64_t, int64_t) {}
 
-bool system_flush(system_handle handle) { return FlushFileBuffers(handle_of(handle)) != 0; }
+bool system_flush(system_handle handle) {
+  return FlushFileBuffers(handle_of(handle)) != 0;
+}
 
 int64_t system_length(system_handle handle) {
   LARGE_INTEGER size{};
@@ -404,7 +412,9 @@ bool system_exists(const std::string& path) {
   return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool system_remove(const std::string& path) { return DeleteFileW(wide(path).c_str()) != 0; }
+bool system_remove(const std::string& path) {
+  return DeleteFileW(wide(path).c_str()) != 0;
+}
 
 // A hard link, which NTFS gives and FAT refuses; it never replaces a file of that name.
 bool system_link(const std::string& path, const std::string& name) {
@@ -480,9 +490,8 @@ bool system_take_identity(system_handle side, system_handle catalog) {
 // The names of a folder reach the disk with its metadata; a file system that cannot flush a
 // folder by itself (FAT, a network share) keeps its names as it can, which is all it offers.
 bool system_flush_folder(const std::string& folder) {
-  const HANDLE handle =
-      CreateFileW(wide(folder).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle = CreateFileW(wide(folder).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     FlushFileBuffers(handle);
     CloseHandle(handle);

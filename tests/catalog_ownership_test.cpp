@@ -69,8 +69,7 @@ TEST(CatalogOwnership, AnotherProcessIsNamedAsTheHolderUntilItEnds) {
 
   const fs::path child_folder = folder.root() / "holder";
   fs::create_directory(child_folder);
-  program_runner::running_program holder(child_folder,
-                                         {std::string(HOLD_VARIABLE) + "=" + catalog},
+  program_runner::running_program holder(child_folder, {std::string(HOLD_VARIABLE) + "=" + catalog},
                                          {this_test_program().string()});
   ASSERT_TRUE(test_support::wait_until(
       [&] { return fs::exists(folder.root() / "holder.txt") || !holder.still_running(); },

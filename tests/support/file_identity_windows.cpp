@@ -1,7 +1,7 @@
 // A file's attributes, owner and access list on Windows.
-#include <windows.h>
 #include <aclapi.h>
 #include <sddl.h>
+#include <windows.h>
 
 #include "tests/support/file_identity.h"
 
@@ -48,8 +48,8 @@ bool give_unusual_identity(const std::filesystem::path& file) {
       nullptr, nullptr, access, nullptr);
   LocalFree(descriptor);
   return error == ERROR_SUCCESS &&
-         SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                              FILE_ATTRIBUTE_ARCHIVE);
+         SetFileAttributesW(file.c_str(),
+                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 }  // namespace test_support
