@@ -125,6 +125,7 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
        "record 1: Dir_P: 41 characters; the editor accepts 40"},
       {R"({"records":[{"N_Exe":"caf€"}]})", "record 1: N_Exe: the character U+20AC"},
       {R"({"records":[{"N_Img":"a\tb"}]})", "record 1: N_Img: the character U+0009"},
+      {R"({"records":[{"Nombre":"a\u0000b\u0001"}]})", "record 1: Nombre: the character U+0000"},
       {R"({"records":[{"method":7}]})", "record 1: method: must be 1 to 6"},
       {R"({"records":[{"method":2,"Alt_Install":{"Usar_ZIP":true}}]})",
        "record 1: method: 2 disagrees with the Alt_Install bits, which give 3"},
@@ -147,7 +148,8 @@ TEST(KolmiCatalogExchange, RefusesDataOutsideTheEditorsLimitsNamingRecordAndFiel
       {nullptr, "not CSV", "Nombre\r\n\"open"},
       {nullptr, "column \"Nombr\": not a column the import knows", "Nombr,method\r\nEditor,3\r\n",
        true},
-      {nullptr, "column \"Nombre\": named twice", "Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n", true},
+      {nullptr, "column \"Nombre\": named twice", "Nombre,N_Exe,Nombre\r\nEditor,ED,Otro\r\n",
+       true},
       {nullptr,
        "record 2: 4 values, but the header names 3 columns (a text with a separator must be "
        "quoted)",

@@ -104,11 +104,15 @@ cp437_conversion cp437_of(const std::string& utf8) {
 // The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
 std::string_view editor_text(std::size_t record, const text_field& field,
                              const cp437_conversion& converted, std::size_t limit) {
-  char32_t refused = converted.missing;
-  if (refused == 0 && converted.untypable) refused = cp437_to_unicode(*converted.untypable);
-  if (refused != 0) {
+  // U+0000 too: the field would end at it, and what follows would be lost.
+  std::optional<char32_t> refused;
+  if (converted.missing != 0)
+    refused = converted.missing;
+  else if (converted.untypable)
+    refused = cp437_to_unicode(*converted.untypable);
+  if (refused) {
     char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*refused));
     throw build_error{field.label(record) + "the character " + code +
                       " cannot be typed into the editor (code page 437, no control characters)"};
   }
