@@ -1,5 +1,7 @@
 // Opening data files on Windows, refusing what is not a regular file.
+#include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstring>
@@ -28,8 +30,9 @@ const char* refusal_for(std::filesystem::file_type type) {
 
 }  // namespace
 
-// Windows has no FIFO or device among a folder's files; the names it keeps for devices (NUL,
-// CON, ...) and folders are what the look before the open refuses.
+// Windows has no FIFO or device among a folder's files, but it keeps names for devices (NUL,
+// CON, ...) in every folder, which the look before the open does not tell from a file: the open
+// stream says what it reached.
 std::FILE* open_regular_file(const char* path, const char* mode, std::string* why) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(path_of(path), error);
@@ -39,7 +42,18 @@ std::FILE* open_regular_file(const char* path, const char* mode, std::string* wh
     return nullptr;
   }
   std::FILE* stream = std::fopen(path, mode);
-  if (stream == nullptr && why != nullptr) *why = std::strerror(errno);
+  if (stream == nullptr) {
+    if (why != nullptr) *why = std::strerror(errno);
+    return nullptr;
+  }
+  const DWORD reached = GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+  if (reached != FILE_TYPE_DISK) {
+    std::fclose(stream);
+    if (why != nullptr)
+      *why = refusal_for(reached == FILE_TYPE_PIPE ? std::filesystem::file_type::fifo
+                                                   : std::filesystem::file_type::character);
+    return nullptr;
+  }
   return stream;
 }
 

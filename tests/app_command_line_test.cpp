@@ -7,6 +7,7 @@
 
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 
 namespace {
 
@@ -70,19 +71,25 @@ TEST(CommandLine, TheFolderNamedIsTheWorkingFolderAndTheCurrentOneIsLeftAlone) {
   EXPECT_EQ(names_in(current.root()), std::set<std::string>{"script.txt"});
 }
 
-// The desktop menu's way in: the user's own catalog folder of the XDG base directories, made on
-// first use, from $XDG_DATA_HOME or else from the home folder.
+// The desktop menu's way in: the user's own catalog folder, made on first use. On Linux it is in
+// the XDG base directories, from $XDG_DATA_HOME or else from the home folder; on Windows in the
+// roaming folder of %APPDATA%.
 TEST(CommandLine, TheUserCatalogsAreKeptInTheUsersDataFolder) {
   struct Case {
     std::vector<std::string> environment;
     const char* catalogs;  // under the scratch folder
   };
-  const Case cases[] = {
+  const std::vector<Case> xdg_cases = {
       {{"XDG_DATA_HOME=@/data", "HOME=@/home"}, "data/kolmi/catalogs"},
       {{"XDG_DATA_HOME", "HOME=@/home"}, "home/.local/share/kolmi/catalogs"},
       {{"XDG_DATA_HOME=relative", "HOME=@/home"}, "home/.local/share/kolmi/catalogs"},
   };
-  for (const Case& c : cases) {
+  const std::vector<Case> windows_cases = {
+      {{"APPDATA=@/Roaming", "XDG_DATA_HOME=@/data"}, "Roaming/kolmi/catalogs"},
+  };
+  using test_support::system_ability;
+  for (const Case& c : test_support::system_has(system_ability::xdg_data_folders) ? xdg_cases
+                                                                                  : windows_cases) {
     scratch_folder folder;
     std::vector<std::string> environment;
     for (std::string variable : c.environment) {
@@ -101,6 +108,7 @@ TEST(CommandLine, TheUserCatalogsAreKeptInTheUsersDataFolder) {
 // standard error, ends at once (its wait for a key reads the closed standard input) and touches
 // no catalog. SDL's invisible drivers stand in only when asked for by name.
 TEST(CommandLine, WithoutADisplayTheProgramEndsAtOnceAndLeavesTheFolderAsItWas) {
+  SKIP_WITHOUT(display_variables);
   struct Case {
     const char* what;
     std::vector<std::string> environment;

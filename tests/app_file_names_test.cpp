@@ -8,6 +8,7 @@
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 
 namespace {
 
@@ -24,36 +25,45 @@ void write_bytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
   catalog_fixture::write_file(file.string(), bytes);
 }
 
-TEST(DosNamesInTheProgram, TheCatalogOfAnyCaseIsWrittenInPlaceAndTheRuleDecidesBetweenSpellings) {
-  struct Case {
-    std::vector<std::string> present;
-    std::string written;
-  };
-  const Case cases[] = {
-      {{"CD_D01.DAT"}, "CD_D01.DAT"},
-      {{"cd_d01.dat"}, "cd_d01.dat"},
-      {{"Cd_D01.Dat"}, "Cd_D01.Dat"},
-      {{"CD_D01.DAT", "CD_D01.dat"}, "CD_D01.dat"},
-      {{"cd_d01.dat", "CD_D01.DAT"}, "CD_D01.DAT"},
-  };
+// The catalogs of `present` in a folder of their own; the edit reaches `written` alone, and no
+// name appears, goes or changes its case.
+struct spellings {
+  std::vector<std::string> present;
+  std::string written;
+};
+
+void expect_written_in_place(const spellings& c) {
+  SCOPED_TRACE(c.written);
   const std::vector<uint8_t> catalog = catalog_fixture::catalog_bytes(3);
-  for (const Case& c : cases) {
-    scratch_folder folder({.with_icon_file = true});
-    for (const std::string& name : c.present) write_bytes(folder.root() / name, catalog);
-    std::ofstream(folder.root() / "script.txt") << TYPE_A_NAME;
-    const std::set<std::string> before = names_in(folder.root());
+  scratch_folder folder({.with_icon_file = true});
+  for (const std::string& name : c.present) write_bytes(folder.root() / name, catalog);
+  std::ofstream(folder.root() / "script.txt") << TYPE_A_NAME;
+  const std::set<std::string> before = names_in(folder.root());
 
-    const auto result = run_in(folder.root(), TYPE_A_NAME);
-    ASSERT_EQ(result.exit_code, 0) << result.standard_error;
+  const auto result = run_in(folder.root(), TYPE_A_NAME);
+  ASSERT_EQ(result.exit_code, 0) << result.standard_error;
 
-    EXPECT_EQ(names_in(folder.root()), before) << c.written << ": a file appeared or went";
-    for (const std::string& name : c.present) {
-      const std::string bytes = read_file(folder.root() / name);
-      const bool changed = bytes != std::string(catalog.begin(), catalog.end());
-      EXPECT_EQ(changed, name == c.written) << name << " of the case of " << c.written;
-      EXPECT_EQ(bytes.size(), catalog.size()) << name;
-    }
+  EXPECT_EQ(names_in(folder.root()), before) << c.written << ": a file appeared or went";
+  for (const std::string& name : c.present) {
+    const std::string bytes = read_file(folder.root() / name);
+    const bool changed = bytes != std::string(catalog.begin(), catalog.end());
+    EXPECT_EQ(changed, name == c.written) << name << " of the case of " << c.written;
+    EXPECT_EQ(bytes.size(), catalog.size()) << name;
   }
+}
+
+TEST(DosNamesInTheProgram, TheCatalogOfAnyCaseIsWrittenInPlace) {
+  for (const spellings& c : {spellings{{"CD_D01.DAT"}, "CD_D01.DAT"},
+                             spellings{{"cd_d01.dat"}, "cd_d01.dat"},
+                             spellings{{"Cd_D01.Dat"}, "Cd_D01.Dat"}})
+    expect_written_in_place(c);
+}
+
+TEST(DosNamesInTheProgram, TheRuleDecidesBetweenSpellingsOfOneName) {
+  SKIP_WITHOUT(case_sensitive_names);
+  for (const spellings& c : {spellings{{"CD_D01.DAT", "CD_D01.dat"}, "CD_D01.dat"},
+                             spellings{{"cd_d01.dat", "CD_D01.DAT"}, "CD_D01.DAT"}})
+    expect_written_in_place(c);
 }
 
 TEST(DosNamesInTheProgram, ANewCatalogGetsTheSystemsName) {
@@ -61,8 +71,10 @@ TEST(DosNamesInTheProgram, ANewCatalogGetsTheSystemsName) {
   write_bytes(folder.root() / "CD_W01.DAT", catalog_fixture::catalog_bytes(2));
   const auto result = run_in(folder.root(), TYPE_A_NAME);
   ASSERT_EQ(result.exit_code, 0) << result.standard_error;
-  EXPECT_TRUE(fs::exists(folder.root() / "CD_D01.dat"));
-  EXPECT_FALSE(fs::exists(folder.root() / "CD_D01.DAT"));
+  // The names as the folder lists them, which a system that ignores case still spells as made.
+  const std::set<std::string> names = names_in(folder.root());
+  EXPECT_EQ(names.count("CD_D01.dat"), 1u);
+  EXPECT_EQ(names.count("CD_D01.DAT"), 0u);
 }
 
 TEST(DosNamesInTheProgram, TheIconFileOfAnyCaseIsTheOneRead) {
@@ -74,7 +86,7 @@ TEST(DosNamesInTheProgram, TheIconFileOfAnyCaseIsTheOneRead) {
       << result.standard_output;
   EXPECT_EQ(result.standard_error.rfind("kolmi: KOLMI2.IMG: damaged", 0), 0u)
       << result.standard_error;
-  EXPECT_FALSE(fs::exists(folder.root() / "Kolmi2.IMG"));
+  EXPECT_EQ(names_in(folder.root()), (std::set<std::string>{"KOLMI2.IMG", "script.txt"}));
 }
 
 }  // namespace

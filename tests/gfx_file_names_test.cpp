@@ -8,6 +8,7 @@
 
 #include "gfx/file_names.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 
 namespace {
 
@@ -17,23 +18,32 @@ struct name_case {
   std::string found;
 };
 
-TEST(FileNamesInAnyCase, TheFileOfTheFolderIsFoundUnderItsOwnName) {
-  const name_case cases[] = {
-      {{"CD_D01.dat"}, "CD_D01.dat", "CD_D01.dat"},
-      {{"CD_D01.DAT"}, "CD_D01.dat", "CD_D01.DAT"},
-      {{"cd_d01.dat"}, "CD_D01.dat", "cd_d01.dat"},
-      {{"KOLMI2.IMG"}, "Kolmi2.IMG", "KOLMI2.IMG"},
-      {{"CD_D01.DAT", "CD_D01.dat"}, "CD_D01.dat", "CD_D01.dat"},
-      {{"cd_d01.dat", "CD_D01.DAT", "Cd_D01.Dat"}, "CD_D01.dat", "CD_D01.DAT"},
-      {{}, "CD_D01.dat", "CD_D01.dat"},
-      {{"CD_D01.DA", "CD_D01.DATA", "CD_D02.DAT"}, "CD_D01.dat", "CD_D01.dat"},
-  };
+void expect_found(const std::vector<name_case>& cases) {
   for (const name_case& c : cases) {
     test_support::scratch_folder folder;
     for (const std::string& name : c.present) folder.write(name, name);
     EXPECT_EQ(existing_name_in_any_case(folder.path(c.asked)), folder.path(c.found))
         << c.asked << " among " << c.present.size() << " files";
   }
+}
+
+TEST(FileNamesInAnyCase, TheFileOfTheFolderIsFoundUnderItsOwnName) {
+  expect_found({
+      {{"CD_D01.dat"}, "CD_D01.dat", "CD_D01.dat"},
+      {{"CD_D01.DAT"}, "CD_D01.dat", "CD_D01.DAT"},
+      {{"cd_d01.dat"}, "CD_D01.dat", "cd_d01.dat"},
+      {{"KOLMI2.IMG"}, "Kolmi2.IMG", "KOLMI2.IMG"},
+      {{}, "CD_D01.dat", "CD_D01.dat"},
+      {{"CD_D01.DA", "CD_D01.DATA", "CD_D02.DAT"}, "CD_D01.dat", "CD_D01.dat"},
+  });
+}
+
+TEST(FileNamesInAnyCase, AmongSeveralSpellingsTheExactOneWinsThenTheFirstInByteOrder) {
+  SKIP_WITHOUT(case_sensitive_names);
+  expect_found({
+      {{"CD_D01.DAT", "CD_D01.dat"}, "CD_D01.dat", "CD_D01.dat"},
+      {{"cd_d01.dat", "CD_D01.DAT", "Cd_D01.Dat"}, "CD_D01.dat", "CD_D01.DAT"},
+  });
 }
 
 TEST(FileNamesInAnyCase, ANameWithoutAFolderIsLookedUpInTheWorkingFolder) {

@@ -9,6 +9,7 @@
 #include "tests/support/hostile_names.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/sparse_file.h"
 #include "tests/support/system_abilities.h"
 
 namespace {
@@ -161,9 +162,7 @@ TEST(HostileFiles, GiantFilesCostNoMoreThanTheLargestCatalog) {
       out.seekp(143);
       out.write(reinterpret_cast<const char*>(&one.count), 4);
     }
-    std::error_code error;
-    fs::resize_file(file, one.size, error);
-    if (error) {
+    if (!test_support::grow_sparse(file, one.size)) {
       ADD_FAILURE() << "this file system keeps no sparse file of " << one.size << " bytes";
       continue;
     }

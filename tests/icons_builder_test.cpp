@@ -14,6 +14,7 @@
 #include "icons/CD_ICONS.h"
 #include "icons/icon_file_decoder.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 #include "tools/icon_builder/art_files.h"
 #include "tools/icon_builder/icon_sheet.h"
 #include "tools/icon_builder/pcx_encoder.h"
@@ -105,6 +106,7 @@ loaded load(const bytes& file) {
 }
 
 TEST_F(IconBuilder, EncodedPictureReadsBackThroughNetpbm) {
+  SKIP_WITHOUT(linux_programs);
   // An odd width with a row longer than two runs, colours that need a run to travel, and 0xC0.
   const int width = 131, height = 4;
   indexed_picture picture{width, height, bytes(width * height)};
@@ -240,6 +242,7 @@ TEST(BuiltIconFile, KeepsTheInterfaceColours) {
 // its leftmost column and top row cut off (an odd width, written without padding), since every
 // area is counted from the bottom-right corner.
 TEST_F(IconBuilder, PictureFromAnotherEncoderLoadsLikeOurOwn) {
+  SKIP_WITHOUT(linux_programs);
   const auto palette = icon_builder::read_palette_file(ASSETS / "palette.txt");
   const indexed_picture sheet = icon_builder::assemble_sheet(ASSETS, palette);
   auto write_sheet = [&](const std::string& name, int cut_left, int cut_top) {

@@ -44,13 +44,18 @@ struct captured {
   std::string out, err;
 };
 
+// The commands write through the standard streams; their buffers are swapped for strings, so a
+// workbook comes back byte for byte on every system (a captured descriptor is read back as text
+// on Windows).
 template <typename Command>
 captured capture(Command command) {
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
+  std::ostringstream out, err;
+  std::streambuf* const terminal_out = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* const terminal_err = std::cerr.rdbuf(err.rdbuf());
   const int status = command();
-  const std::string out = testing::internal::GetCapturedStdout();
-  return {status, out, testing::internal::GetCapturedStderr()};
+  std::cout.rdbuf(terminal_out);
+  std::cerr.rdbuf(terminal_err);
+  return {status, out.str(), err.str()};
 }
 
 }  // namespace

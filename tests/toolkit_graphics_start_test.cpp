@@ -35,7 +35,7 @@ TEST(GraphicsStart, RefusalShowsTheLibrarysTextWaitsForAKeyAndHalts) {
       },
       ::testing::ExitedWithCode(1),
       "^kolmi: display: Graphics hardware not detected\n"
-      "Graphics error: Graphics hardware not detected\nPress any key to halt:[|]key read$");
+      "Graphics error: Graphics hardware not detected\nPress any key to halt:\\|key read$");
 }
 
 }  // namespace

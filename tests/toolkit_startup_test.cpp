@@ -44,7 +44,7 @@ TEST(StartupFailures, NoMemoryForTheButtonsShowsPanel112UnseenUntilAKeyAndEnds11
         kolmi_main();
       },
       ::testing::ExitedWithCode(112),
-      "^kolmi: button table: out of memory\n\n\rError en la CARGA DE BOTONES[|]panel drawn[|]black[|]text mode[|]script used up$");
+      "^kolmi: button table: out of memory\n\n\rError en la CARGA DE BOTONES\\|panel drawn\\|black\\|text mode\\|script used up$");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Names in a folder that are no regular file, as the programs must refuse them: on Linux a FIFO,
-// a device, a folder and a socket; on Windows a folder and a device name Windows keeps.
+// two devices, a folder and a socket; on Windows a folder and a device name Windows keeps.
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,4 @@
-// A FIFO, a device, a folder and a socket.
+// A FIFO, two devices, a folder and a socket.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -28,6 +28,7 @@ std::vector<hostile_name> hostile_names(const std::filesystem::path& folder) {
   std::filesystem::create_directory(folder / "folder");
   return {{"FIFO", fifo, "is a FIFO, not a file"},
           {"device", "/dev/zero", "is a device, not a file"},
+          {"empty device", "/dev/null", "is a device, not a file"},
           {"folder", (folder / "folder").string(), "is a folder, not a file"},
           {"socket", socket_path, "is a socket, not a file"}};
 }

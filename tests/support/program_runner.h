@@ -44,7 +44,7 @@ class running_program {
   // The process's id, as the system and the program's own messages name it.
   int pid() const;
   bool still_running();
-  // Sends a POSIX signal; only systems with signals can (system_ability::signals).
+  // Sends a POSIX signal; Windows has none to send.
   void send(int signal_number);
 
   // Waits up to `limit` for the program to end by itself; kills it after that.

@@ -138,6 +138,14 @@ running_program::running_program(const fs::path& folder, std::vector<std::string
       nullptr, command_line.data(), nullptr, nullptr, TRUE,
       CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT | CREATE_NO_WINDOW, block.data(),
       folder.wstring().c_str(), &startup, &process_->info);
+  const DWORD why = GetLastError();
+  if (!started && startup.hStdError != INVALID_HANDLE_VALUE) {
+    // Said where the program's own errors would be, so that the test shows it.
+    const std::string said = "cannot start " + arguments.front() + ": system error " +
+                             std::to_string(why) + "\n";
+    DWORD written = 0;
+    WriteFile(startup.hStdError, said.data(), static_cast<DWORD>(said.size()), &written, nullptr);
+  }
   for (HANDLE file : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   if (!started) {
@@ -169,7 +177,7 @@ bool running_program::still_running() {
 }
 
 void running_program::send(int) {
-  ADD_FAILURE() << "Windows has no signals to send; a test that sends one needs SKIP_WITHOUT(signals)";
+  ADD_FAILURE() << "Windows has no signals to send";
 }
 
 void running_program::kill_now() {

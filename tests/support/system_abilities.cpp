@@ -9,18 +9,18 @@ const char* lacking(system_ability ability) {
       return "needs memory disks mounted by the test, which only Linux has";
     case system_ability::own_x_server:
       return "needs an X server (Xvfb) started by the test, which only Linux has";
-    case system_ability::signals:
-      return "needs POSIX signals, which Windows does not have";
-    case system_ability::posix_permissions:
-      return "needs POSIX owners, groups and mode bits, which Windows does not have";
     case system_ability::special_files:
       return "needs FIFOs, sockets or devices among a folder's files, which Windows does not have";
-    case system_ability::descriptor_lists:
-      return "needs a process's open files and locks from /proc, which only Linux has";
+    case system_ability::case_sensitive_names:
+      return "needs two files whose names differ only in case, which Windows keeps as one";
     case system_ability::memory_limits:
       return "needs a program's address space limited with prlimit, which only Linux has";
-    case system_ability::debian_packaging:
-      return "needs the Linux install tree, help2man or dpkg, which only the Linux build has";
+    case system_ability::xdg_data_folders:
+      return "needs the user's data in the XDG folders; Windows keeps it under %APPDATA%";
+    case system_ability::display_variables:
+      return "needs the desktop chosen by DISPLAY, which Windows does not have";
+    case system_ability::linux_programs:
+      return "runs Linux programs beside ours (netpbm, LibreOffice), which a Windows test cannot start";
   }
   return "needs something this system does not have";
 }

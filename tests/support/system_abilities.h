@@ -12,12 +12,12 @@ namespace test_support {
 enum class system_ability {
   memory_disks,       // small disks mounted for a test, to fill them or make them read-only
   own_x_server,       // an X server the test starts, driven with X input events
-  signals,            // a process ended or interrupted by a signal
-  posix_permissions,  // owners, groups and mode bits on files
   special_files,      // FIFOs, sockets and devices among a folder's files
-  descriptor_lists,   // a process's open files and locks, read from /proc
+  case_sensitive_names,  // two files in one folder whose names differ only in case
   memory_limits,      // a program run under a limit of its address space (prlimit)
-  debian_packaging,   // the install tree, its manual pages and its package
+  linux_programs,     // Linux programs the test runs beside ours: netpbm, LibreOffice
+  xdg_data_folders,   // the user's data under $XDG_DATA_HOME or ~/.local/share
+  display_variables,  // the desktop chosen by DISPLAY (X) or WAYLAND_DISPLAY
 };
 
 bool system_has(system_ability ability);
