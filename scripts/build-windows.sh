@@ -3,13 +3,15 @@
 #
 # It installs what is missing (the MinGW-w64 compilers, Wine, zip, the source-package tools),
 # builds the libraries from Debian's own source packages into build-windows/deps/ (SDL2 of the
-# very version the Linux build uses, zlib, libpng, expat, libzip, libxlsxwriter, simdjson and
-# Google Benchmark), then builds kolmi.exe, kolmi-catalog.exe and
-# kolmi-layout.exe, statically linked, in build-windows/build/. Each library is built once and
-# kept, keyed by its version, so a second run only rebuilds the programs.
+# very version the Linux build uses, zlib, libpng, expat, libzip, libxlsxwriter and simdjson;
+# Google Benchmark and GoogleTest when the benchmarks or the tests are asked for), then builds
+# kolmi.exe, kolmi-catalog.exe and kolmi-layout.exe, statically linked, in build-windows/build/.
+# Each library is built once and kept, keyed by its version, so a second run only rebuilds the
+# programs.
 #
 #   scripts/build-windows.sh            the programs and the zip
 #   scripts/build-windows.sh --bench    also the benchmarks that exist for Windows
+#   scripts/build-windows.sh --tests    also the unit suite's test programs (and GoogleTest)
 set -euo pipefail
 shopt -s inherit_errexit
 
@@ -21,7 +23,17 @@ host=x86_64-w64-mingw32
 jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
 toolchain=$root/cmake/toolchains/mingw-w64-x86_64.cmake
 with_bench=OFF
-[[ "${1:-}" == --bench ]] && with_bench=ON
+with_tests=OFF
+for option in "$@"; do
+  case "$option" in
+    --bench) with_bench=ON ;;
+    --tests) with_tests=ON ;;
+    *)
+      echo "build-windows: unknown option $option (--bench, --tests)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 say() { echo "build-windows: $*"; }
 
@@ -155,16 +167,36 @@ cmake_cross() {
   cmake --install "$build" >/dev/null
 }
 
-build_sdl() {
-  # The Linux build's SDL, so both systems run the same library.
+# build_library [--exact] [--in FOLDER] PACKAGE BINARY LICENCE [CMAKE OPTION...]
+# Builds Debian's source package PACKAGE (of the version the installed binary package BINARY comes
+# from; with --exact only that one) once, in a build folder named with its version, with its
+# CMake project in FOLDER of the source tree when given. LICENCE is FILE=NAME: the source tree's
+# licence file, copied as licences/NAME.txt for the zip; "none" for a library only the test and
+# benchmark programs link, which never ship. @UPSTREAM@ in an option is the upstream version,
+# which a source tree without its git history cannot tell.
+build_library() {
+  local exact= folder=
+  while [[ "$1" == --* ]]; do
+    case "$1" in
+      --exact) exact=exact ;;
+      --in) folder=/$2 && shift ;;
+    esac
+    shift
+  done
+  local package=$1 binary=$2 licence=$3
+  shift 3
   local source name
-  source=$(fetch_source libsdl2 libsdl2-dev exact)
+  source=$(fetch_source "$package" "$binary" "$exact")
   name=$(basename "$source")
   built "$name" && return
   say "building $name from its Debian source"
-  cmake_cross "$source" "$deps/build/sdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  mkdir -p "$prefix/licences"
-  cp "$source/LICENSE.txt" "$prefix/licences/SDL2.txt"
+  local upstream=${name#"$package"-}
+  upstream=${upstream%-*}
+  cmake_cross "$source$folder" "$deps/build/$name" "${@//@UPSTREAM@/$upstream}"
+  if [[ "$licence" != none ]]; then
+    mkdir -p "$prefix/licences"
+    cp "$source/${licence%%=*}" "$prefix/licences/${licence#*=}.txt"
+  fi
   mark_built "$name"
 }
 
@@ -193,70 +225,6 @@ build_zlib() {
   mark_built "$name"
 }
 
-build_libpng() {
-  local source name
-  source=$(fetch_source libpng1.6 libpng-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  cmake_cross "$source" "$deps/build/libpng" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  cp "$source/LICENSE" "$prefix/licences/libpng.txt"
-  mark_built "$name"
-}
-
-build_expat() {
-  local source name
-  source=$(fetch_source expat libexpat1-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  # Without DTDs, which workbooks never have (and whose CMake switch the security update's
-  # sources do not build with).
-  cmake_cross "$source/expat" "$deps/build/expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
-    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_DTD=OFF
-  cp "$source/COPYING" "$prefix/licences/expat.txt"
-  mark_built "$name"
-}
-
-build_libzip() {
-  local source name
-  source=$(fetch_source libzip libzip-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  # Deflate alone: workbooks need nothing else, and no other library travels along.
-  cmake_cross "$source" "$deps/build/libzip" -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
-    -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
-    -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
-    -DBUILD_DOC=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  cp "$source/LICENSE" "$prefix/licences/libzip.txt"
-  mark_built "$name"
-}
-
-build_libxlsxwriter() {
-  local source name
-  source=$(fetch_source libxlsxwriter libxlsxwriter-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  cmake_cross "$source" "$deps/build/libxlsxwriter" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF \
-    -DUSE_SYSTEM_MINIZIP=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-  cp "$source/License.txt" "$prefix/licences/libxlsxwriter.txt"
-  mark_built "$name"
-}
-
-build_simdjson() {
-  local source name
-  source=$(fetch_source simdjson libsimdjson-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  cmake_cross "$source" "$deps/build/simdjson" -DSIMDJSON_DEVELOPER_MODE=OFF
-  cp "$source/LICENSE" "$prefix/licences/simdjson.txt"
-  mark_built "$name"
-}
-
 # The header-only libraries are the same files on both systems: the installed Debian headers
 # and their CMake package files, copied where the cross build looks.
 copy_header_libraries() {
@@ -267,20 +235,6 @@ copy_header_libraries() {
   cp /usr/share/doc/nlohmann-json3-dev/copyright "$prefix/licences/nlohmann-json.txt"
   cp /usr/share/doc/libcli11-dev/copyright "$prefix/licences/CLI11.txt"
   mark_built header-libraries
-}
-
-build_benchmark() {
-  local source name
-  source=$(fetch_source benchmark libbenchmark-dev)
-  name=$(basename "$source")
-  built "$name" && return
-  say "building $name from its Debian source"
-  # The version the source tree cannot tell without its git history, as Debian's build gives it.
-  local upstream=${name#benchmark-}
-  upstream=${upstream%-*}
-  cmake_cross "$source" "$deps/build/benchmark" -DGIT_VERSION="$upstream" -DBENCHMARK_ENABLE_TESTING=OFF \
-    -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF
-  mark_built "$name"
 }
 
 # A Wine of the build's own, made once, runs the build's tools quietly: no Mono or Gecko
@@ -297,7 +251,7 @@ prepare_wine() {
 build_programs() {
   say "building the programs in $out/build"
   cmake -S "$root" -B "$out/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DKOLMI_WINDOWS_PREFIX="$prefix" -DKOLMI_TESTS=OFF -DKOLMI_BENCH="$with_bench" \
+    -DKOLMI_WINDOWS_PREFIX="$prefix" -DKOLMI_TESTS="$with_tests" -DKOLMI_BENCH="$with_bench" \
     >/dev/null
   cmake --build "$out/build" -j "$jobs"
   if [[ "$with_bench" == ON ]]; then
@@ -353,18 +307,36 @@ pack_zip() {
   say "packed $out/dist/kolmi-windows-x64.zip"
 }
 
-mkdir -p "$deps/src" "$deps/build" "$deps/stamps" "$prefix/lib" "$prefix/include"
+mkdir -p "$deps/src" "$deps/build" "$deps/stamps" "$prefix/lib" "$prefix/include" "$prefix/licences"
 install_missing_packages
 enable_source_packages
-build_sdl
+# The Linux build's SDL, so both systems run the same library.
+build_library --exact libsdl2 libsdl2-dev LICENSE.txt=SDL2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 build_zlib
-build_libpng
-build_expat
-build_libzip
-build_libxlsxwriter
-build_simdjson
+build_library libpng1.6 libpng-dev LICENSE=libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+  -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+# Without DTDs, which workbooks never have (and whose CMake switch the security update's sources do
+# not build with).
+build_library --in expat expat libexpat1-dev COPYING=expat -DEXPAT_SHARED_LIBS=OFF \
+  -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+  -DEXPAT_DTD=OFF
+# Deflate alone: workbooks need nothing else, and no other library travels along.
+build_library libzip libzip-dev LICENSE=libzip -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
+  -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \
+  -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF \
+  -DBUILD_DOC=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
+build_library libxlsxwriter libxlsxwriter-dev License.txt=libxlsxwriter -DBUILD_TESTS=OFF \
+  -DBUILD_EXAMPLES=OFF -DUSE_SYSTEM_MINIZIP=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+  -DZLIB_INCLUDE_DIR="$prefix/include"
+build_library simdjson libsimdjson-dev LICENSE=simdjson -DSIMDJSON_DEVELOPER_MODE=OFF
 copy_header_libraries
-[[ "$with_bench" == ON ]] && build_benchmark
+if [[ "$with_bench" == ON ]]; then
+  build_library benchmark libbenchmark-dev none -DGIT_VERSION=@UPSTREAM@ \
+    -DBENCHMARK_ENABLE_TESTING=OFF -DBENCHMARK_ENABLE_GTEST_TESTS=OFF -DBENCHMARK_ENABLE_WERROR=OFF
+fi
+if [[ "$with_tests" == ON ]]; then
+  build_library googletest libgtest-dev none -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON
+fi
 prepare_wine
 build_programs
 pack_zip

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build,
-# the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
+# The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build
+# (with --unit-suite), the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
 # (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, the
 # programs on folders named in several scripts, and the real window of kolmi.exe on Xvfb, typed
 # into with X key events and left with Alt+S, and closed with Alt+F4.
@@ -14,8 +14,13 @@ out=${KOLMI_WINDOWS_DIR:-$root/build-windows}
 build=$out/build
 linux=$root/build
 jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
+# The test programs are always built, so that none stops compiling for Windows unnoticed; with
+# --unit-suite they also run, as the first check. (The test command does not ask for it yet: a
+# few tests still fail there now and then, see HACKING.md.)
+with_unit_suite=false
+[[ "${1:-}" == --unit-suite ]] && with_unit_suite=true
 
-if ! "$root/scripts/build-windows.sh"; then
+if ! "$root/scripts/build-windows.sh" --tests; then
   echo "windows: 0 passed, 1 failed (the Windows build failed)"
   exit 1
 fi
@@ -45,9 +50,24 @@ check() {
 
 # --- The unit suite ---------------------------------------------------------------------------
 unit_suite() {
-  echo "=== windows: ctest under Wine"
-  # Without a display Wine's programs never try to open one.
-  DISPLAY= ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 300
+  echo "=== windows: the unit suite under Wine"
+  echo "Test programs the Windows build leaves out, each needing what only Linux has:"
+  sed 's/^/  /' "$build/linux_only_tests.txt"
+  # Wine's server and its services start here, tied to no pipe of ctest's: a service that a test
+  # started would keep that test's output open, and ctest would wait for it to the end.
+  wineserver -k 2>/dev/null
+  wineserver -w 2>/dev/null
+  wineserver -p </dev/null >/dev/null 2>&1
+  DISPLAY= wine cmd /c exit </dev/null >/dev/null 2>&1
+  # Without a display Wine's programs never try to open one; the tests that need one say so.
+  local status=0
+  DISPLAY= ctest --test-dir "$build" --output-on-failure -j "$jobs" --timeout 600 || status=1
+  echo "Tests skipped under Windows, with their reasons:"
+  awk '/^[0-9]+\/[0-9]+ Testing: / { name = $3 }
+       /: Skipped$/ { getline reason; print "  " name ": " reason }' \
+    "$build/Testing/Temporary/LastTest.log"
+  wineserver -k 2>/dev/null
+  return "$status"
 }
 
 # --- The headless program against the Linux build ---------------------------------------------
@@ -232,6 +252,7 @@ window_close() {
 }
 
 started=$(date +%s)
+if $with_unit_suite; then check "the unit suite under Wine" unit_suite; fi
 check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
 check "kolmi-catalog.exe's round trips" catalog_round_trips
 check "folders named in any script" named_folders
