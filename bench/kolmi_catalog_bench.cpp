@@ -135,10 +135,26 @@ const std::string& data_file(const std::string& format) {
   return path;
 }
 
+// The work of the export command: the catalog read, its text made a block at a time and each
+// block written as it fills (a workbook is made whole, then written).
 void export_benchmark(benchmark::State& state, const std::string& format) {
   timed_against_io(state, "export " + format, [&] {
-    const std::string data = exported(format);
-    write_bytes(data.data(), data.size());
+    if (format == "xlsx") {
+      const std::string data = exported(format);
+      write_bytes(data.data(), data.size());
+      return;
+    }
+    const catalog_image image = read_image();
+    std::FILE* file = std::fopen(file_in_folder("out").c_str(), "wb");
+    text_output out([&](std::string_view block) {
+      return std::fwrite(block.data(), 1, block.size(), file) == block.size();
+    });
+    if (format == "json")
+      export_json({{"", &image}}, false, out);
+    else
+      export_csv({{"", &image}}, false, {}, out);
+    out.finish();
+    std::fclose(file);
   });
 }
 

@@ -11,6 +11,7 @@
 #include "gfx/cp437.h"
 #include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
@@ -341,12 +342,8 @@ std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
 }
 
 std::string hex_of(const uint8_t* bytes, std::size_t count) {
-  static constexpr char digits[] = "0123456789abcdef";
   std::string out(count * 2, '0');
-  for (std::size_t i = 0; i < count; ++i) {
-    out[2 * i] = digits[bytes[i] >> 4];
-    out[2 * i + 1] = digits[bytes[i] & 15];
-  }
+  put_hex(out.data(), bytes, count);
   return out;
 }
 

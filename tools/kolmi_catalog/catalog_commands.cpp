@@ -180,13 +180,19 @@ int export_command(const export_options& options) {
       return EXIT_USAGE;
     }
     std::cout << *workbook;
-  } else if (options.format == "csv") {
+    return status_after_output(EXIT_OK);
+  }
+  text_output out([](std::string_view block) {
+    return std::cout.write(block.data(), static_cast<std::streamsize>(block.size())).good();
+  });
+  if (options.format == "csv") {
     const csv_style style{separator_named(options.separator).value_or(','),
                           options.byte_order_mark};
-    std::cout << export_csv(catalogs, options.raw, style);
+    export_csv(catalogs, options.raw, style, out);
   } else {
-    std::cout << export_json(catalogs, options.raw);
+    export_json(catalogs, options.raw, out);
   }
+  out.finish();
   return status_after_output(EXIT_OK);
 }
 

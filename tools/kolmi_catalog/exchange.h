@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/kolmi_catalog/catalog_image.h"
+#include "tools/kolmi_catalog/text_output.h"
 
 // The named bits of the two bit-field bytes, bit 0 first.
 extern const std::array<const char*, 4> typo_flag_names;  // bits 0 to 3 of Typo
@@ -50,6 +51,10 @@ struct named_catalog {
   const catalog_image* image;
 };
 
+// Into `out`, which hands the text on as it is made; the caller finishes it.
+void export_json(const std::vector<named_catalog>& catalogs, bool raw, text_output& out);
+void export_csv(const std::vector<named_catalog>& catalogs, bool raw, const csv_style& style,
+                text_output& out);
 std::string export_json(const std::vector<named_catalog>& catalogs, bool raw);
 std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
                        const csv_style& style = {});

@@ -1,42 +1,78 @@
 // Catalogs as CSV: written with guards against spreadsheet formulas, read in any dialect.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "tools/kolmi_catalog/exchange.h"
 #include "tools/kolmi_catalog/exchange_table.h"
+#include "tools/kolmi_catalog/field_text.h"
 
 namespace {
 
 // A spreadsheet runs a text cell that starts with = + - @ (or a tab or a carriage return) as a
 // formula: such a text gets an apostrophe in front, the usual guard, and so does a text that
 // starts with an apostrophe itself, so that the import can take exactly one away again.
-bool needs_guard(const std::string& text) {
+bool needs_guard(std::string_view text) {
   return starts_like_formula(text) || (!text.empty() && text.front() == '\'');
 }
 
-void put_row(std::string& out, const std::vector<std::string>& fields,
-             const std::vector<table_column>& columns, char separator) {
-  std::size_t most = 2;
-  for (const std::string& field : fields) most += 2 * field.size() + 4;
-  const std::size_t start = out.size();
-  out.resize(start + most);
-  char* to = out.data() + start;
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const std::string& field = fields[i];
-    if (i) *to++ = separator;
-    *to++ = '"';
-    if (columns[i].kind == cell_kind::text && needs_guard(field)) *to++ = '\'';
-    for (const char c : field) {
+// Writes rows straight into the export's buffer, every value quoted (RFC 4180) and each row
+// ended by CRLF; the cells of a record come from visit_record_cells.
+class csv_writer {
+ public:
+  csv_writer(text_output& out, char separator) : out_(out), separator_(separator) {}
+
+  // A text of the tool's own or of the command line; `guarded` gives it the formula guard.
+  void value(std::string_view text, bool guarded) {
+    char* to = start(2 * text.size() + 1);
+    if (guarded) *to++ = '\'';
+    for (const char c : text) {
       if (c == '"') *to++ = '"';
       *to++ = c;
     }
-    *to++ = '"';
+    end(to);
   }
-  *to++ = '\r';
-  *to++ = '\n';
-  out.resize(static_cast<std::size_t>(to - out.data()));
-}
+  void end_row() {
+    out_.append("\r\n");
+    first_ = true;
+  }
+
+  void text(const char* field, std::size_t width) {
+    char* to = start(field_text_room(width) + 1);
+    if (field_needs_formula_guard(field)) *to++ = '\'';
+    end(put_field_text(to, field, width, text_quoting::csv));
+  }
+  void name(std::string_view text) { value(text, needs_guard(text)); }
+  void number(int64_t value) {
+    char* to = start(24);
+    end(std::to_chars(to, to + 24, value).ptr);
+  }
+  void none() { end(start(0)); }
+  void flag(bool set) { value(set ? "true" : "false", false); }
+  void bytes(const uint8_t* data, std::size_t count) {
+    end(put_hex(start(2 * count), data, count));
+  }
+
+ private:
+  // The separator in front of every value but a row's first, and the opening quote; room for
+  // `count` bytes of the value and the closing quote behind them.
+  char* start(std::size_t count) {
+    char* to = out_.room(count + 3);
+    if (!first_) *to++ = separator_;
+    *to++ = '"';
+    first_ = false;
+    return to;
+  }
+  void end(char* to) {
+    *to++ = '"';
+    out_.wrote(to);
+  }
+
+  text_output& out_;
+  char separator_;
+  bool first_ = true;
+};
 
 // One CSV row after another: RFC 4180 quoting, with CRLF, LF or CR line ends.
 class csv_rows {
@@ -154,35 +190,29 @@ char found_separator(std::string_view text) {
 
 }  // namespace
 
-std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
-                       const csv_style& style) {
+void export_csv(const std::vector<named_catalog>& catalogs, bool raw, const csv_style& style,
+                text_output& out) {
   const bool named = catalogs.size() > 1;
-  std::vector<table_column> columns = table_columns(raw);
-  if (named) columns.insert(columns.begin(), file_column);
-  int64_t records = 0;
-  for (const named_catalog& catalog : catalogs) records += catalog.image->complete_records();
-  std::string out;
-  out.reserve(static_cast<std::size_t>(records) * (raw ? 4200 : 1600) + 1024);
-  if (style.byte_order_mark) out += "\xEF\xBB\xBF";
-  std::vector<std::string> row;
-  for (const table_column& column : columns) row.push_back(column.name);
-  put_row(out, row, std::vector<table_column>(columns.size(), {"", cell_kind::number}),
-          style.separator);
-  std::vector<std::string> cells;
+  if (style.byte_order_mark) out.append("\xEF\xBB\xBF");
+  csv_writer csv(out, style.separator);
+  if (named) csv.value(file_column.name, false);
+  for (const table_column& column : table_columns(raw)) csv.value(column.name, false);
+  csv.end_row();
   for (const named_catalog& catalog : catalogs) {
+    const bool file_guarded = needs_guard(catalog.file);
     for (int64_t index = 0; index < catalog.image->complete_records(); ++index) {
-      record_cells(*catalog.image, index, raw, cells);
-      if (named) {
-        row.resize(1);
-        row[0] = catalog.file;
-        row.insert(row.end(), cells.begin(), cells.end());
-        put_row(out, row, columns, style.separator);
-      } else {
-        put_row(out, cells, columns, style.separator);
-      }
+      if (named) csv.value(catalog.file, file_guarded);
+      visit_record_cells(*catalog.image, index, raw, csv);
+      csv.end_row();
     }
   }
-  return out;
+}
+
+std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
+                       const csv_style& style) {
+  text_output out;
+  export_csv(catalogs, raw, style, out);
+  return out.take();
 }
 
 std::string export_csv(const catalog_image& image, bool raw, const csv_style& style) {

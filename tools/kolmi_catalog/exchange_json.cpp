@@ -1,9 +1,12 @@
 // Catalogs as JSON, written (exchange_json_import.cpp reads them).
+#include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "editor/catalog_format.h"
 #include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 const std::array<const char*, 4> typo_flag_names = {"T_Dibujo", "DOS_WINDOWS", "Install",
@@ -14,47 +17,73 @@ const std::array<const char*, 8> alt_install_names = {
 
 namespace {
 
-// Writes JSON straight into one text, indented by two blanks a level; a whole catalog is tens of
-// megabytes, which a document tree would first build and then copy.
+// Writes JSON straight into the export's buffer, indented by two blanks a level; a whole catalog
+// is tens of megabytes, which a document tree would first build and then copy.
 class json_writer {
  public:
-  explicit json_writer(std::string& out) : out_(out) {}
+  explicit json_writer(text_output& out) : out_(out) {}
 
   void open(char bracket) {
     if (depth_ > 0) item();
-    out_ += bracket;
+    out_.append({&bracket, 1});
     ++depth_;
     first_ = true;
   }
   void close(char bracket) {
     --depth_;
     if (!first_) new_line();
-    out_ += bracket;
+    out_.append({&bracket, 1});
     first_ = false;
   }
+  // A member's name, one of the tool's own, which need no escape.
   void key(std::string_view name) {
     item();
-    text(name);
-    out_ += ": ";
+    char* to = out_.room(name.size() + 4);
+    *to++ = '"';
+    std::memcpy(to, name.data(), name.size());
+    to += name.size();
+    std::memcpy(to, "\": ", 3);
+    out_.wrote(to + 3);
     keyed_ = true;
   }
   void value_text(std::string_view value) {
     item();
     text(value);
   }
+  // A field of a record, by the table of what each of its bytes becomes.
+  void value_field(const char* field, std::size_t width) {
+    item();
+    char* to = out_.room(field_text_room(width) + 2);
+    *to++ = '"';
+    to = put_field_text(to, field, width, text_quoting::json);
+    *to++ = '"';
+    out_.wrote(to);
+  }
+  void value_hex(const uint8_t* bytes, std::size_t count) {
+    item();
+    char* to = out_.room(2 * count + 2);
+    *to++ = '"';
+    to = put_hex(to, bytes, count);
+    *to++ = '"';
+    out_.wrote(to);
+  }
   void value_number(int64_t value) {
     item();
-    out_ += std::to_string(value);
+    char* to = out_.room(24);
+    out_.wrote(std::to_chars(to, to + 24, value).ptr);
   }
   void value_flag(bool value) {
     item();
-    out_ += value ? "true" : "false";
+    out_.append(value ? "true" : "false");
   }
 
  private:
   void new_line() {
-    out_ += '\n';
-    out_.append(static_cast<std::size_t>(depth_) * 2, ' ');
+    const auto indent = static_cast<std::size_t>(depth_) * 2;
+    char* to = out_.room(indent + 1);
+    *to++ = '\n';
+    std::memset(to, ' ', indent);
+    out_.wrote(to + indent);
   }
   // Before a value: a comma and a line of its own, unless a key stands in front of it.
   void item() {
@@ -62,13 +91,14 @@ class json_writer {
       keyed_ = false;
       return;
     }
-    if (!first_) out_ += ',';
+    if (!first_) out_.append(",");
     new_line();
     first_ = false;
   }
+  // A text of the tool's own or of the command line, escaped in runs.
   void text(std::string_view value) {
     static constexpr char hex[] = "0123456789abcdef";
-    out_ += '"';
+    out_.append("\"");
     std::size_t run = 0;  // the characters from here on need no escape
     for (std::size_t i = 0; i < value.size(); ++i) {
       const auto byte = static_cast<uint8_t>(value[i]);
@@ -76,52 +106,43 @@ class json_writer {
       out_.append(value.substr(run, i - run));
       run = i + 1;
       if (byte >= 0x20) {
-        out_ += '\\';
-        out_ += value[i];
+        const char escaped[] = {'\\', value[i]};
+        out_.append({escaped, 2});
       } else {
-        out_ += "\\u00";
-        out_ += hex[byte >> 4];
-        out_ += hex[byte & 15];
+        const char escaped[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
+        out_.append({escaped, 6});
       }
     }
     out_.append(value.substr(run));
-    out_ += '"';
+    out_.append("\"");
   }
 
-  std::string& out_;
+  text_output& out_;
   int depth_ = 0;
   bool first_ = true, keyed_ = false;
 };
 
 template <std::size_t Width>
-void field_member(json_writer& json, std::string& scratch, const char* name,
-                  const char (&field)[Width]) {
-  scratch.clear();
-  append_field_utf8(scratch, field, Width);
+void field_member(json_writer& json, const char* name, const char (&field)[Width]) {
   json.key(name);
-  json.value_text(scratch);
+  json.value_field(field, Width);
 }
 
-void record_json(json_writer& json, std::string& scratch, const catalog_image& image, int64_t index,
-                 bool raw) {
+void record_json(json_writer& json, const catalog_image& image, int64_t index, bool raw) {
   const CD_FILE record = image.record(index);
   const uint8_t typo = encode_typo(record.Typo);
   const uint8_t alt = encode_alt_install(record.Alt_Install);
   json.open('{');
   json.key("number");
   json.value_number(index + 1);
-  field_member(json, scratch, "Nombre", record.Nombre);
-  field_member(json, scratch, "N_Install", record.N_Install);
-  field_member(json, scratch, "N_Exe", record.N_Exe);
-  field_member(json, scratch, "Dir_P", record.Dir_P);
-  field_member(json, scratch, "N_Img", record.N_Img);
+  field_member(json, "Nombre", record.Nombre);
+  field_member(json, "N_Install", record.N_Install);
+  field_member(json, "N_Exe", record.N_Exe);
+  field_member(json, "Dir_P", record.Dir_P);
+  field_member(json, "N_Img", record.N_Img);
   json.key("Comentario");
   json.open('[');
-  for (const auto& line : record.Comentario) {
-    scratch.clear();
-    append_field_utf8(scratch, line, sizeof line);
-    json.value_text(scratch);
-  }
+  for (const auto& line : record.Comentario) json.value_field(line, sizeof line);
   json.close(']');
   json.key("Typo");
   json.open('{');
@@ -151,7 +172,7 @@ void record_json(json_writer& json, std::string& scratch, const catalog_image& i
   json.close('}');
   if (raw) {
     json.key("raw");
-    json.value_text(hex_of(image.record_bytes(index), LSJ));
+    json.value_hex(image.record_bytes(index), LSJ);
   }
   json.close('}');
 }
@@ -171,30 +192,25 @@ void catalog_json(json_writer& json, const catalog_image& image, bool raw) {
     json.value_number(static_cast<int>(header.Register));
     if (raw) {
       json.key("raw");
-      json.value_text(hex_of(image.bytes.data(), LSC));
+      json.value_hex(image.bytes.data(), LSC);
     }
     json.close('}');
   }
   json.key("records");
   json.open('[');
-  std::string scratch;
   for (int64_t index = 0; index < image.complete_records(); ++index)
-    record_json(json, scratch, image, index, raw);
+    record_json(json, image, index, raw);
   json.close(']');
   if (raw && image.trailing_bytes() > 0) {
     const std::size_t start = image.bytes.size() - static_cast<std::size_t>(image.trailing_bytes());
     json.key("trailing_raw");
-    json.value_text(hex_of(image.bytes.data() + start, image.bytes.size() - start));
+    json.value_hex(image.bytes.data() + start, image.bytes.size() - start);
   }
 }
 
 }  // namespace
 
-std::string export_json(const std::vector<named_catalog>& catalogs, bool raw) {
-  int64_t records = 0;
-  for (const named_catalog& catalog : catalogs) records += catalog.image->complete_records();
-  std::string out;
-  out.reserve(static_cast<std::size_t>(records) * (raw ? 5000 : 2500) + 1024);
+void export_json(const std::vector<named_catalog>& catalogs, bool raw, text_output& out) {
   json_writer json(out);
   json.open('{');
   if (catalogs.size() == 1) {
@@ -216,8 +232,13 @@ std::string export_json(const std::vector<named_catalog>& catalogs, bool raw) {
     json.close(']');
   }
   json.close('}');
-  out += '\n';
-  return out;
+  out.append("\n");
+}
+
+std::string export_json(const std::vector<named_catalog>& catalogs, bool raw) {
+  text_output out;
+  export_json(catalogs, raw, out);
+  return out.take();
 }
 
 std::string export_json(const catalog_image& image, bool raw) {

@@ -39,12 +39,6 @@ void put_number(std::string& cell, int64_t value) {
   cell.assign(digits, end);
 }
 
-template <std::size_t Width>
-void put_text(std::string& cell, const char (&field)[Width]) {
-  cell.clear();
-  append_field_utf8(cell, field, Width);
-}
-
 std::string lower_case(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -114,32 +108,36 @@ const std::vector<table_column>& table_columns(bool raw) {
   return raw ? with_raw : without_raw;
 }
 
+namespace {
+
+// The cells of a record as texts, one string a cell.
+class cell_texts {
+ public:
+  explicit cell_texts(std::vector<std::string>& row) : row_(row) {}
+  void text(const char* field, std::size_t width) {
+    std::string& cell = next();
+    cell.clear();
+    append_field_utf8(cell, field, width);
+  }
+  void name(std::string_view text) { next().assign(text); }
+  void number(int64_t value) { put_number(next(), value); }
+  void none() { next().clear(); }
+  void flag(bool set) { next() = set ? "true" : "false"; }
+  void bytes(const uint8_t* data, std::size_t count) { next() = hex_of(data, count); }
+
+ private:
+  std::string& next() { return row_[cell_++]; }
+  std::vector<std::string>& row_;
+  std::size_t cell_ = 0;
+};
+
+}  // namespace
+
 void record_cells(const catalog_image& image, int64_t index, bool raw,
                   std::vector<std::string>& row) {
   row.resize(table_columns(raw).size());
-  const CD_FILE record = image.record(index);
-  const install_method* method = install_method_of(record.Alt_Install);
-  put_number(row[NUMBER], index + 1);
-  put_text(row[NOMBRE], record.Nombre);
-  put_text(row[N_INSTALL], record.N_Install);
-  put_text(row[N_EXE], record.N_Exe);
-  if (method)
-    put_number(row[METHOD], method->digit);
-  else
-    row[METHOD].clear();
-  row[METHOD_NAME] = method ? method->name : "";
-  put_text(row[DIR_P], record.Dir_P);
-  put_text(row[N_IMG], record.N_Img);
-  put_number(row[TIPO], record.Typo.Tipo_de_Programa);
-  const uint8_t typo = encode_typo(record.Typo);
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-    row[TYPO_FLAGS + bit] = (typo >> bit) & 1 ? "true" : "false";
-  const uint8_t alt = encode_alt_install(record.Alt_Install);
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
-    row[ALT_INSTALL + bit] = (alt >> bit) & 1 ? "true" : "false";
-  for (std::size_t line = 0; line < COMMENT_LINES; ++line)
-    put_text(row[COMMENT + line], record.Comentario[line]);
-  if (raw) row[RAW] = hex_of(image.record_bytes(index), LSJ);
+  cell_texts cells(row);
+  visit_record_cells(image, index, raw, cells);
 }
 
 std::optional<table_reader> table_reader::from_header(const std::vector<std::string>& names,

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "editor/catalog_format.h"
+#include "editor/install_methods.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange.h"
 
@@ -29,9 +31,40 @@ struct table_column {
 const std::vector<table_column>& table_columns(bool raw);
 extern const table_column file_column;
 
-// The cells of record `index` in table_columns(raw)'s order: texts in UTF-8, numbers in decimal
-// digits (empty for a record without a method), flags as "true" or "false". The row's strings
-// keep their room from one record to the next.
+// Hands the cells of record `index`, in table_columns(raw)'s order, to `cells` as what they are,
+// so that each format writes them its own way with no text made in between:
+//   text(field, width)   a field's code page 437 bytes, up to its terminator
+//   name(text)           a text of the tool's own, in UTF-8 (the method's name)
+//   number(value)        a whole number; none() for a record without a method
+//   flag(set)            a bit
+//   bytes(data, count)   the record's raw bytes, only with `raw`
+template <typename Cells>
+void visit_record_cells(const catalog_image& image, int64_t index, bool raw, Cells& cells) {
+  const CD_FILE record = image.record(index);
+  const install_method* method = install_method_of(record.Alt_Install);
+  cells.number(index + 1);
+  cells.text(record.Nombre, sizeof record.Nombre);
+  cells.text(record.N_Install, sizeof record.N_Install);
+  cells.text(record.N_Exe, sizeof record.N_Exe);
+  if (method)
+    cells.number(method->digit);
+  else
+    cells.none();
+  cells.name(method ? method->name : "");
+  cells.text(record.Dir_P, sizeof record.Dir_P);
+  cells.text(record.N_Img, sizeof record.N_Img);
+  cells.number(record.Typo.Tipo_de_Programa);
+  const uint8_t typo = encode_typo(record.Typo);
+  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) cells.flag((typo >> bit) & 1);
+  const uint8_t alt = encode_alt_install(record.Alt_Install);
+  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) cells.flag((alt >> bit) & 1);
+  for (const auto& line : record.Comentario) cells.text(line, sizeof line);
+  if (raw) cells.bytes(image.record_bytes(index), LSJ);
+}
+
+// The cells of record `index` as texts: UTF-8, numbers in decimal digits (empty for a record
+// without a method), flags as "true" or "false". The row's strings keep their room from one
+// record to the next.
 void record_cells(const catalog_image& image, int64_t index, bool raw,
                   std::vector<std::string>& row);
 

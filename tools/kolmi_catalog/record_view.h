@@ -13,7 +13,7 @@
 int method_bits_set(const Alt_Install_bits& bits);
 
 // Appends the text of a field of `width` bytes, up to its terminator or its whole width when it
-// has none, in UTF-8; exports call it for every field of every record, so it goes by a table.
+// has none, in UTF-8 (by the table of field_text.h).
 void append_field_utf8(std::string& out, const char* field, std::size_t width);
 
 template <std::size_t Width>
