@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <deque>
 #include <string_view>
 
 #include "tools/kolmi_catalog/exchange.h"
@@ -74,62 +75,72 @@ class csv_writer {
   bool first_ = true;
 };
 
-// One CSV row after another: RFC 4180 quoting, with CRLF, LF or CR line ends.
+// One CSV row after another: RFC 4180 quoting, with CRLF, LF or CR line ends. The values are
+// views into the text, or into copies of those that double a quote; line numbers are counted only
+// for a refusal.
 class csv_rows {
  public:
   csv_rows(std::string_view text, char separator) : text_(text), separator_(separator) {}
 
-  // The next row that holds anything into cells[0, count); false at the end. Throws
-  // exchange_error for a quote that is never closed or is followed by more of the value.
-  bool next(std::vector<std::string>& cells, std::size_t& count) {
+  // The next row that holds anything into `cells`, valid until the next call; false at the end.
+  // Throws exchange_error for a quote that is never closed or is followed by more of the value.
+  bool next(std::vector<std::string_view>& cells) {
     while (at_ < text_.size()) {
-      line_ = next_line_;
-      count = 0;
+      const std::size_t row_start = at_;
+      cells.clear();
+      std::size_t copies = 0;
       bool row_ended = false;
       while (!row_ended) {
-        if (count == cells.size()) cells.emplace_back();
-        std::string& cell = cells[count++];
-        cell.clear();
-        row_ended = read_value(cell);
+        std::string_view cell;
+        row_ended = read_value(cell, row_start, copies);
+        cells.push_back(cell);
       }
-      if (count > 1 || !cells[0].empty() || quoted_) return true;  // an empty line holds nothing
+      if (cells.size() > 1 || !cells[0].empty() || quoted_) return true;  // an empty line holds nothing
     }
     return false;
   }
 
-  std::size_t line() const { return line_; }
-
  private:
   // Reads one value and what ends it; true when a line end or the text's end ends the row.
-  bool read_value(std::string& cell) {
+  bool read_value(std::string_view& cell, std::size_t row_start, std::size_t& copies) {
     quoted_ = at_ < text_.size() && text_[at_] == '"';
     if (quoted_) {
-      ++at_;
+      std::string* copy = nullptr;
+      std::size_t from = ++at_;
       for (;;) {
         const std::size_t quote = text_.find('"', at_);
         if (quote == std::string_view::npos)
-          throw exchange_error{"not CSV: line " + std::to_string(line_) +
+          throw exchange_error{"not CSV: line " + std::to_string(line_at(row_start)) +
                                ": a quoted value is never closed"};
-        count_lines(at_, quote);
-        cell.append(text_.substr(at_, quote - at_));
         at_ = quote + 1;
-        if (at_ < text_.size() && text_[at_] == '"') {
-          cell += '"';
-          ++at_;
+        if (at_ < text_.size() && text_[at_] == '"') {  // a doubled quote stands for one
+          if (!copy) {
+            if (copies == copies_.size()) copies_.emplace_back();
+            copy = &copies_[copies++];
+            copy->clear();
+          }
+          copy->append(text_.substr(from, at_ - from));
+          from = ++at_;
           continue;
+        }
+        if (copy) {
+          copy->append(text_.substr(from, quote - from));
+          cell = *copy;
+        } else {
+          cell = text_.substr(from, quote - from);
         }
         break;
       }
       if (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' &&
           text_[at_] != '\n')
-        throw exchange_error{"not CSV: line " + std::to_string(next_line_) +
+        throw exchange_error{"not CSV: line " + std::to_string(line_at(at_)) +
                              ": a closing quote is followed by more of the value"};
     } else {
       const std::size_t start = at_;
       while (at_ < text_.size() && text_[at_] != separator_ && text_[at_] != '\r' &&
              text_[at_] != '\n')
         ++at_;
-      cell.assign(text_.substr(start, at_ - start));
+      cell = text_.substr(start, at_ - start);
     }
     if (at_ >= text_.size()) return true;
     if (text_[at_] == separator_) {
@@ -138,31 +149,32 @@ class csv_rows {
     }
     if (text_[at_] == '\r' && at_ + 1 < text_.size() && text_[at_ + 1] == '\n') ++at_;
     ++at_;
-    ++next_line_;
     return true;
   }
 
-  void count_lines(std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i)
-      if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= to || text_[i + 1] != '\n')))
-        ++next_line_;
+  // The line `at` lies on: one more than the line ends in front of it, a CR LF pair counting once.
+  std::size_t line_at(std::size_t at) const {
+    std::size_t line = 1;
+    for (std::size_t i = 0; i < at; ++i)
+      if (text_[i] == '\n' || (text_[i] == '\r' && (i + 1 >= text_.size() || text_[i + 1] != '\n')))
+        ++line;
+    return line;
   }
 
   std::string_view text_;
   char separator_;
-  std::size_t at_ = 0, line_ = 1, next_line_ = 1;
+  std::size_t at_ = 0;
   bool quoted_ = false;
+  std::deque<std::string> copies_;  // a deque, so that the views into earlier ones stay valid
 };
 
 constexpr std::array<char, 3> SEPARATORS = {',', ';', '\t'};
 
 std::vector<std::string> header_names(std::string_view text, char separator) {
   csv_rows rows(text, separator);
-  std::vector<std::string> cells;
-  std::size_t count = 0;
-  if (!rows.next(cells, count)) return {};
-  cells.resize(count);
-  return cells;
+  std::vector<std::string_view> cells;
+  if (!rows.next(cells)) return {};
+  return {cells.begin(), cells.end()};
 }
 
 // The separator of the header line: the one that splits it into names the import knows, as the
@@ -231,23 +243,24 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
   text = without_byte_order_mark(text);
   try {
     csv_rows rows(text, options.separator.value_or(found_separator(text)));
-    std::vector<std::string> cells;
-    std::size_t count = 0;
-    if (!rows.next(cells, count))
+    std::vector<std::string_view> cells;
+    if (!rows.next(cells))
       throw exchange_error{"the CSV data has no header row naming its columns"};
-    const auto reader = table_reader::from_header(
-        std::vector<std::string>(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count)),
-        error);
+    const auto reader = table_reader::from_header({cells.begin(), cells.end()}, error);
     if (!reader) return std::nullopt;
     catalog_data data;
     // Room for a record a line, at most the most records there can be: the records are not
     // moved as they come.
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (!options.builder)
+    if (!options.builder) {
+      const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
       data.records.reserve(std::min(lines, static_cast<std::size_t>(MOST_CATALOG_RECORDS)));
+    }
     record_collector collector(options.catalog, options.builder);
-    for (std::size_t row = 0; rows.next(cells, count); ++row)
-      collector.add(reader->record(cells, count, row, true), data);
+    record_data record;
+    for (std::size_t row = 0; rows.next(cells); ++row) {
+      reader->read(cells, row, true, record);
+      collector.add(record, data);
+    }
     collector.finish(data);
     return data;
   } catch (const exchange_error& failure) {

@@ -55,7 +55,7 @@ struct cell_place {
   }
 };
 
-std::optional<bool> flag_of(const std::string& value, const cell_place& where) {
+std::optional<bool> flag_of(std::string_view value, const cell_place& where) {
   if (value.empty()) return std::nullopt;
   if (value == "true") return true;  // as the export writes them, without a lower-case copy
   if (value == "false") return false;
@@ -66,7 +66,7 @@ std::optional<bool> flag_of(const std::string& value, const cell_place& where) {
 }
 
 // A whole number; a spreadsheet may write one as 3.0 or 3E+00.
-std::optional<int64_t> number_of(const std::string& value, const cell_place& where) {
+std::optional<int64_t> number_of(std::string_view value, const cell_place& where) {
   if (value.empty()) return std::nullopt;
   int64_t whole = 0;
   const char* end = value.data() + value.size();
@@ -80,7 +80,7 @@ std::optional<int64_t> number_of(const std::string& value, const cell_place& whe
   throw exchange_error{where.text() + ": must be a whole number"};
 }
 
-std::optional<int> small_number_of(const std::string& value, const cell_place& where) {
+std::optional<int> small_number_of(std::string_view value, const cell_place& where) {
   const auto number = number_of(value, where);
   if (!number) return std::nullopt;
   if (*number < INT32_MIN || *number > INT32_MAX)
@@ -164,57 +164,77 @@ std::optional<table_reader> table_reader::from_header(const std::vector<std::str
   return reader;
 }
 
-record_data table_reader::record(const std::vector<std::string>& cells, std::size_t cell_count,
-                                 std::size_t index, bool formula_guarded) const {
+void table_reader::read(std::span<const std::string_view> cells, std::size_t index,
+                        bool formula_guarded, record_data& data) const {
   // A separator left unquoted in a text splits it and moves every later value into the wrong
   // column.
-  if (cell_count > column_of_cell_.size())
-    throw exchange_error{"record " + std::to_string(index + 1) + ": " + std::to_string(cell_count) +
-                         " values, but the header names " + std::to_string(column_of_cell_.size()) +
+  if (cells.size() > column_of_cell_.size())
+    throw exchange_error{"record " + std::to_string(index + 1) + ": " +
+                         std::to_string(cells.size()) + " values, but the header names " +
+                         std::to_string(column_of_cell_.size()) +
                          " columns (a text with a separator must be quoted)"};
-  const auto cell = [&](std::size_t column) -> const std::string* {
+  const auto cell = [&](std::size_t column) -> const std::string_view* {
     const auto& at = cell_of_column_[column];
-    return at && *at < cell_count ? &cells[*at] : nullptr;
+    return at && *at < cells.size() ? &cells[*at] : nullptr;
   };
-  const auto text = [&](std::size_t column) -> std::optional<std::string> {
-    const std::string* value = cell(column);
+  const auto text = [&](std::size_t column) -> std::optional<std::string_view> {
+    const std::string_view* value = cell(column);
     if (!value) return std::nullopt;
-    if (formula_guarded && !value->empty() && value->front() == '\'') return value->substr(1);
+    if (formula_guarded && value->starts_with('\'')) return value->substr(1);
     return *value;
   };
+  const auto put = [](std::optional<std::string>& field, std::optional<std::string_view> value) {
+    if (!value)
+      field.reset();
+    else if (field)
+      field->assign(*value);
+    else
+      field.emplace(*value);
+  };
   const std::vector<table_column>& names = table_columns(true);
-  record_data data;
-  data.Nombre = text(NOMBRE);
-  data.N_Install = text(N_INSTALL);
-  data.N_Exe = text(N_EXE);
-  data.Dir_P = text(DIR_P);
-  data.N_Img = text(N_IMG);
-  for (std::size_t line = 0; line < COMMENT_LINES; ++line) {
-    auto value = text(COMMENT + line);
-    if (!value) break;
+  put(data.Nombre, text(NOMBRE));
+  put(data.N_Install, text(N_INSTALL));
+  put(data.N_Exe, text(N_EXE));
+  put(data.Dir_P, text(DIR_P));
+  put(data.N_Img, text(N_IMG));
+  // The comment's lines up to the first column the header leaves out.
+  std::size_t lines = 0;
+  while (lines < COMMENT_LINES && cell(COMMENT + lines)) ++lines;
+  if (lines == 0) {
+    data.Comentario.reset();
+  } else {
     if (!data.Comentario) data.Comentario.emplace();
-    data.Comentario->push_back(std::move(*value));
+    data.Comentario->resize(lines);
+    for (std::size_t line = 0; line < lines; ++line)
+      (*data.Comentario)[line].assign(*text(COMMENT + line));
   }
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit)
-    if (const std::string* value = cell(TYPO_FLAGS + bit))
-      data.typo_flags[bit] = flag_of(*value, {index, typo_flag_names[bit]});
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit)
-    if (const std::string* value = cell(ALT_INSTALL + bit))
-      data.alt_install[bit] = flag_of(*value, {index, alt_install_names[bit]});
-  if (const std::string* value = cell(TIPO))
-    data.Tipo_de_Programa = small_number_of(*value, {index, names[TIPO].name});
+  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) {
+    const std::string_view* value = cell(TYPO_FLAGS + bit);
+    data.typo_flags[bit] = value ? flag_of(*value, {index, typo_flag_names[bit]}) : std::nullopt;
+  }
+  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) {
+    const std::string_view* value = cell(ALT_INSTALL + bit);
+    data.alt_install[bit] = value ? flag_of(*value, {index, alt_install_names[bit]}) : std::nullopt;
+  }
+  const std::string_view* tipo = cell(TIPO);
+  data.Tipo_de_Programa =
+      tipo ? small_number_of(*tipo, {index, names[TIPO].name}) : std::optional<int>{};
   // An empty method cell is a record without a method, as the editor's "NO I".
-  if (const std::string* value = cell(METHOD))
-    data.method = small_number_of(*value, {index, names[METHOD].name}).value_or(0);
-  data.method_name = text(METHOD_NAME);
-  if (const std::string* value = cell(NUMBER)) data.number = number_of(*value, {index, "number"});
-  if (const std::string* value = cell(FILE_NAME)) data.file = *value;
-  if (const std::string* value = cell(RAW)) {
-    data.raw = bytes_of_hex(*value);
-    if (!data.raw)
+  const std::string_view* method = cell(METHOD);
+  data.method = method ? small_number_of(*method, {index, names[METHOD].name}).value_or(0)
+                       : std::optional<int>{};
+  put(data.method_name, text(METHOD_NAME));
+  const std::string_view* number = cell(NUMBER);
+  data.number = number ? number_of(*number, {index, "number"}) : std::nullopt;
+  const std::string_view* file = cell(FILE_NAME);
+  put(data.file, file ? std::optional<std::string_view>(*file) : std::nullopt);
+  if (const std::string_view* raw = cell(RAW)) {
+    if (!data.raw) data.raw.emplace();
+    if (!bytes_of_hex(*raw, *data.raw))
       throw exchange_error{cell_place{index, "raw"}.text() + ": must be hexadecimal digits"};
+  } else {
+    data.raw.reset();
   }
-  return data;
 }
 
 bool starts_like_formula(std::string_view text) {

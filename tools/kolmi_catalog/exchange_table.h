@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -74,11 +75,12 @@ class table_reader {
  public:
   static std::optional<table_reader> from_header(const std::vector<std::string>& names,
                                                  std::string* error);
-  // The record of a row, the `index`th (from 0); cells past the row's end are not given. With
+  // Reads the record of a row, the `index`th (from 0), into `record`, whose texts keep their
+  // room from one row to the next; cells past the row's end are not given. With
   // `formula_guarded`, a text that starts with an apostrophe loses it, as the CSV export put it
   // there. Throws exchange_error.
-  record_data record(const std::vector<std::string>& cells, std::size_t cell_count,
-                     std::size_t index, bool formula_guarded) const;
+  void read(std::span<const std::string_view> cells, std::size_t index, bool formula_guarded,
+            record_data& record) const;
   std::size_t column_count() const { return column_of_cell_.size(); }
 
  private:

@@ -261,6 +261,8 @@ struct sheet_reader {
   catalog_data data;
   std::size_t rows = 0;
   std::vector<std::string> cells;
+  std::vector<std::string_view> views;  // of cells, as the table reader takes them
+  record_data record;
   std::size_t cell_count = 0, column = 0;
   bool row_has_value = false, collecting = false;
   std::string type, value;
@@ -330,7 +332,9 @@ struct sheet_reader {
     // An empty cell is an empty text, as a spreadsheet leaves it.
     const std::size_t count = std::max(cell_count, reader->column_count());
     if (cells.size() < count) cells.resize(count);
-    collector.add(reader->record(cells, count, rows++, false), data);
+    views.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
+    reader->read(views, rows++, false, record);
+    collector.add(record, data);
   }
 };
 
@@ -386,6 +390,8 @@ std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* 
                        std::nullopt,
                        {},
                        0,
+                       {},
+                       {},
                        {},
                        0,
                        0,
