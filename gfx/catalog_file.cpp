@@ -7,6 +7,8 @@
 #include "gfx/catalog_file.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "gfx/catalog_file_hooks.h"
@@ -22,8 +24,9 @@ struct catalog_file {
 namespace {
 
 // The tries at owning a catalog whose name moves to another file, or whose holder lets it go,
-// while it is being locked.
-constexpr int OWNERSHIP_TRIES = 8;
+// while it is being locked, and the pause before each next one.
+constexpr int OWNERSHIP_TRIES = 50;
+constexpr auto OWNERSHIP_RETRY_PAUSE = std::chrono::milliseconds(2);
 
 std::string last_error_text() {
   return system_error_text(system_last_error());
@@ -109,10 +112,25 @@ catalog_open_result opened(system_handle handle, const std::string& path) {
   return result;
 }
 
+// Where a rename cannot replace an open file, an owner replacing the catalog lets the old file go
+// for a moment while the new content waits, owned, as the side file: the old file is no catalog
+// to take then, since it is about to lose its name.
+bool replacement_under_way(const std::string& path) {
+  system_handle side = NO_HANDLE;
+  std::string ignored;
+  if (system_open_regular(path + NEW_CONTENT_SUFFIX, side, ignored) != catalog_open_status::opened)
+    return false;
+  const bool owned_elsewhere =
+      !system_lock(side) && system_error_is(system_last_error(), system_failure::locked);
+  system_close(side);
+  return owned_elsewhere;
+}
+
 // Opens `path` for reading and writing, refusing all but a regular file, and takes its lock
 // without waiting.
 catalog_open_result open_owned(const std::string& path) {
   for (int attempt = 0; attempt < OWNERSHIP_TRIES; ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(OWNERSHIP_RETRY_PAUSE);
     system_handle handle = NO_HANDLE;
     std::string reason;
     const catalog_open_status status = system_open_regular(path, handle, reason);
@@ -133,7 +151,8 @@ catalog_open_result open_owned(const std::string& path) {
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
     // on a file that no longer has the name, and ownership must be taken again on the new one.
-    if (system_names_file(path, handle)) return opened(handle, path);
+    if (system_names_file(path, handle) && !replacement_under_way(path))
+      return opened(handle, path);
     system_close(handle);
   }
   return refused(catalog_open_status::failed, "the file keeps being replaced");

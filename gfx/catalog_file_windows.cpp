@@ -426,6 +426,21 @@ naming system_give_name(system_handle side, const std::string&, const std::strin
   return rename_open_file(handle_of(side), path, false, false) ? naming::renamed : naming::failed;
 }
 
+namespace {
+
+// Takes a let-go catalog back. An opener that came meanwhile holds its lock for the moment it
+// takes to see the replacement under way and look again, so a refused lock is tried again.
+bool take_back(HANDLE old) {
+  for (int attempt = 0; attempt < REPLACE_TRIES; ++attempt) {
+    if (system_lock(system_handle_of(old))) return true;
+    if (GetLastError() != ERROR_LOCK_VIOLATION) return false;
+    Sleep(REPLACE_RETRY_MS);
+  }
+  return false;
+}
+
+}  // namespace
+
 // The rename with POSIX semantics (Windows 10 on NTFS) replaces the catalog while it is open.
 // Elsewhere (FAT, older systems, Wine) a file that any handle holds open cannot be replaced: the
 // old catalog is let go first, and taken back when the rename fails, so that this process still
@@ -445,7 +460,7 @@ bool system_replace_name(system_handle side, const std::string&, const std::stri
       SetLastError(error);
       return false;
     }
-    if (!system_lock(system_handle_of(old))) {
+    if (!take_back(old)) {
       CloseHandle(old);
       SetLastError(ERROR_TAKEN_OVER);
       return false;

@@ -76,6 +76,25 @@ TEST(CatalogFile, AReplacementKeepsOwnershipWhatTheFileHadOfItsOwnAndTheName) {
   EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
+// Where a rename cannot replace an open file, a replacing owner lets the old catalog go for a
+// moment while its new content waits, owned, as the side file. An opener in that moment must not
+// take the old file, which is about to lose its name, nor clear away the new content.
+TEST(CatalogFile, AnOpenerLeavesACatalogWhoseReplacementIsUnderWay) {
+  scratch_folder folder(catalog_folder);
+  write_file("CD_D01.dat", text_bytes("old content"));
+  write_file("CD_D01.dat.kolmi-new", text_bytes("new content"));
+  catalog_file* replacing = open_or_fail("CD_D01.dat.kolmi-new");
+  const catalog_open_result opener = catalog_file_open("CD_D01.dat");
+  EXPECT_EQ(opener.file, nullptr) << "took the catalog in the middle of its replacement";
+  EXPECT_NE(opener.status, catalog_open_status::opened);
+  EXPECT_EQ(read_file("CD_D01.dat.kolmi-new"), text_bytes("new content"));
+  catalog_file_close(replacing);
+  // A side file that nobody owns is what a crash left: the next opener owns the catalog and
+  // clears it away.
+  catalog_file_close(open_or_fail("CD_D01.dat"));
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
+}
+
 TEST(CatalogFile, CreationNeverReplacesAFileAndLeavesNoSideFile) {
   scratch_folder folder(catalog_folder);
   const auto first = text_bytes("new catalog");
