@@ -126,6 +126,9 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
   // Longer than any catalog's data: refused by its size, before it is read (a sparse file).
   const std::string huge = scratch.write("huge.json", "{");
   std::filesystem::resize_file(huge, std::uintmax_t{513} << 20);
+  const std::string catalog = scratch.path("CD_D05.dat");
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(catalog, editor_like_catalog().bytes, false, &error)) << error;
   const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) /
                             ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
                                .string();
@@ -142,6 +145,13 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
       {{"export", "--format", "csv", text}, EXIT_NOT_A_CATALOG, "not a catalog"},
       {{"--help"}, EXIT_OK, "Exit status:\n  0  done\n  1  check found"},
       {{"export", "--help"}, EXIT_OK, "--separator"},
+      {{"export", "--format", "csv", "--separator", "semicolon", catalog},
+       EXIT_OK,
+       "\"number\";\"Nombre\";"},
+      {{"export", "--format", "csv", "--separator", "tab", catalog},
+       EXIT_OK,
+       "\"number\"\t\"Nombre\"\t"},
+      {{"export", "--format", "csv", "--separator", ";", catalog}, EXIT_OK, "\"number\";"},
       {{"import", "--help"}, EXIT_OK, "--encoding"},
       {{"import", "CD_D01.dat", "--from", huge},
        EXIT_USAGE,
@@ -149,7 +159,9 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
   };
   for (const run& one : runs) {
     std::vector<std::string> arguments = one.arguments;
-    SCOPED_TRACE(arguments[0] + (arguments.size() > 1 ? " " + arguments[1] : ""));
+    std::string command_line;
+    for (const std::string& argument : arguments) command_line += " " + argument;
+    SCOPED_TRACE(command_line);
     arguments.insert(arguments.begin(), tool);
     program_runner::running_program program(scratch.root(), {}, std::move(arguments));
     const program_runner::finished ended = program.wait();

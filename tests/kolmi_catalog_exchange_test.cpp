@@ -354,3 +354,63 @@ TEST(KolmiCatalogEdits, BuildingRecordsAsTheyAreReadGivesWhatBuildingTheWholeDat
     EXPECT_EQ(built_as_read.has_value(), one.refusal == nullptr);
   }
 }
+
+// Values that double a quote are copied out of the text and the others read where they lie,
+// several of each in one row; a short row after a full one takes nothing of the record before.
+TEST(KolmiCatalogCsv, ValuesComeBackWholeWhereverTheyAreReadFrom) {
+  const std::string csv =
+      "\"Nombre\",\"N_Install\",\"N_Exe\",\"Comentario_1\",\"Comentario_2\",\"method\","
+      "\"Ejecutable\",\"raw\"\r\n"
+      "\"a\"\"b\",\"INS\",\"E\"\"X\",\"c\"\"1\"\"\",\"\"\"c2\",\"3\",\"true\",\"00ff\"\r\n"
+      "\"plain\"\r\n";
+  std::string error;
+  const auto data = read_csv(csv, text_encoding::utf8, &error);
+  ASSERT_TRUE(data) << error;
+  ASSERT_EQ(data->records.size(), 2u);
+  const record_data& full = data->records[0];
+  EXPECT_EQ(full.Nombre, "a\"b");
+  EXPECT_EQ(full.N_Install, "INS");
+  EXPECT_EQ(full.N_Exe, "E\"X");
+  EXPECT_EQ(full.Comentario, (std::vector<std::string>{"c\"1\"", "\"c2"}));
+  EXPECT_EQ(full.method, 3);
+  EXPECT_EQ(full.typo_flags[3], true);
+  EXPECT_EQ(full.raw, (std::vector<uint8_t>{0x00, 0xFF}));
+  const record_data& short_row = data->records[1];
+  EXPECT_EQ(short_row.Nombre, "plain");
+  EXPECT_FALSE(short_row.N_Install || short_row.N_Exe || short_row.Comentario ||
+               short_row.method || short_row.typo_flags[3] || short_row.raw);
+}
+
+// An export handed on a block at a time arrives whole and in order, as the same export made into
+// one text; a block its reader could not write is reported when the export is finished.
+TEST(KolmiCatalogExport, TextHandedOnInBlocksArrivesWholeAndAFailedBlockIsReported) {
+  catalog_data data;
+  record_data record;
+  record.Nombre = "Programa \"de\" prueba";
+  record.Comentario = std::vector<std::string>(32, std::string(33, 'x') + "\xC3\xB1");
+  data.records.assign(4000, record);  // some megabytes of text
+  const catalog_image image{built(data)};
+  for (const bool csv : {false, true}) {
+    SCOPED_TRACE(csv ? "CSV" : "JSON");
+    const auto export_into = [&](text_output& out) {
+      if (csv)
+        export_csv({{"", &image}}, false, {}, out);
+      else
+        export_json({{"", &image}}, false, out);
+      return out.finish();
+    };
+    std::string blocks;
+    std::size_t count = 0;
+    text_output out([&](std::string_view block) {
+      blocks += block;
+      ++count;
+      return true;
+    });
+    EXPECT_TRUE(export_into(out));
+    EXPECT_GT(count, 2u);
+    EXPECT_EQ(blocks, csv ? export_csv(image, false) : export_json(image, false));
+
+    text_output refusing([&](std::string_view) { return false; });
+    EXPECT_FALSE(export_into(refusing));
+  }
+}

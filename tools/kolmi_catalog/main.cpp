@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> files, show_arguments;
   export_options exporting_options;
   import_options importing_options;
-  // The separators by name, which a shell takes without quotes, or as the character itself.
+  // The separators by name, which a shell takes without quotes, or as the character itself; a
+  // transform, so that the commands see the character the name stands for.
   const CLI::Validator separators(
       [](std::string& value) {
         if (value == "comma") value = ",";
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
       ->add_option("--separator", exporting_options.separator,
                    "of CSV: comma (the default), semicolon as spreadsheets in most of Europe "
                    "take it, or tab; or the character itself")
-      ->check(separators);
+      ->transform(separators);
   exporting->add_flag("--bom", exporting_options.byte_order_mark,
                       "start CSV with a byte order mark, which spreadsheets that read CSV in the "
                       "Windows code page need to take UTF-8");
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
   importing
       ->add_option("--separator", importing_options.separator,
                    "of CSV: comma, semicolon or tab (else found from the header line)")
-      ->check(separators);
+      ->transform(separators);
   importing
       ->add_option("--encoding", importing_options.encoding,
                    "the data's character set: utf-8 (the default), cp1252 or cp437")
