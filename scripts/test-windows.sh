@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build
-# (with --unit-suite), the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
+# The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build,
+# the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
 # (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, the
 # programs on folders named in several scripts, and the real window of kolmi.exe on Xvfb, typed
 # into with X key events and left with Alt+S, and closed with Alt+F4.
@@ -14,11 +14,6 @@ out=${KOLMI_WINDOWS_DIR:-$root/build-windows}
 build=$out/build
 linux=$root/build
 jobs=$(($(nproc 2>/dev/null || echo 2) > 8 ? 8 : $(nproc 2>/dev/null || echo 2)))
-# The test programs are always built, so that none stops compiling for Windows unnoticed; with
-# --unit-suite they also run, as the first check. (The test command does not ask for it yet: a
-# few tests still fail there now and then, see HACKING.md.)
-with_unit_suite=false
-[[ "${1:-}" == --unit-suite ]] && with_unit_suite=true
 
 if ! "$root/scripts/build-windows.sh" --tests; then
   echo "windows: 0 passed, 1 failed (the Windows build failed)"
@@ -252,7 +247,7 @@ window_close() {
 }
 
 started=$(date +%s)
-if $with_unit_suite; then check "the unit suite under Wine" unit_suite; fi
+check "the unit suite under Wine" unit_suite
 check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
 check "kolmi-catalog.exe's round trips" catalog_round_trips
 check "folders named in any script" named_folders
