@@ -76,19 +76,23 @@ char* put_field_text(char* to, const char* field, std::size_t width, text_quotin
     std::memcpy(to, &text, sizeof text);
     to += text.length;
   };
-  const std::size_t length = strnlen(field, width);
+  // The terminator is no plain byte: a run of eight ends before it, the bytes one at a time end
+  // at it.
   std::size_t i = 0;
-  for (; i + 8 <= length; i += 8) {
+  for (; i + 8 <= width; i += 8) {
     uint64_t eight = 0;
     std::memcpy(&eight, field + i, 8);
     if (all_plain(eight)) {
       std::memcpy(to, &eight, 8);
       to += 8;
-    } else {
-      for (std::size_t j = i; j < i + 8; ++j) put(field[j]);
+      continue;
+    }
+    for (std::size_t j = i; j < i + 8; ++j) {
+      if (field[j] == 0) return to;
+      put(field[j]);
     }
   }
-  for (; i < length; ++i) put(field[i]);
+  for (; i < width && field[i] != 0; ++i) put(field[i]);
   return to;
 }
 
