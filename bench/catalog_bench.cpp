@@ -12,8 +12,7 @@
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "tests/support/editor_start.h"
 
 namespace {
 
@@ -51,13 +50,7 @@ struct catalog_folder {
 
 // The DOS catalog of category 1 opened on a fresh headless screen, the list at its start.
 void open_catalog() {
-  headless::reset();
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Items_for = 1;
-  Item_select = 1;
-  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
+  start_editor_state();
   Abre_Ficha_Kolmi();
 }
 

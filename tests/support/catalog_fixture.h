@@ -22,23 +22,13 @@
 #include "gfx/catalog_file.h"
 #include "gfx/graphics.h"
 #include "gfx/headless/headless.h"
+#include "tests/support/editor_start.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/small_disk.h"
 #include "tests/support/system_abilities.h"
 
 namespace catalog_fixture {
 
-// Where every storage test begins: a fresh headless screen in the editor's text style, the DOS
-// catalog of category 1 chosen and the list at its start.
-inline void start_editor_state() {
-  headless::reset();
-  int driver = DETECT, mode = 0;
-  initgraph(&driver, &mode, "");
-  settextstyle(SMALL_FONT, HORIZ_DIR, 4);
-  Items_for = 1;
-  Item_select = 1;
-  CurrTopLineKolmi = CurrRowKolmi = CurrColKolmi = 1;
-}
 
 inline void close_catalog() { close_catalog_file(); }
 
