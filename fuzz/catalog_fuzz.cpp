@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::fclose(out);
   }
 
-  catalog_fixture::start_editor_state();
+  start_editor_state();
   Abre_Ficha_Kolmi();
   PrintWholeScreenKolmi();
   GetLineKolmi();
