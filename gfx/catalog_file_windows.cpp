@@ -364,7 +364,7 @@ bool system_resize(system_handle handle, int64_t length) {
 }
 
 bool system_read_file(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(std::filesystem::path(wide(path)), std::ios::binary);
+  std::ifstream in(path_of(path), std::ios::binary);
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
