@@ -18,6 +18,18 @@ failed=0
 passed_total=0
 failed_total=0
 
+# Runs "$@" with its output shown; sets the caller's `status` to its exit status and `summary`
+# to the last line of its output that matches the pattern $1 (empty when none does).
+run_showing_summary() {
+  local pattern=$1 log
+  shift
+  log=$(mktemp)
+  "$@" 2>&1 | tee "$log"
+  status=${PIPESTATUS[0]}
+  summary=$(grep -E "$pattern" "$log" | tail -n 1)
+  rm -f "$log"
+}
+
 # Configures, builds and tests one build folder; remembers ctest's closing summary line.
 run_suite() {
   local folder=$1
@@ -30,13 +42,9 @@ run_suite() {
     return
   fi
   echo "=== $folder: ctest"
-  local log
-  log=$(mktemp)
-  ctest --test-dir "$root/$folder" --output-on-failure -j "$jobs" 2>&1 | tee "$log"
-  local status=${PIPESTATUS[0]}
-  local summary
-  summary=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1)
-  rm -f "$log"
+  local status summary
+  run_showing_summary 'tests passed, [0-9]+ tests failed out of [0-9]+' \
+    ctest --test-dir "$root/$folder" --output-on-failure -j "$jobs"
   if [[ -z "$summary" ]]; then
     summaries+=("$folder: ctest ran no test")
     failed=1
@@ -134,13 +142,8 @@ run_package() {
 # Cross-builds the Windows programs and runs their suites under Wine (scripts/test-windows.sh);
 # it needs the Linux build of build/ to compare with.
 run_windows() {
-  local log
-  log=$(mktemp)
-  "$root/scripts/test-windows.sh" 2>&1 | tee "$log"
-  local status=${PIPESTATUS[0]}
-  local summary
-  summary=$(grep -E '^windows: [0-9]+ passed, [0-9]+ failed' "$log" | tail -n 1)
-  rm -f "$log"
+  local status summary
+  run_showing_summary '^windows: [0-9]+ passed, [0-9]+ failed' "$root/scripts/test-windows.sh"
   if [[ -z "$summary" ]]; then
     summaries+=("windows: the suites did not run")
     failed=1
