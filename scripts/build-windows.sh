@@ -45,6 +45,10 @@ packages=(
   wine64
   zip                          # the package
   dpkg-dev                     # apt-get source unpacks and patches source packages with it
+  autoconf                     # expat's own build, as Debian builds it
+  automake
+  libtool
+  make
 )
 
 install_missing_packages() {
@@ -66,26 +70,25 @@ install_missing_packages() {
   apt-get -o DPkg::Lock::Timeout=900 install -y -q --no-install-recommends "${missing[@]}"
 }
 
-# apt-get source needs deb-src entries. When none is configured, the machine's own deb entries
-# are repeated as deb-src entries in a file of their own, so the sources come from the same
-# servers the binary packages come from.
+# apt-get source needs deb-src entries. The machine's own deb entries are repeated as deb-src
+# entries in a source list of the build's own, with its own package lists and cache, so the
+# sources come from the servers the binary packages come from and the system's lists are left
+# as they are. Every apt call that asks for sources passes these options.
+apt_sources=()
 enable_source_packages() {
-  [[ "$(apt-cache showsrc libsdl2 2>/dev/null)" == *Package:* ]] && return
-  if ((EUID != 0)); then
-    echo "build-windows: apt has no deb-src entries; add them for the configured servers" >&2
-    exit 1
-  fi
-  local list=/etc/apt/sources.list.d/kolmi-deb-src.list
-  local sources=/etc/apt/sources.list.d/kolmi-deb-src.sources
-  : >"$list.new"
-  : >"$sources.new"
-  local file
+  local private=$deps/apt
+  apt_sources=(-o "Dir::Etc::SourceList=/dev/null" -o "Dir::Etc::SourceParts=$private/sources"
+    -o "Dir::State::Lists=$private/lists" -o "Dir::Cache=$private/cache")
+  mkdir -p "$private/sources" "$private/lists/partial" "$private/cache/archives/partial"
+  local list=$private/sources/deb-src.list sources=$private/sources/deb-src.sources file
+  : >"$list"
+  : >"$sources"
   for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [[ -f "$file" && "$file" != "$list" ]] || continue
-    sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$file" >>"$list.new"
+    [[ -f "$file" ]] || continue
+    sed -nE 's/^[[:space:]]*deb[[:space:]]+/deb-src /p' "$file" >>"$list"
   done
   for file in /etc/apt/sources.list.d/*.sources; do
-    [[ -f "$file" && "$file" != "$sources" ]] || continue
+    [[ -f "$file" ]] || continue
     # Every stanza whose types name deb, with deb-src for its types and the rest as it stands.
     awk 'BEGIN { RS = ""; FS = "\n" }
          {
@@ -94,12 +97,12 @@ enable_source_packages() {
            if (types !~ /[[:space:]]deb[[:space:]]/) next
            for (i = 1; i <= NF; i++) print ($i ~ /^Types:/ ? "Types: deb-src" : $i)
            print ""
-         }' "$file" >>"$sources.new"
+         }' "$file" >>"$sources"
   done
-  mv "$list.new" "$list"
-  mv "$sources.new" "$sources"
-  say "added deb-src entries for the configured servers ($list, $sources)"
-  apt-get -o DPkg::Lock::Timeout=900 update -q
+  # Fresh lists at every run: a mirror keeps only the newest security update's files.
+  say "reading the source package lists of the configured servers (into $private)"
+  fresh_log apt-sources
+  logged apt-sources apt-get "${apt_sources[@]}" update
 }
 
 # --- The libraries ------------------------------------------------------------------------------
@@ -109,7 +112,7 @@ enable_source_packages() {
 source_candidates() {
   local installed offered
   installed=$(dpkg-query -W -f='${source:Version}' "$2")
-  offered=$(apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru)
+  offered=$(apt-cache "${apt_sources[@]}" showsrc "$1" | sed -n 's/^Version: //p' | sort -Vru)
   grep -qxF "$installed" <<<"$offered" && echo "$installed"
   grep -vxF "$installed" <<<"$offered" || true
 }
@@ -145,7 +148,7 @@ fetch_version() {
   local scratch
   scratch=$(mktemp -d "$deps/src/.fetch.XXXXXX")
   chmod 755 "$scratch"  # apt's download user writes there when it may
-  if ! (cd "$scratch" && apt-get source -q "$package=$version" >&2); then
+  if ! (cd "$scratch" && apt-get "${apt_sources[@]}" source -q "$package=$version" >&2); then
     rm -rf "$scratch"
     return 1
   fi
@@ -157,32 +160,45 @@ fetch_version() {
 built() { [[ -f "$deps/stamps/$1" ]]; }
 mark_built() { touch "$deps/stamps/$1"; }
 
+# logged NAME COMMAND...: runs the command with its output added to the log deps/logs/NAME.log.
+# When it fails the script ends, naming NAME, showing the log's last lines and where it is.
+logged() {
+  local name=$1
+  shift
+  local log=$deps/logs/$name.log
+  "$@" >>"$log" 2>&1 && return
+  echo "build-windows: $name failed; the last lines of its output:" >&2
+  tail -n 30 "$log" | sed 's/^/  /' >&2
+  echo "build-windows: the whole output is in $log" >&2
+  exit 1
+}
+fresh_log() { : >"$deps/logs/$1.log"; }
+
+# cmake_cross NAME SOURCE BUILD [CMAKE OPTION...]: configures, builds and installs a CMake project
+# for Windows, into the prefix, with its output in the log NAME.
 cmake_cross() {
-  local source=$1 build=$2
-  shift 2
-  cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+  local name=$1 source=$2 build=$3
+  shift 3
+  logged "$name" cmake -S "$source" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DKOLMI_WINDOWS_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-  cmake --build "$build" -j "$jobs" >/dev/null
-  cmake --install "$build" >/dev/null
+    -DBUILD_SHARED_LIBS=OFF "$@"
+  logged "$name" cmake --build "$build" -j "$jobs"
+  logged "$name" cmake --install "$build"
 }
 
-# build_library [--exact] [--in FOLDER] PACKAGE BINARY LICENCE [CMAKE OPTION...]
+# build_library [--exact] PACKAGE BINARY LICENCE [CMAKE OPTION...]
 # Builds Debian's source package PACKAGE (of the version the installed binary package BINARY comes
-# from; with --exact only that one) once, in a build folder named with its version, with its
-# CMake project in FOLDER of the source tree when given. LICENCE is FILE=NAME: the source tree's
+# from; with --exact only that one) once, in a build folder named with its version, with the
+# CMake project of its source tree. LICENCE is FILE=NAME: the source tree's
 # licence file, copied as licences/NAME.txt for the zip; "none" for a library only the test and
 # benchmark programs link, which never ship. @UPSTREAM@ in an option is the upstream version,
 # which a source tree without its git history cannot tell.
 build_library() {
-  local exact= folder=
-  while [[ "$1" == --* ]]; do
-    case "$1" in
-      --exact) exact=exact ;;
-      --in) folder=/$2 && shift ;;
-    esac
+  local exact=
+  if [[ "$1" == --exact ]]; then
+    exact=exact
     shift
-  done
+  fi
   local package=$1 binary=$2 licence=$3
   shift 3
   local source name
@@ -192,7 +208,8 @@ build_library() {
   say "building $name from its Debian source"
   local upstream=${name#"$package"-}
   upstream=${upstream%-*}
-  cmake_cross "$source$folder" "$deps/build/$name" "${@//@UPSTREAM@/$upstream}"
+  fresh_log "$name"
+  cmake_cross "$name" "$source" "$deps/build/$name" "${@//@UPSTREAM@/$upstream}"
   if [[ "$licence" != none ]]; then
     mkdir -p "$prefix/licences"
     cp "$source/${licence%%=*}" "$prefix/licences/${licence#*=}.txt"
@@ -209,19 +226,46 @@ build_zlib() {
   # The library's own sources, compiled as its makefile does for a static library.
   local objects=() part
   mkdir -p "$deps/build/zlib"
+  fresh_log "$name"
   for part in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate \
       inftrees trees uncompr zutil; do
-    "$host-gcc-posix" -O2 -D_LARGEFILE64_SOURCE=1 -c "$source/$part.c" -o "$deps/build/zlib/$part.o"
+    logged "$name" "$host-gcc-posix" -O2 -D_LARGEFILE64_SOURCE=1 -c "$source/$part.c" \
+      -o "$deps/build/zlib/$part.o"
     objects+=("$deps/build/zlib/$part.o")
   done
   rm -f "$prefix/lib/libz.a"
-  "$host-ar" rcs "$prefix/lib/libz.a" "${objects[@]}"
+  logged "$name" "$host-ar" rcs "$prefix/lib/libz.a" "${objects[@]}"
   cp "$source/zlib.h" "$source/zconf.h" "$prefix/include/"
   cp "$source/LICENSE" "$prefix/licences/zlib.txt"
   # For the libraries that ask pkg-config for zlib.
   mkdir -p "$prefix/lib/pkgconfig"
   printf 'prefix=%s\nName: zlib\nDescription: zlib\nVersion: %s\nLibs: -L${prefix}/lib -lz\nCflags: -I${prefix}/include\n' \
     "$prefix" "$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$source/zlib.h")" >"$prefix/lib/pkgconfig/zlib.pc"
+  mark_built "$name"
+}
+
+# expat as Debian's rules build it: its own autotools build, with document types and general
+# entities on (-DXML_GE=1, as Debian adds it). Its CMake build is no build Debian makes, and a
+# security update's sources need not build that way. The workbook reader refuses a document type
+# by its own code, whatever the library would accept.
+build_expat() {
+  local source name
+  source=$(fetch_source expat libexpat1-dev)
+  name=$(basename "$source")
+  built "$name" && return
+  say "building $name from its Debian source, as Debian builds it"
+  local build=$deps/build/$name
+  rm -rf "$build"
+  mkdir -p "$build/objects"
+  cp -r "$source/expat" "$build/source"  # buildconf writes into the tree it makes
+  fresh_log "$name"
+  logged "$name" env -C "$build/source" ./buildconf.sh
+  logged "$name" env -C "$build/objects" CFLAGS="-O2 -Wall -DXML_GE=1" "$build/source/configure" \
+    --host="$host" CC="$host-gcc-posix" --prefix="$prefix" --disable-shared --enable-static \
+    --without-docbook --without-xmlwf --without-examples --without-tests
+  logged "$name" make -C "$build/objects" -j "$jobs"
+  logged "$name" make -C "$build/objects" install
+  cp "$source/COPYING" "$prefix/licences/expat.txt"
   mark_built "$name"
 }
 
@@ -307,7 +351,7 @@ pack_zip() {
   say "packed $out/dist/kolmi-windows-x64.zip"
 }
 
-mkdir -p "$deps/src" "$deps/build" "$deps/stamps" "$prefix/lib" "$prefix/include" "$prefix/licences"
+mkdir -p "$deps/src" "$deps/build" "$deps/stamps" "$deps/logs" "$prefix/lib" "$prefix/include" "$prefix/licences"
 install_missing_packages
 enable_source_packages
 # The Linux build's SDL, so both systems run the same library.
@@ -315,11 +359,7 @@ build_library --exact libsdl2 libsdl2-dev LICENSE.txt=SDL2 -DSDL_SHARED=OFF -DSD
 build_zlib
 build_library libpng1.6 libpng-dev LICENSE=libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-# Without DTDs, which workbooks never have (and whose CMake switch the security update's sources do
-# not build with).
-build_library --in expat expat libexpat1-dev COPYING=expat -DEXPAT_SHARED_LIBS=OFF \
-  -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
-  -DEXPAT_DTD=OFF
+build_expat
 # Deflate alone: workbooks need nothing else, and no other library travels along.
 build_library libzip libzip-dev LICENSE=libzip -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
   -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DENABLE_BZIP2=OFF \

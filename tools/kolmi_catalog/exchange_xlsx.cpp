@@ -149,7 +149,15 @@ const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
   return nullptr;
 }
 
-// Feeds one member of the zip container to an XML handler in pieces.
+// The handler of a parser whose handlers are handed the parser itself.
+template <typename Handler>
+Handler& handler_of(void* parser) {
+  return *static_cast<Handler*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
+}
+
+// Feeds one member of the zip container to an XML handler in pieces. A workbook's parts never
+// declare a document type; one that does could define entities that grow or reach outside the
+// file, so the part is refused at its declaration, whatever the XML library was built to allow.
 template <typename Handler>
 void parse_member(zip_t* archive, const std::string& name, Handler& handler) {
   std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive, name.c_str(), 0),
@@ -158,23 +166,32 @@ void parse_member(zip_t* archive, const std::string& name, Handler& handler) {
   std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
       XML_ParserCreate("UTF-8"), XML_ParserFree);
   XML_SetUserData(parser.get(), &handler);
+  XML_UseParserAsHandlerArg(parser.get());
+  XML_SetStartDoctypeDeclHandler(
+      parser.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        XML_StopParser(static_cast<XML_Parser>(self), XML_FALSE);
+      });
   XML_SetElementHandler(
       parser.get(),
-      [](void* data, const XML_Char* element, const XML_Char** attributes) {
-        static_cast<Handler*>(data)->start(local_name(element), attributes);
+      [](void* self, const XML_Char* element, const XML_Char** attributes) {
+        handler_of<Handler>(self).start(local_name(element), attributes);
       },
-      [](void* data, const XML_Char* element) {
-        static_cast<Handler*>(data)->end(local_name(element));
+      [](void* self, const XML_Char* element) {
+        handler_of<Handler>(self).end(local_name(element));
       });
-  XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-    static_cast<Handler*>(data)->characters(
+  XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
+    handler_of<Handler>(self).characters(
         std::string_view(text, static_cast<std::size_t>(length)));
   });
   char block[1 << 16];
   for (;;) {
     const zip_int64_t got = zip_fread(file.get(), block, sizeof block);
     if (got < 0) throw exchange_error{"not a workbook: " + name + " cannot be unpacked"};
-    if (XML_Parse(parser.get(), block, static_cast<int>(got), got == 0) == XML_STATUS_ERROR)
+    const XML_Status status = XML_Parse(parser.get(), block, static_cast<int>(got), got == 0);
+    if (XML_GetErrorCode(parser.get()) == XML_ERROR_ABORTED)
+      throw exchange_error{"not a workbook: " + name + " declares a document type (DOCTYPE), " +
+                           "which no workbook part has"};
+    if (status == XML_STATUS_ERROR)
       throw exchange_error{"not a workbook: " + name + ": line " +
                            std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
                            XML_ErrorString(XML_GetErrorCode(parser.get()))};
