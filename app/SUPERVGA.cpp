@@ -1,7 +1,7 @@
 // The palette fades of start-up and shut-down, and the old mode-setting calls.
 #include "app/SUPERVGA.h"
 
-#include "gfx/palette.h"
+#include "machine/graphics/palette.h"
 
 unsigned char BUFFER_SVGA[256];
 

@@ -2,7 +2,7 @@
 #pragma once
 
 // The program's palette `dac` belongs to the platform layer, which the icon loader fills it from.
-#include "gfx/program_palette.h"
+#include "machine/graphics/program_palette.h"
 
 extern unsigned char BUFFER_SVGA[256];
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gfx/failure_line.h"
-#include "gfx/user_folders.h"
-#include "gfx/utf8_paths.h"
+#include "machine/failure_line.h"
+#include "platform/user_folders.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 

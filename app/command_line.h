@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/backend_choice.h"
+#include "backends/backend_choice.h"
 
 struct start_request {
   bool run = false;    // false: end at once with `exit_code` (help, version, a wrong argument)

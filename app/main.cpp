@@ -1,8 +1,8 @@
 // The program: the command line, the working folder and the back end, then the editor.
 #include "app/PRUEBA_B.h"
 #include "app/command_line.h"
-#include "gfx/backend_choice.h"
-#include "gfx/data_files.h"
+#include "backends/backend_choice.h"
+#include "platform/data_files.h"
 
 int main(int argc, char** argv) {
   start_request request = read_command_line(argc, argv);

@@ -1,5 +1,5 @@
 // The one place that knows every back end: the program asks for one by its settings.
-#include "gfx/backend_choice.h"
+#include "backends/backend_choice.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -10,10 +10,10 @@
 #include <string>
 #include <string_view>
 
-#include "gfx/backend.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "machine/backend.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

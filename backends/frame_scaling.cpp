@@ -1,6 +1,6 @@
 // Nearest-neighbour scaling of the palette-index screen into 32-bit window pixels, rectangle by
 // rectangle: a present converts and writes only what changed.
-#include "gfx/frame_scaling.h"
+#include "backends/frame_scaling.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "gfx/changed_area.h"
+#include "machine/graphics/changed_area.h"
 
 // The window's rectangle that shows the picture: the largest integer scale that fits, centred
 // in a black letterbox; in a window smaller than the screen, the whole picture scaled down.

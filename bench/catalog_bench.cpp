@@ -10,7 +10,7 @@
 #include "bench/bench_folder.h"
 #include "bench/bench_system.h"
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "tests/support/editor_start.h"
 

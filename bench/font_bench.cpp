@@ -4,10 +4,10 @@
 
 #include <chrono>
 
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/mouse.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/mouse/mouse.h"
 
 namespace {
 

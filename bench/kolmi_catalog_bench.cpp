@@ -14,10 +14,10 @@
 #include <optional>
 #include <utility>
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "tools/kolmi_catalog/data_file.h"
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/text_encoding.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 namespace {
 

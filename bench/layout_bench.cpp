@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 
 namespace {

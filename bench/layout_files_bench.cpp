@@ -10,9 +10,9 @@
 #include <string>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 #include "tools/kolmi_layout/layout_export.h"
 

@@ -13,10 +13,10 @@
 
 #include "bench/bench_system.h"
 #include "bench/private_desktop.h"
-#include "gfx/frame_scaling.h"
-#include "gfx/graphics.h"
-#include "gfx/palette.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/frame_scaling.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/palette.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

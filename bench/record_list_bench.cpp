@@ -9,10 +9,10 @@
 
 #include "bench/bench_folder.h"
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The catalog file layer's order of changes, the same on every system over the calls of
-// catalog_file_system.h. Ownership is a lock that ends with the process however it ends and
+// platform/file_primitives.h. Ownership is a lock that ends with the process however it ends and
 // leaves no file in the folder (the folder goes onto the menu's disc as it is). A replacement is a
 // new file in the same folder, owned before it takes the catalog's name, so ownership passes
 // across the rename without a gap; a patch in place is protected by an undo record beside the
 // catalog, removed once the patch is on the disk.
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 #include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
 
-#include "gfx/catalog_file_hooks.h"
-#include "gfx/catalog_file_system.h"
-#include "gfx/catalog_undo_record.h"
+#include "catalog/private/catalog_file_hooks.h"
+#include "platform/file_primitives.h"
+#include "catalog/private/undo_record.h"
 
 struct catalog_file {
   system_handle handle;

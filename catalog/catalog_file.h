@@ -7,7 +7,7 @@
 //   when the catalog is next opened;
 // - no file is ever created over an existing one, and none appears half-written.
 // The order of the changes is catalog_file.cpp's; the system's own calls it makes live in one
-// source file per system behind catalog_file_system.h.
+// source file per system behind platform/file_primitives.h.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
 // Byte images of the catalog header and of a program record, built field by field.
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 // The table of installation methods and what the list shows for a record's method.
-#include "editor/install_methods.h"
+#include "catalog/install_methods.h"
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 
 const install_method* install_method_of(const Alt_Install_bits& bits) {
   const uint8_t byte = encode_alt_install(bits);

@@ -1,5 +1,5 @@
 // The text fields of a program record, where they lie and how long they may be.
-#include "tools/kolmi_catalog/text_fields.h"
+#include "catalog/text_fields.h"
 
 #include "editor/CD_EDIT.h"
 

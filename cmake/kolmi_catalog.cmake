@@ -9,7 +9,8 @@ find_package(CLI11 CONFIG QUIET)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SPREADSHEET_LIBS REQUIRED IMPORTED_TARGET xlsxwriter libzip expat)
 
-file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp)
+file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp
+  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/exchange/*.cpp)
 list(FILTER KOLMI_CATALOG_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 kolmi_keep_own_system_sources(KOLMI_CATALOG_SOURCES)
 add_library(kolmi_catalog_lib STATIC ${KOLMI_CATALOG_SOURCES})

@@ -5,7 +5,7 @@
 include(GNUInstallDirs)
 
 install(TARGETS kolmi kolmi-catalog kolmi-layout RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# gfx/data_files.cpp looks for it in ../share/kolmi of the program's folder.
+# platform/data_files.cpp looks for it in ../share/kolmi of the program's folder.
 install(FILES ${ICON_FILE} DESTINATION ${CMAKE_INSTALL_DATADIR}/kolmi)
 
 set(KOLMI_APP_ID org.kolmi.kolmi)

@@ -1,6 +1,6 @@
 // The editor's short beep on the speaker.
 #include "editor/CD_EDIT.h"
-#include "gfx/sound.h"
+#include "machine/sound.h"
 
 namespace {
 constexpr unsigned BEEP_HZ = 440;

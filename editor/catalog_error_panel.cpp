@@ -2,9 +2,9 @@
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/memory.h"
 #include "layout/KOLMI2.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The catalog storage's globals, defined once.
 #include "editor/CD_EDIT.h"
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // The open catalog, its header and the record under the cursor: all empty until the first open.
 catalog_file* Kolmi = nullptr;

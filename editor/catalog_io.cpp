@@ -1,7 +1,7 @@
 // Checked, durable transfers of whole records and the block moves of the catalog file.
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Adding and deleting records, with the records behind them moved along.
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
 
 namespace {

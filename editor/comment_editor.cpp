@@ -6,10 +6,10 @@
 #include "editor/CD_EDIT.h"
 #include "editor/comment_panel.h"
 #include "editor/edit_support.h"
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "editor/edit_support.h"
 
 #include "editor/CD_EDIT.h"
-#include "gfx/keyboard.h"
+#include "machine/keyboard/keyboard.h"
 
 // Under a quit request kbhit still answers only for keys really typed, so this ends.
 void discard_waiting_keys() {

@@ -5,9 +5,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/edit_support.h"
-#include "editor/install_methods.h"
+#include "catalog/install_methods.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
 #include "icons/CD_ICONS.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include "editor/CD_EDIT.h"
 #include "editor/comment_panel.h"
 #include "editor/screen_rect.h"
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
 
 namespace {
 

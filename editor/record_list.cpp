@@ -1,11 +1,11 @@
 // The list of records on the screen: its cells, its cursor and its scrolling.
 
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "editor/install_methods.h"
+#include "catalog/install_methods.h"
 #include "editor/record_list_geometry.h"
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 
 // The list opens on the first record, in the name column.
 int16_t CurrTopLineKolmi = 1;

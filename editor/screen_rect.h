@@ -1,7 +1,7 @@
 // Rectangles of the editor's screen, and texts kept inside them.
 #pragma once
 
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 
 // Inclusive edges, in screen pixels.
 struct screen_rect {

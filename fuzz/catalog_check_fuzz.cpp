@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "tools/kolmi_catalog/check.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/listing.h"
 #include "tools/kolmi_catalog/repair.h"
 

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "tests/support/catalog_fixture.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/text_encoding.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

@@ -13,9 +13,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keys.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keys.h"
 #include "tests/support/editor_screen.h"
 
 namespace {

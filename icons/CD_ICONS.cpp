@@ -6,14 +6,14 @@
 #include <iterator>
 #include <string>
 
-#include "gfx/console.h"
-#include "gfx/cp437.h"
-#include "gfx/data_files.h"
-#include "gfx/failure_line.h"
-#include "gfx/graphics.h"
-#include "gfx/memory.h"
-#include "gfx/program_palette.h"
-#include "gfx/regular_file.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
+#include "platform/data_files.h"
+#include "machine/failure_line.h"
+#include "machine/graphics/graphics.h"
+#include "machine/memory.h"
+#include "machine/graphics/program_palette.h"
+#include "platform/regular_file.h"
 #include "icons/icon_file_decoder.h"
 #include "layout/KOLMI2.h"
 

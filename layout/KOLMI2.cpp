@@ -2,9 +2,9 @@
 // their table.
 #include "layout/KOLMI2.h"
 
-#include "gfx/console.h"
-#include "gfx/graphics.h"
-#include "gfx/memory.h"
+#include "machine/console.h"
+#include "machine/graphics/graphics.h"
+#include "machine/memory.h"
 #include "layout/layout_tables.h"
 
 Make_Boton Bot_Static = {};

@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
-#include "gfx/keycodes.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keycodes.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The back end in use, and the pacing of presents that every back end shares.
-#include "gfx/backend.h"
+#include "machine/backend.h"
 
 #include <chrono>
 #include <cstring>
 
-#include "gfx/device_reset.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse_device.h"
-#include "gfx/palette.h"
-#include "gfx/graphics_state.h"
-#include "gfx/screen.h"
+#include "machine/device_reset.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse_device.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/graphics_state.h"
+#include "machine/graphics/screen.h"
 
 namespace {
 

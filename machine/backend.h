@@ -1,10 +1,10 @@
 // The line between the program and the desktop it runs on. A back end is this short table;
-// everything else in gfx/ is shared by all back ends, and the program cannot tell which one runs.
+// everything else in machine/ is shared by all back ends, and the program cannot tell which one runs.
 #pragma once
 
 #include <cstdint>
 
-#include "gfx/changed_area.h"
+#include "machine/graphics/changed_area.h"
 
 struct backend {
   const char* name;

@@ -1,16 +1,16 @@
 // Console text: the program's CP437 bytes shown as UTF-8, flushed at once so that a text
 // written just before the program ends or waits is seen.
-#include "gfx/console.h"
+#include "machine/console.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "gfx/console_record.h"
-#include "gfx/console_tty.h"
-#include "gfx/cp437.h"
-#include "gfx/device_reset.h"
+#include "machine/console_record.h"
+#include "platform/console_tty.h"
+#include "machine/cp437.h"
+#include "machine/device_reset.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Conversions between code page 437 and Unicode.
-#include "gfx/cp437.h"
+#include "machine/cp437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The one line on standard error that names what failed when a failure ends the program.
-#include "gfx/failure_line.h"
+#include "machine/failure_line.h"
 
 #include <cstdio>
 #include <optional>

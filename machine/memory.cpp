@@ -1,9 +1,9 @@
 // The heap calls of the old run-time library, which a test can make fail.
-#include "gfx/memory.h"
+#include "machine/memory.h"
 
 #include <cstdlib>
 
-#include "gfx/device_reset.h"
+#include "machine/device_reset.h"
 
 namespace {
 

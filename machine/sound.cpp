@@ -1,9 +1,9 @@
 // The speaker and the delay over the back end's tone and clock.
-#include "gfx/sound.h"
+#include "machine/sound.h"
 
 #include <algorithm>
 
-#include "gfx/backend.h"
+#include "machine/backend.h"
 
 void sound(unsigned frequency_hz) { current_backend().tone(frequency_hz); }
 void nosound() { current_backend().tone(0); }

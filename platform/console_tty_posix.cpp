@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "gfx/console_tty.h"
+#include "platform/console_tty.h"
 
 namespace {
 

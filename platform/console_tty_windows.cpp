@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "gfx/console_tty.h"
+#include "platform/console_tty.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Where a data file the program reads is found: the working folder, then the installation.
-#include "gfx/data_files.h"
+#include "platform/data_files.h"
 
 #include <filesystem>
 #include <system_error>
 
-#include "gfx/file_names.h"
-#include "gfx/utf8_paths.h"
+#include "platform/file_names.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/data_files.h"
+#include "platform/data_files.h"
 
 std::string executable_folder() {
   std::string path(4096, '\0');

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gfx/data_files.h"
+#include "platform/data_files.h"
 
 std::string executable_folder() {
   std::wstring path(32768, L'\0');

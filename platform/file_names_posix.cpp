@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "gfx/file_names.h"
+#include "platform/file_names.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // file has, so that messages and the folder's listing agree.
 #include <windows.h>
 
-#include "gfx/file_names.h"
+#include "platform/file_names.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The system calls the catalog file layer is built on, one form per system
-// (catalog_file_posix.cpp, catalog_file_windows.cpp). They do what the system does and no more:
+// (file_primitives_posix.cpp, file_primitives_windows.cpp). They do what the system does and no
+// more:
 // the order of the changes, the undo record, the recorder and the writes made to fail for tests
 // all belong to catalog_file.cpp, which is the same on every system.
 #pragma once
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // An open file of the system: a descriptor or a handle.
 using system_handle = std::intptr_t;

@@ -14,7 +14,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "gfx/catalog_file_system.h"
+#include "platform/file_primitives.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <map>
 #include <system_error>
 
-#include "gfx/catalog_file_system.h"
-#include "gfx/utf8_paths.h"
+#include "platform/file_primitives.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 

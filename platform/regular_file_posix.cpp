@@ -1,5 +1,5 @@
 // Opening data files on POSIX systems, refusing what is not a regular file.
-#include "gfx/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

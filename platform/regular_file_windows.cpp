@@ -7,8 +7,8 @@
 #include <cstring>
 #include <filesystem>
 
-#include "gfx/regular_file.h"
-#include "gfx/utf8_paths.h"
+#include "platform/regular_file.h"
+#include "platform/utf8_paths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "gfx/standard_input.h"
+#include "platform/standard_input.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Standard input read with a time-out on Windows: console keys or a pipe.
 #include <windows.h>
 
-#include "gfx/standard_input.h"
+#include "platform/standard_input.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/user_folders.h"
+#include "platform/user_folders.h"
 
 std::string user_data_folder() {
   const char* data_home = std::getenv("XDG_DATA_HOME");

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/user_folders.h"
+#include "platform/user_folders.h"
 
 // Windows gives each user a roaming folder for the data of programs, named in %APPDATA%.
 std::string user_data_folder() {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/sdl/window_icon.h"
+#include "backends/sdl/window_icon.h"
 #include "tests/support/png_file.h"
 
 namespace {

@@ -7,8 +7,8 @@
 
 #include "app/PRUEBA_B.h"
 #include "app/SUPERVGA.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;

@@ -1,5 +1,5 @@
 // The blank record and the creation header.
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The catalog file layer: ownership, replacement in place of the old file and what that file
 // had of its own, names that are no file, patches cut half way.
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 #include <gtest/gtest.h>
 

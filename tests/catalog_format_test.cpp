@@ -1,5 +1,5 @@
 // The byte layout of the catalog's header and records.
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 
 #include <gtest/gtest.h>
 

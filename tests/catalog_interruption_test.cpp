@@ -6,8 +6,8 @@
 #include <set>
 
 #include "editor/catalog_storage.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;

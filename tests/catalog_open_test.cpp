@@ -8,12 +8,12 @@
 #include <string>
 
 #include "editor/catalog_storage.h"
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/memory.h"
-#include "gfx/screen.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/memory.h"
+#include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/catalog_fixture.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 #include "tests/support/condition_wait.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "editor/catalog_storage.h"
-#include "gfx/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/crash_simulator.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/CD_EDIT.h"
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/screen_capture.h"
 

@@ -1,5 +1,5 @@
 // Code page 437 literals and conversions.
-#include "gfx/cp437.h"
+#include "machine/cp437.h"
 
 #include <gtest/gtest.h>
 

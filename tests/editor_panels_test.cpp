@@ -5,8 +5,8 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;

@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "app/PRUEBA_B.h"
-#include "gfx/headless/headless.h"
+#include "backends/headless/headless.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/program_runner.h"
 

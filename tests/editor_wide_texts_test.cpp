@@ -9,7 +9,7 @@
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
 #include "editor/record_list_geometry.h"
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 #include "tests/support/editor_session.h"
 
 using namespace editor_test;

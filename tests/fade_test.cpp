@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/SUPERVGA.h"
-#include "gfx/headless/headless.h"
-#include "gfx/palette.h"
-#include "gfx/screen.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/screen.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 
 namespace {
 

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "gfx/console.h"
-#include "gfx/cp437.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
-#include "gfx/palette.h"
-#include "gfx/sound.h"
+#include "machine/console.h"
+#include "machine/cp437.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
+#include "machine/graphics/palette.h"
+#include "machine/sound.h"
 #include "tests/support/graphics_mode.h"
 #include "tests/support/png_file.h"
 #include "tests/support/scratch_folder.h"

@@ -14,9 +14,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/SUPERVGA.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
 #include "icons/CD_ICONS.h"
 #include "layout/KOLMI2.h"
 #include "tests/support/scratch_folder.h"

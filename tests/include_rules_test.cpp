@@ -85,7 +85,7 @@ TEST(PlatformLine, TheCheckRecognisesPlatformIncludes) {
   for (const char* line : {"#include <SDL.h>", "#include \"SDL2/SDL_video.h\"", "#include <unistd.h>",
                            "  #  include <sys/stat.h>", "#include <csignal>", "#include <windows.h>"})
     EXPECT_TRUE(is_platform_include(line)) << line;
-  for (const char* line : {"#include <cstdio>", "#include \"gfx/keyboard.h\"", "#include <string>",
+  for (const char* line : {"#include <cstdio>", "#include \"machine/keyboard/keyboard.h\"", "#include <string>",
                            "// mentions unistd.h in a comment",
                            "#include \"gfx/sdl_free.h\""})
     EXPECT_FALSE(is_platform_include(line)) << line;

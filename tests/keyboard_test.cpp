@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
-#include "gfx/keys.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/keyboard/keys.h"
 
 namespace {
 

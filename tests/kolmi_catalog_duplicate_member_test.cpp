@@ -2,7 +2,7 @@
 // refuses such data and names the record and the member.
 #include <gtest/gtest.h>
 
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 TEST(KolmiCatalogJson, AMemberGivenTwiceIsRefusedNamingRecordAndMember) {
   const struct {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "tests/kolmi_catalog_fixture.h"
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/exchange_table.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/table.h"
 #include "tools/kolmi_catalog/listing.h"
-#include "tools/kolmi_catalog/text_encoding.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 namespace {
 

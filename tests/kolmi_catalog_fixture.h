@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "editor/catalog_format.h"
-#include "gfx/cp437.h"
+#include "catalog/catalog_format.h"
+#include "machine/cp437.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/creation.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace kolmi_catalog_fixture {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/kolmi_catalog_fixture.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace {
 

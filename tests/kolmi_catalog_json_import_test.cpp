@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "editor/catalog_format.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "catalog/catalog_format.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace {
 

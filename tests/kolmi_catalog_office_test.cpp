@@ -11,7 +11,7 @@
 
 #include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace fs = std::filesystem;
 

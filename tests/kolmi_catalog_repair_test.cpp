@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/repair.h"
 
 namespace fs = std::filesystem;

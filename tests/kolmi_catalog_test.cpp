@@ -9,16 +9,16 @@
 #include <fstream>
 #include <sstream>
 
-#include "editor/catalog_format.h"
-#include "gfx/catalog_file.h"
-#include "gfx/cp437.h"
+#include "catalog/catalog_format.h"
+#include "catalog/catalog_file.h"
+#include "machine/cp437.h"
 #include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/creation.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
 

@@ -15,9 +15,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "LIBS/MAKE_BOT/layout_files.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
 #include "tests/support/png_file.h"

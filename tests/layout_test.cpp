@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keycodes.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/memory.h"
 #include "layout/KOLMI2.h"
 #include "layout/layout_tables.h"
 #include "tests/support/toolkit_support.h"

@@ -7,14 +7,14 @@
 #include <random>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/frame_scaling.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
-#include "gfx/palette.h"
-#include "gfx/screen.h"
+#include "machine/backend.h"
+#include "backends/frame_scaling.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/screen.h"
 #include "tests/support/graphics_mode.h"
 #include "tests/support/random_drawing.h"
 

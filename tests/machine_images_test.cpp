@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 #include "tests/support/graphics_mode.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdint>
 
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/palette.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/palette.h"
 #include "tests/support/graphics_mode.h"
 
 namespace {

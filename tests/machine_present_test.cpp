@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/palette.h"
-#include "gfx/sound.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/graphics/palette.h"
+#include "machine/sound.h"
 #include "tests/support/graphics_mode.h"
 #include "tests/support/standard_input_pipe.h"
 

@@ -4,8 +4,8 @@
 #include <set>
 #include <utility>
 
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 #include "tests/support/graphics_mode.h"
 
 namespace {

@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
-#include "gfx/sound.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
+#include "machine/sound.h"
 #include "tests/support/graphics_mode.h"
 
 namespace {

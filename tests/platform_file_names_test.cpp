@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/file_names.h"
+#include "platform/file_names.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/system_abilities.h"
 

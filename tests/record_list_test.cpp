@@ -6,10 +6,10 @@
 
 #include "editor/catalog_storage.h"
 #include "editor/record_list_geometry.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
-#include "gfx/catalog_file.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
+#include "catalog/catalog_file.h"
 #include "tests/support/catalog_fixture.h"
 
 using namespace catalog_fixture;

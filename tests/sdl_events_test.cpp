@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

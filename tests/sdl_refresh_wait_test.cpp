@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

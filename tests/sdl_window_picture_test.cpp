@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless/headless.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "machine/backend.h"
+#include "backends/headless/headless.h"
+#include "backends/sdl/sdl_backend.h"
 #include "tests/support/graphics_mode.h"
 #include "tests/support/random_drawing.h"
 #include "tests/support/virtual_display.h"

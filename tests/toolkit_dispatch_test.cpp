@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
-#include "gfx/memory.h"
-#include "gfx/mouse.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/memory.h"
+#include "machine/mouse/mouse.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/toolkit_support.h"
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/screen.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/screen.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
 #include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
 #include "tests/support/toolkit_support.h"
 
 using namespace toolkit_test;

@@ -8,10 +8,10 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/PRUEBA_B.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
-#include "gfx/palette.h"
-#include "gfx/screen.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
-#include "gfx/keys.h"
-#include "gfx/mouse_device.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/keyboard/keys.h"
+#include "machine/mouse/mouse_device.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/toolkit_support.h"
 

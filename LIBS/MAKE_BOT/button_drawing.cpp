@@ -2,8 +2,8 @@
 #include <array>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "machine/memory.h"
 
 unsigned char True_Push = 0;
 unsigned char Push = 0;

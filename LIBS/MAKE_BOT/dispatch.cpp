@@ -1,9 +1,9 @@
 // The dispatcher: one user event matched against the buttons of a sequence, by hot key or by
 // click, with the press animation of the chosen button.
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/keyboard.h"
-#include "gfx/keycodes.h"
-#include "gfx/sound.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/sound.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/console.h"
-#include "gfx/failure_line.h"
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
+#include "machine/console.h"
+#include "machine/failure_line.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
 
 void Initialize(int GraphDriver, int GraphMode) {
   initgraph(&GraphDriver, &GraphMode, "");

@@ -7,11 +7,11 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "LIBS/MAKE_BOT/layout_scan.h"
-#include "gfx/console.h"
-#include "gfx/console_tty.h"
-#include "gfx/graphics.h"
-#include "gfx/memory.h"
-#include "gfx/regular_file.h"
+#include "machine/console.h"
+#include "platform/console_tty.h"
+#include "machine/graphics/graphics.h"
+#include "machine/memory.h"
+#include "platform/regular_file.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <initializer_list>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/keyboard.h"
-#include "gfx/memory.h"
-#include "gfx/mouse.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/memory.h"
+#include "machine/mouse/mouse.h"
 
 unsigned char raton = 0;
 char PunteroRaton = 0;

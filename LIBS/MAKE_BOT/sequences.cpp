@@ -2,8 +2,8 @@
 #include <cstdlib>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/memory.h"
+#include "machine/graphics/graphics.h"
+#include "machine/memory.h"
 
 Make_Boton* Botones = nullptr;
 int16_t Secuencias = 0;

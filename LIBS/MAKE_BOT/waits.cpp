@@ -6,9 +6,9 @@
 #include <array>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The headless back end: no window, a virtual clock, a scripted user, and records of what a
 // person would have seen and heard.
-#include "gfx/headless/headless.h"
+#include "backends/headless/headless.h"
 
 #include <cstring>
 #include <deque>
 
-#include "gfx/bios_keyboard.h"
-#include "gfx/console_record.h"
-#include "gfx/device_reset.h"
-#include "gfx/frame_scaling.h"
-#include "gfx/graphics_state.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse_device.h"
-#include "gfx/palette.h"
-#include "gfx/headless/headless_state.h"
+#include "machine/keyboard/bios_keyboard.h"
+#include "machine/console_record.h"
+#include "machine/device_reset.h"
+#include "backends/frame_scaling.h"
+#include "machine/graphics/graphics_state.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse_device.h"
+#include "machine/graphics/palette.h"
+#include "backends/headless/headless_state.h"
 
 namespace headless {
 namespace {

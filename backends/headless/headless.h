@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/keys.h"
+#include "machine/backend.h"
+#include "machine/keyboard/keys.h"
 
 namespace headless {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/keys.h"
+#include "machine/keyboard/keys.h"
 
 namespace headless {
 

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/headless/headless.h"
-#include "gfx/palette.h"
-#include "gfx/screen.h"
+#include "machine/backend.h"
+#include "backends/headless/headless.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/screen.h"
 
 namespace headless {
 namespace {

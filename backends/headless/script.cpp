@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "gfx/cp437.h"
-#include "gfx/headless/headless.h"
-#include "gfx/headless/headless_state.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
+#include "machine/cp437.h"
+#include "backends/headless/headless.h"
+#include "backends/headless/headless_state.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
 
 namespace headless {
 namespace {

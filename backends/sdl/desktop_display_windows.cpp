@@ -3,7 +3,7 @@
 // After windows.h, whose types it uses.
 #include <dxgi.h>
 
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

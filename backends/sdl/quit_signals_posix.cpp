@@ -1,8 +1,8 @@
 // SIGINT and SIGTERM as quit requests, on POSIX systems.
 #include <signal.h>
 
-#include "gfx/keyboard.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "machine/keyboard/keyboard.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

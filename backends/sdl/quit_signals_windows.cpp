@@ -3,8 +3,8 @@
 
 #include <atomic>
 
-#include "gfx/keyboard.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "machine/keyboard/keyboard.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The refresh wait's sleep on Windows: a waitable timer, to the tenth of a microsecond.
 #include <windows.h>
 
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

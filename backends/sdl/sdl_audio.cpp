@@ -1,7 +1,7 @@
 // The speaker as a square wave on the sound card, opened at the first tone.
 #include <atomic>
 
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The SDL back end's table of calls.
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 #include <chrono>
 #include <cmath>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/backend.h"
-#include "gfx/backend_choice.h"
-#include "gfx/keys.h"
+#include "machine/backend.h"
+#include "backends/backend_choice.h"
+#include "machine/keyboard/keys.h"
 
 const backend& sdl_back_end();
 

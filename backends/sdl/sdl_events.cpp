@@ -1,11 +1,11 @@
 // The desktop's events through SDL into the keyboard, the mouse and the quit request.
 #include <algorithm>
 
-#include "gfx/graphics.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
-#include "gfx/sdl/sdl_backend.h"
+#include "machine/graphics/graphics.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <string_view>
 #include <utility>
 
-#include "gfx/failure_line.h"
-#include "gfx/frame_scaling.h"
-#include "gfx/graphics.h"
-#include "gfx/mouse_device.h"
-#include "gfx/sdl/sdl_backend.h"
-#include "gfx/sdl/window_icon.h"
+#include "machine/failure_line.h"
+#include "backends/frame_scaling.h"
+#include "machine/graphics/graphics.h"
+#include "machine/mouse/mouse_device.h"
+#include "backends/sdl/sdl_backend.h"
+#include "backends/sdl/window_icon.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // user needs to know. Its messages are turned off before SDL loads it.
 #include <dlfcn.h>
 
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 namespace {
 

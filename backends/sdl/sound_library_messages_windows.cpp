@@ -1,4 +1,4 @@
 // The sound libraries of Windows write nothing to standard error.
-#include "gfx/sdl/sdl_backend.h"
+#include "backends/sdl/sdl_backend.h"
 
 void quiet_sound_library_messages() {}

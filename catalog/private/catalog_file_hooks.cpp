@@ -1,5 +1,5 @@
 // The test hooks of the catalog file layer, the same for every system.
-#include "gfx/catalog_file_hooks.h"
+#include "catalog/private/catalog_file_hooks.h"
 
 #include <algorithm>
 

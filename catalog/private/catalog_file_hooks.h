@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // Side files, named from the catalog's real name so that each catalog has its own.
 constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";

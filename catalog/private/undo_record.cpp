@@ -1,5 +1,5 @@
 // Writing and checking the undo record of a catalog patch, byte for byte alike on every system.
-#include "gfx/catalog_undo_record.h"
+#include "catalog/private/undo_record.h"
 
 #include <algorithm>
 #include <array>

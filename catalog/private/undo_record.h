@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // Reads `count` bytes of the catalog at `offset`; false when it cannot.
 using catalog_byte_reader = std::function<bool(int64_t offset, uint8_t* bytes, std::size_t count)>;

@@ -1,5 +1,5 @@
 // Merging the rectangles that drawing calls change, so a present sends few and small ones.
-#include "gfx/changed_area.h"
+#include "machine/graphics/changed_area.h"
 
 #include <algorithm>
 #include <cstdint>

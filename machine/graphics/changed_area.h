@@ -2,7 +2,7 @@
 // so that a present converts, scales and sends only those to the window.
 #pragma once
 
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 
 // Pixels from (x, y), `width` across and `height` down; empty when either is 0 or less.
 struct pixel_rect {

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The graphics calls that set and read the pen, the fill and the line style.
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 // As initgraph leaves it: white pen (the highest colour), solid fill in it, solid thin lines.

@@ -1,5 +1,5 @@
 // The strokes of the small font's box-drawing, block and shade characters.
-#include "gfx/font_cells.h"
+#include "machine/graphics/font_cells.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // The small font rounded to pixels once for each character size.
-#include "gfx/font_raster.h"
+#include "machine/graphics/font_raster.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 
-#include "gfx/font_glyphs.h"
+#include "machine/graphics/font_glyphs.h"
 
 namespace stroke_font {
 

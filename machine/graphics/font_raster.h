@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/font_cells.h"
+#include "machine/graphics/font_cells.h"
 
 namespace stroke_font {
 

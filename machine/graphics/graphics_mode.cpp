@@ -1,10 +1,10 @@
 // Entering and leaving graphics mode, and the driver and font registration that precede it.
 #include <cstring>
 
-#include "gfx/backend.h"
-#include "gfx/device_reset.h"
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/backend.h"
+#include "machine/device_reset.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 // The linked-in images are tagged byte arrays: registration recognises them by their tag, as
 // the old library checked the header of a driver or font image.

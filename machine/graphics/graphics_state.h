@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "gfx/screen.h"
+#include "machine/graphics/screen.h"
 
 struct drawing_state {
   uint8_t color;

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 

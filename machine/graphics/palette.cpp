@@ -1,11 +1,11 @@
 // The VGA DAC and the vertical retrace.
-#include "gfx/palette.h"
+#include "machine/graphics/palette.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/backend.h"
-#include "gfx/device_reset.h"
+#include "machine/backend.h"
+#include "machine/device_reset.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 

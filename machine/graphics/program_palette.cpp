@@ -1,4 +1,4 @@
 // The program's palette, defined once.
-#include "gfx/program_palette.h"
+#include "machine/graphics/program_palette.h"
 
 unsigned char dac[DAC_BYTES];

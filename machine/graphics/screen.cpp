@@ -1,10 +1,10 @@
 // The framebuffer and the clipped fills that the drawing calls build on.
-#include "gfx/screen.h"
+#include "machine/graphics/screen.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/graphics_state.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 screen_memory the_screen{};

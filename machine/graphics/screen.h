@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "gfx/changed_area.h"
-#include "gfx/graphics.h"
+#include "machine/graphics/changed_area.h"
+#include "machine/graphics/graphics.h"
 
 struct screen_memory {
   uint8_t pixels[SCREEN_HEIGHT][SCREEN_WIDTH];

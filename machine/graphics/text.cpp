@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "gfx/font_raster.h"
-#include "gfx/graphics.h"
-#include "gfx/graphics_state.h"
+#include "machine/graphics/font_raster.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/graphics_state.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <string>
 
-#include "gfx/bios_keyboard.h"
-#include "gfx/cp437.h"
-#include "gfx/keycodes.h"
-#include "gfx/keys.h"
+#include "machine/keyboard/bios_keyboard.h"
+#include "machine/cp437.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/keyboard/keys.h"
 
 namespace {
 

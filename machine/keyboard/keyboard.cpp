@@ -1,15 +1,15 @@
 // The BIOS keyboard buffer and the console keyboard calls of the run-time library.
-#include "gfx/keyboard.h"
+#include "machine/keyboard/keyboard.h"
 
 #include <atomic>
 #include <cstdio>
 
-#include "gfx/backend.h"
-#include "gfx/bios_keyboard.h"
-#include "gfx/device_reset.h"
-#include "gfx/keycodes.h"
-#include "gfx/keys.h"
-#include "gfx/mouse_device.h"
+#include "machine/backend.h"
+#include "machine/keyboard/bios_keyboard.h"
+#include "machine/device_reset.h"
+#include "machine/keyboard/keycodes.h"
+#include "machine/keyboard/keys.h"
+#include "machine/mouse/mouse_device.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <thread>
 
-#include "gfx/backend.h"
-#include "gfx/bios_keyboard.h"
-#include "gfx/keyboard.h"
-#include "gfx/keys.h"
-#include "gfx/standard_input.h"
+#include "machine/backend.h"
+#include "machine/keyboard/bios_keyboard.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/keyboard/keys.h"
+#include "platform/standard_input.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The mouse driver's logic: what it answers to each request, fed by the back end with the
 // real mouse's position in screen pixels and its buttons.
-#include "gfx/mouse.h"
+#include "machine/mouse/mouse.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "gfx/backend.h"
-#include "gfx/device_reset.h"
-#include "gfx/keyboard.h"
-#include "gfx/mouse_device.h"
+#include "machine/backend.h"
+#include "machine/device_reset.h"
+#include "machine/keyboard/keyboard.h"
+#include "machine/mouse/mouse_device.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
-#include "gfx/catalog_file.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "catalog/catalog_file.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 #include "tests/support/editor_start.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/small_disk.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 namespace crash_simulator {
 

@@ -5,8 +5,8 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/SUPERVGA.h"
-#include "gfx/graphics.h"
-#include "gfx/palette.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/palette.h"
 #include "icons/CD_ICONS.h"
 #include "layout/KOLMI2.h"
 

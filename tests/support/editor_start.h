@@ -3,8 +3,8 @@
 #pragma once
 
 #include "editor/CD_EDIT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 
 // A fresh headless screen in the editor's text style, the DOS catalog of category 1 chosen and
 // the list at its start.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 
 // Enters the one graphics mode in the back end in use, as start-up does, and answers its
 // graphresult.

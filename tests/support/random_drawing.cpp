@@ -4,11 +4,11 @@
 #include <array>
 #include <string>
 
-#include "gfx/backend.h"
-#include "gfx/graphics.h"
-#include "gfx/mouse.h"
-#include "gfx/mouse_device.h"
-#include "gfx/palette.h"
+#include "machine/backend.h"
+#include "machine/graphics/graphics.h"
+#include "machine/mouse/mouse.h"
+#include "machine/mouse/mouse_device.h"
+#include "machine/graphics/palette.h"
 
 namespace test_support {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <array>
 
-#include "gfx/graphics.h"
-#include "gfx/palette.h"
+#include "machine/graphics/graphics.h"
+#include "machine/graphics/palette.h"
 #include "tests/support/png_file.h"
 
 namespace screen_capture {

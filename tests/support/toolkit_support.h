@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/memory.h"
-#include "gfx/palette.h"
-#include "gfx/screen.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "machine/memory.h"
+#include "machine/graphics/palette.h"
+#include "machine/graphics/screen.h"
 #include "tests/support/screen_capture.h"
 
 namespace toolkit_test {

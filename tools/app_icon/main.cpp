@@ -43,7 +43,7 @@ bool write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
 bool write_window_icon_source(const std::filesystem::path& path, const app_icon::picture& square) {
   std::ofstream out(path);
   out << "// Made by tools/app_icon from the art in assets/; edit the art, not this file.\n"
-         "#include \"gfx/sdl/window_icon.h\"\n\n"
+         "#include \"backends/sdl/window_icon.h\"\n\n"
          "const uint32_t window_icon_argb[WINDOW_ICON_SIDE * WINDOW_ICON_SIDE] = {";
   for (std::size_t i = 0; i < square.argb.size(); ++i) {
     char word[16];

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 #include "layout/KOLMI2.h"
 #include "tools/kolmi_layout/interface_palette.h"
 

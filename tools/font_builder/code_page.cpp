@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "gfx/font_glyphs.h"
+#include "machine/graphics/font_glyphs.h"
 
 namespace font_builder {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
 
 namespace {
 

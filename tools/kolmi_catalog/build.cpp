@@ -7,11 +7,11 @@
 #include <numeric>
 #include <optional>
 
-#include "editor/catalog_format.h"
-#include "gfx/cp437.h"
+#include "catalog/catalog_format.h"
+#include "machine/cp437.h"
 #include "tools/kolmi_catalog/creation.h"
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/field_text.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {

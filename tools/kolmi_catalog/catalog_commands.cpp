@@ -9,10 +9,10 @@
 
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/data_file.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
-#include "tools/kolmi_catalog/text_encoding.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 const char* const exit_status_text =
     "Exit status:\n"

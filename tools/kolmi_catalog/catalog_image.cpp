@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "editor/catalog_format.h"
-#include "gfx/regular_file.h"
-#include "gfx/utf8_paths.h"
+#include "catalog/catalog_format.h"
+#include "platform/regular_file.h"
+#include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/install_file.h"
 
 Cabecera catalog_image::header() const {

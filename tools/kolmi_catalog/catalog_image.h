@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "editor/CD_EDIT.h"
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // The most records the editor's list can address, and the most bytes a catalog can have: its
 // header and that many records.

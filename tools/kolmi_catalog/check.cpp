@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/record_view.h"
-#include "tools/kolmi_catalog/text_fields.h"
+#include "catalog/text_fields.h"
 
 namespace {
 

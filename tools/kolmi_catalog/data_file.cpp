@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iostream>
 
-#include "gfx/utf8_paths.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "platform/utf8_paths.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Writing catalogs from the tool on POSIX systems, through the catalog file layer.
 #include "tools/kolmi_catalog/install_file.h"
 
-#include "gfx/regular_file.h"
+#include "platform/regular_file.h"
 
 std::string open_refusal_text(const std::string& path, const catalog_open_result& refused) {
   switch (refused.status) {

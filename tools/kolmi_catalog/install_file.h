@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/catalog_file.h"
+#include "catalog/catalog_file.h"
 
 // Owns the existing catalog `path` for a change; null and *error (naming the file and the
 // program that holds it, or the system's reason) when it cannot be had. Leftovers of a change an

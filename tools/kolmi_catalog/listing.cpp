@@ -1,8 +1,8 @@
 // The list and show views of a catalog.
 #include "tools/kolmi_catalog/listing.h"
 
-#include "editor/catalog_format.h"
-#include "gfx/cp437.h"
+#include "catalog/catalog_format.h"
+#include "machine/cp437.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // A program record as the catalog tool shows and exchanges it.
 #include "tools/kolmi_catalog/record_view.h"
 
-#include "tools/kolmi_catalog/field_text.h"
+#include "tools/kolmi_catalog/exchange/field_text.h"
 
 void append_field_utf8(std::string& out, const char* field, std::size_t width) {
   const std::size_t start = out.size();

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "editor/CD_EDIT.h"
-#include "editor/catalog_format.h"
-#include "editor/install_methods.h"
-#include "gfx/cp437.h"
+#include "catalog/catalog_format.h"
+#include "catalog/install_methods.h"
+#include "machine/cp437.h"
 
 // Bits 0 to 5 of Alt_Install that are set.
 int method_bits_set(const Alt_Install_bits& bits);

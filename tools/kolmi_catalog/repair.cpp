@@ -3,9 +3,9 @@
 
 #include <cstring>
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "tools/kolmi_catalog/creation.h"
-#include "tools/kolmi_catalog/text_fields.h"
+#include "catalog/text_fields.h"
 
 namespace {
 

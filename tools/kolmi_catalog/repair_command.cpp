@@ -2,7 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "gfx/utf8_paths.h"
+#include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/install_file.h"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "gfx/regular_file.h"
+#include "platform/regular_file.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "LIBS/MAKE_BOT/layout_files.h"
-#include "gfx/graphics.h"
-#include "gfx/headless/headless.h"
-#include "gfx/utf8_paths.h"
+#include "machine/graphics/graphics.h"
+#include "backends/headless/headless.h"
+#include "platform/utf8_paths.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "LIBS/MAKE_BOT/layout_scan.h"
-#include "gfx/graphics.h"
+#include "machine/graphics/graphics.h"
 #include "layout/layout_tables.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <deque>
 #include <string_view>
 
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/exchange_table.h"
-#include "tools/kolmi_catalog/field_text.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/table.h"
+#include "tools/kolmi_catalog/exchange/field_text.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tools/kolmi_catalog/catalog_image.h"
-#include "tools/kolmi_catalog/text_output.h"
+#include "tools/kolmi_catalog/exchange/text_output.h"
 
 // The named bits of the two bit-field bytes, bit 0 first.
 extern const std::array<const char*, 4> typo_flag_names;  // bits 0 to 3 of Typo

@@ -1,12 +1,12 @@
 // Fields as UTF-8 text of each exchange format, by a table a format.
-#include "tools/kolmi_catalog/field_text.h"
+#include "tools/kolmi_catalog/exchange/field_text.h"
 
 #include <array>
 #include <cstring>
 #include <string>
 
-#include "gfx/cp437.h"
-#include "tools/kolmi_catalog/exchange_table.h"
+#include "machine/cp437.h"
+#include "tools/kolmi_catalog/exchange/table.h"
 
 namespace {
 

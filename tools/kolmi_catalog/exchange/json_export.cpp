@@ -1,12 +1,12 @@
-// Catalogs as JSON, written (exchange_json_import.cpp reads them).
+// Catalogs as JSON, written (json_import.cpp reads them).
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
-#include "editor/catalog_format.h"
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/field_text.h"
+#include "catalog/catalog_format.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 const std::array<const char*, 4> typo_flag_names = {"T_Dibujo", "DOS_WINDOWS", "Install",

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <utility>
 
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/exchange_table.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/table.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // A catalog as a table of one row a record, as CSV files and workbooks share it.
-#include "tools/kolmi_catalog/exchange_table.h"
+#include "tools/kolmi_catalog/exchange/table.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 
-#include "editor/catalog_format.h"
+#include "catalog/catalog_format.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {

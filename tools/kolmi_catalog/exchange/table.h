@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "editor/catalog_format.h"
-#include "editor/install_methods.h"
+#include "catalog/catalog_format.h"
+#include "catalog/install_methods.h"
 #include "tools/kolmi_catalog/catalog_image.h"
-#include "tools/kolmi_catalog/exchange.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
 
 // A refusal of the data, carried out of a reader to its caller's error text.
 struct exchange_error {

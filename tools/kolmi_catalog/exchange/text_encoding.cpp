@@ -1,12 +1,12 @@
 // The character sets import data comes in, converted to UTF-8.
-#include "tools/kolmi_catalog/text_encoding.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 #include <simdjson.h>
 
 #include <cstdint>
 #include <cstdio>
 
-#include "gfx/cp437.h"
+#include "machine/cp437.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // An export's text in one buffer, handed on a block at a time.
-#include "tools/kolmi_catalog/text_output.h"
+#include "tools/kolmi_catalog/exchange/text_output.h"
 
 #include <algorithm>
 

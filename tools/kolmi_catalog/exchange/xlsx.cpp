@@ -12,9 +12,9 @@
 #include <random>
 #include <sstream>
 
-#include "gfx/utf8_paths.h"
-#include "tools/kolmi_catalog/exchange.h"
-#include "tools/kolmi_catalog/exchange_table.h"
+#include "platform/utf8_paths.h"
+#include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/table.h"
 
 namespace {
 
