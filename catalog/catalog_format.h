@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "editor/CD_EDIT.h"
+#include "catalog/header_and_record.h"
 
 using header_bytes = std::array<uint8_t, LSC>;
 using record_bytes = std::array<uint8_t, LSJ>;

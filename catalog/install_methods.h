@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "editor/CD_EDIT.h"
+#include "catalog/header_and_record.h"
 
 struct install_method {
   int digit;              // the editor's choice, 1 to 6

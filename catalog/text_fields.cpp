@@ -1,7 +1,7 @@
 // The text fields of a program record, where they lie and how long they may be.
 #include "catalog/text_fields.h"
 
-#include "editor/CD_EDIT.h"
+#include "catalog/header_and_record.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The blank record and the creation header.
 #include "catalog/catalog_format.h"
+#include "editor/CD_EDIT.h"
 
 #include <gtest/gtest.h>
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
 #include "machine/cp437.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/catalog_image.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace kolmi_catalog_fixture {
@@ -20,10 +20,10 @@ namespace kolmi_catalog_fixture {
 // A catalog as the editor leaves it after some work: texts with CP437 letters, comments, every
 // method, flags, the Manual_Automatico bit, bytes behind terminators and a deleted last record.
 inline catalog_image editor_like_catalog() {
-  const new_catalog created = editor_creation_values(1, 5);
+  const CD_FILE blank = new_blank_record(1, 5);
   std::vector<CD_FILE> records;
   for (int method = 0; method <= 6; ++method) {
-    CD_FILE record = created.blank;
+    CD_FILE record = blank;
     std::snprintf(record.Nombre, sizeof record.Nombre, "%s", CP437("Programa ñandú"));
     record.Nombre[20] = 'x';  // left behind a shorter name
     std::snprintf(record.N_Install, sizeof record.N_Install, "INST%d", method);
@@ -39,7 +39,7 @@ inline catalog_image editor_like_catalog() {
     record.Typo.T_Dibujo = method % 3 == 0;
     records.push_back(record);
   }
-  Cabecera header = created.header;
+  Cabecera header = new_catalog_header();
   header.Records = static_cast<int32_t>(records.size() - 1);
   catalog_image image;
   const header_bytes head = encode_header(header);

@@ -17,7 +17,6 @@
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"

@@ -7,9 +7,9 @@
 #include <numeric>
 #include <optional>
 
+#include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
 #include "machine/cp437.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
@@ -253,9 +253,8 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
 }  // namespace
 
 catalog_builder::catalog_builder(const catalog_identity& identity) {
-  const new_catalog created = editor_creation_values(identity.platform, identity.category);
-  blank_ = created.blank;
-  header_ = created.header;
+  blank_ = new_blank_record(identity.platform, identity.category);
+  header_ = new_catalog_header();
   // Room for the most records there can be, so that no record is moved as others come; memory
   // that no record reaches is never touched.
   bytes_.reserve(static_cast<std::size_t>(bytes_needed_for(MOST_CATALOG_RECORDS)));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "editor/CD_EDIT.h"
+#include "catalog/header_and_record.h"
 #include "catalog/catalog_file.h"
 
 // The most records the editor's list can address, and the most bytes a catalog can have: its

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "tools/kolmi_catalog/record_view.h"
 #include "catalog/text_fields.h"
 
@@ -56,7 +56,7 @@ void check_identity(std::vector<finding>& out, int64_t index, const CD_FILE& rec
 }
 
 void check_header(std::vector<finding>& out, const Cabecera& header) {
-  const Cabecera expected = editor_creation_values(1, 1).header;
+  const Cabecera expected = new_catalog_header();
   if (std::strncmp(header.Nombre_del_Programa, expected.Nombre_del_Programa, 70) != 0 ||
       std::strncmp(header.Comentario_Inicial, expected.Comentario_Inicial, 70) != 0)
     out.push_back({false, "the header's texts are not the ones the editor writes"});

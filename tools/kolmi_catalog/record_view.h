@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "editor/CD_EDIT.h"
+#include "catalog/header_and_record.h"
 #include "catalog/catalog_format.h"
 #include "catalog/install_methods.h"
 #include "machine/cp437.h"

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
-#include "tools/kolmi_catalog/creation.h"
 #include "catalog/text_fields.h"
 
 namespace {
@@ -36,7 +36,7 @@ int64_t mended_count(const catalog_image& image, std::vector<std::string>& chang
 std::vector<uint8_t> blank_record_bytes(const std::string& file_name) {
   const auto identity = identity_from_file_name(file_name);
   CD_FILE blank{};
-  if (identity) blank = editor_creation_values(identity->platform, identity->category).blank;
+  if (identity) blank = new_blank_record(identity->platform, identity->category);
   const record_bytes bytes = encode_record(blank);
   return {bytes.begin(), bytes.end()};
 }
