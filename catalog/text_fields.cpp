@@ -1,26 +1,25 @@
 // The text fields of a program record, where they lie and how long they may be.
 #include "catalog/text_fields.h"
 
-#include "catalog/header_and_record.h"
+#include <algorithm>
+
+#include "catalog/record_fields.h"
 
 namespace {
 
-constexpr std::size_t COMMENT_EDITOR_LIMIT = 35;
-
-// The fields lie in the record's bytes where they lie in CD_FILE, which is packed to the file's
-// layout.
 std::vector<text_field> make_text_fields() {
-  std::vector<text_field> fields = {
-      {"Nombre", offsetof(CD_FILE, Nombre), sizeof(CD_FILE::Nombre), 26},
-      {"N_Img", offsetof(CD_FILE, N_Img), sizeof(CD_FILE::N_Img), 8},
-      {"Dir_P", offsetof(CD_FILE, Dir_P), sizeof(CD_FILE::Dir_P), 40},
-      {"N_Install", offsetof(CD_FILE, N_Install), sizeof(CD_FILE::N_Install), 8},
-      {"N_Exe", offsetof(CD_FILE, N_Exe), sizeof(CD_FILE::N_Exe), 8},
-  };
+  std::vector<text_field> fields;
+  for (const record_field& field : RECORD_FIELDS) {
+    if (field.kind == field_kind::text)
+      fields.push_back({std::string(field.name), field.offset, field.width, field.most});
+  }
+  // In the order they lie in the record, as check and repair name them.
+  std::sort(fields.begin(), fields.end(),
+            [](const text_field& a, const text_field& b) { return a.offset < b.offset; });
+  const record_field& comment = record_field_of(field_id::Comentario);
   for (std::size_t line = 0; line < COMMENT_LINES; ++line)
     fields.push_back({"comment line " + std::to_string(line + 1),
-                      offsetof(CD_FILE, Comentario) + line * COMMENT_LINE_BYTES, COMMENT_LINE_BYTES,
-                      COMMENT_EDITOR_LIMIT});
+                      comment.offset + line * comment.width, comment.width, comment.most});
   return fields;
 }
 

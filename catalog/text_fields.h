@@ -13,5 +13,6 @@ struct text_field {
   std::size_t editor_limit;  // the most characters the editor's line input takes
 };
 
-// The five text fields, then the 32 comment lines.
+// The five text fields in the order they lie in the record, then the 32 comment lines; all from
+// the record's table of fields (record_fields.h).
 const std::vector<text_field>& record_text_fields();

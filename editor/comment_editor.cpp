@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
+#include "catalog/record_fields.h"
 #include "editor/CD_EDIT.h"
 #include "editor/comment_panel.h"
 #include "editor/edit_support.h"
@@ -15,8 +16,8 @@ namespace {
 
 constexpr unsigned char CARET_COLOUR = 251;
 constexpr int CARET_DROP = 2;  // the caret sits two pixels below the text top
-// Byte 35 is kept zero on every line the cursor visits, so a line holds at most 35 characters.
-constexpr int lmax = COMMENT_LINE_BYTES - 1;
+// The byte behind the most characters a line takes is kept zero on every line the cursor visits.
+constexpr int lmax = static_cast<int>(record_field_of(field_id::Comentario).most);
 constexpr int LAST_LINE = COMMENT_LINES - 1;
 
 struct comment_cursor {

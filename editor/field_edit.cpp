@@ -8,40 +8,22 @@
 #include "catalog/catalog_format.h"
 #include "editor/edit_support.h"
 #include "catalog/install_methods.h"
+#include "catalog/record_fields.h"
 
 namespace {
 
-enum class cell_kind { text, install_method, executable_flag, picture_flag };
-
-struct text_field {
-  char* text;
-  std::size_t width;  // bytes of the field, terminator included
-};
-
-template <std::size_t N>
-text_field field_of(char (&field)[N]) {
-  return {field, N};
-}
-
 struct column_edit {
-  cell_kind kind;
-  text_field (*field)();  // text columns only
-  int numalp;             // 0: any character 32 to 254; otherwise digits only
-  int lmax;
+  field_id field;
   int X0, Y0;
   bool on_list_row;  // the cell moves with the cursor's row; the fields below the list do not
 };
 
-// Columns 1 to 8 of the cursor, in order.
+// Columns 1 to 8 of the cursor, in order; what each takes, and how much, is its field's.
 const column_edit column_edits[] = {
-    {cell_kind::text, [] { return field_of(Kolmi1.Nombre); }, 0, 26, 8, 98, true},
-    {cell_kind::text, [] { return field_of(Kolmi1.N_Install); }, 0, 8, 175, 98, true},
-    {cell_kind::text, [] { return field_of(Kolmi1.N_Exe); }, 0, 8, 233, 98, true},
-    {cell_kind::install_method, nullptr, 1, 1, 291, 98, true},
-    {cell_kind::executable_flag, nullptr, 1, 1, 321, 98, true},
-    {cell_kind::picture_flag, nullptr, 1, 1, 353, 98, true},
-    {cell_kind::text, [] { return field_of(Kolmi1.Dir_P); }, 0, 40, 123, 338, false},
-    {cell_kind::text, [] { return field_of(Kolmi1.N_Img); }, 0, 8, 123, 358, false},
+    {field_id::Nombre, 8, 98, true},      {field_id::N_Install, 175, 98, true},
+    {field_id::N_Exe, 233, 98, true},     {field_id::method, 291, 98, true},
+    {field_id::Ejecutable, 321, 98, true}, {field_id::T_Dibujo, 353, 98, true},
+    {field_id::Dir_P, 123, 338, false},   {field_id::N_Img, 123, 358, false},
 };
 constexpr int COLUMN_COUNT = 8;
 
@@ -68,43 +50,43 @@ void flag_text(char* buffer, bool set) {
 }
 
 // Odd numbers mean yes.
-unsigned char flag_from(const char* buffer) {
-  return static_cast<unsigned char>(std::atol(buffer) & 1);
+unsigned flag_from(const char* buffer) {
+  return static_cast<unsigned>(std::atol(buffer) & 1);
 }
 
 // A field read from a file may lack its terminator; the editor needs one inside the field.
-void terminate_within(text_field field) {
-  if (strnlen(field.text, field.width) == field.width) field.text[field.width - 1] = '\0';
+void terminate_within(char* text, std::size_t width) {
+  if (strnlen(text, width) == width) text[width - 1] = '\0';
 }
 
 void edit_column(const column_edit& column) {
+  const record_field& field = record_field_of(column.field);
   const int RoW = column.on_list_row ? CurrRowKolmi - 1 : 0;
+  const int numalp = field.input == editor_input::digits ? 1 : 0;
   auto input = [&](char* s) {
-    InputCadenaG_T4(s, column.numalp, column.lmax, BLANCO, AZUL, column.X0, column.Y0, RoW);
+    InputCadenaG_T4(s, numalp, static_cast<int>(field.most), BLANCO, AZUL, column.X0, column.Y0,
+                    RoW);
   };
   char buffer[80];
-  switch (column.kind) {
-    case cell_kind::text: {
-      const text_field field = column.field();
-      terminate_within(field);
-      input(field.text);
+  switch (field.kind) {
+    case field_kind::text: {
+      char* text = text_in(Kolmi1, field);
+      terminate_within(text, field.width);
+      input(text);
       break;
     }
-    case cell_kind::install_method:
+    case field_kind::method:
       install_digit_text(buffer);
       input(buffer);
       store_install_digit(buffer);
       break;
-    case cell_kind::executable_flag:
-      flag_text(buffer, Kolmi1.Typo.Ejecutable != 0);
+    case field_kind::flag:
+      flag_text(buffer, bits_of(Kolmi1, field) != 0);
       input(buffer);
-      Kolmi1.Typo.Ejecutable = flag_from(buffer) & 1u;
+      set_bits(Kolmi1, field, flag_from(buffer));
       break;
-    case cell_kind::picture_flag:
-      flag_text(buffer, Kolmi1.Typo.T_Dibujo != 0);
-      input(buffer);
-      Kolmi1.Typo.T_Dibujo = flag_from(buffer) & 1u;
-      break;
+    default:
+      break;  // no column edits the others
   }
 }
 

@@ -9,14 +9,13 @@
 
 #include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
+#include "catalog/record_fields.h"
 #include "machine/cp437.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
-
-constexpr std::size_t COMMENT_EDITOR_LIMIT = 35;
 
 struct build_error {
   std::string text;
@@ -123,28 +122,20 @@ std::string_view editor_text(std::size_t record, const text_field& field,
   return converted.text();
 }
 
-// Writes the text and its terminator, leaving the bytes behind the terminator as the record
-// held them; a field that already says the same is not touched at all, so raw bytes survive,
-// even a damaged record's text that the editor could not have typed.
-template <std::size_t Width>
-void put_text(char (&field)[Width], std::size_t record, const text_field& name,
+// Writes the text and its terminator into the field's `width` bytes, leaving the bytes behind the
+// terminator as the record held them; a field that already says the same is not touched at all,
+// so raw bytes survive, even a damaged record's text that the editor could not have typed.
+void put_text(char* field, std::size_t width, std::size_t record, const text_field& name,
               const std::string& value, std::size_t limit) {
-  const std::string_view held(field, strnlen(field, Width));
+  const std::string_view held(field, strnlen(field, width));
   const cp437_conversion converted = cp437_of(value);
   const bool same = converted.missing == 0
                         ? converted.characters <= cp437_conversion::ROOM && converted.text() == held
-                        : field_utf8(field) == value;
+                        : field_utf8(field, width) == value;
   if (same) return;
   const std::string_view text = editor_text(record, name, converted, limit);
   std::memcpy(field, text.data(), text.size());
   field[text.size()] = '\0';
-}
-
-// A text the data may leave out, which keeps the field as it is.
-template <std::size_t Width>
-void put_text(char (&field)[Width], std::size_t record, const text_field& name,
-              const std::optional<std::string>& value, std::size_t limit) {
-  if (value) put_text(field, record, name, *value, limit);
 }
 
 int digit_shown(uint8_t alt) {
@@ -200,26 +191,9 @@ std::optional<int> chosen_method(const record_data& data, std::size_t record, bo
   return std::nullopt;
 }
 
-void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
-  uint8_t typo = encode_typo(out.Typo);
-  for (std::size_t bit = 0; bit < data.typo_flags.size(); ++bit)
-    if (data.typo_flags[bit])
-      typo = static_cast<uint8_t>((typo & ~(1u << bit)) | (*data.typo_flags[bit] << bit));
-  if (data.Tipo_de_Programa) {
-    if (*data.Tipo_de_Programa < 0 || *data.Tipo_de_Programa > 15)
-      throw build_error{label(record, "Tipo_de_Programa") + "must be 0 to 15"};
-    typo = static_cast<uint8_t>((typo & 0x0F) | (*data.Tipo_de_Programa << 4));
-  }
-  out.Typo = decode_typo(typo);
-
+void put_method(CD_FILE& out, const record_data& data, std::size_t record, bool bits_given) {
   uint8_t alt = encode_alt_install(out.Alt_Install);
-  bool method_bits_given = false;
-  for (std::size_t bit = 0; bit < data.alt_install.size(); ++bit) {
-    if (!data.alt_install[bit]) continue;
-    alt = static_cast<uint8_t>((alt & ~(1u << bit)) | (*data.alt_install[bit] << bit));
-    method_bits_given = method_bits_given || bit < 6;
-  }
-  if (const auto chosen = chosen_method(data, record, method_bits_given, alt)) {
+  if (const auto chosen = chosen_method(data, record, bits_given, alt)) {
     alt &= static_cast<uint8_t>(~INSTALL_METHOD_BITS);
     for (const install_method& method : INSTALL_METHODS)
       if (method.digit == *chosen) alt = static_cast<uint8_t>(alt | (1u << method.bit));
@@ -227,6 +201,7 @@ void put_bits(CD_FILE& out, const record_data& data, std::size_t record) {
   out.Alt_Install = decode_alt_install(alt);
 }
 
+// The data's value of each field written over the record, checked in the order of the fields.
 CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE& blank) {
   CD_FILE out = blank;
   if (data.raw) {
@@ -234,19 +209,45 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
       throw build_error{label(record, "raw") + "must hold " + std::to_string(LSJ) + " bytes"};
     out = decode_record(data.raw->data());
   }
-  put_text(out.Nombre, record, {"Nombre"}, data.Nombre, 26);
-  put_text(out.N_Install, record, {"N_Install"}, data.N_Install, 8);
-  put_text(out.N_Exe, record, {"N_Exe"}, data.N_Exe, 8);
-  put_text(out.Dir_P, record, {"Dir_P"}, data.Dir_P, 40);
-  put_text(out.N_Img, record, {"N_Img"}, data.N_Img, 8);
-  if (data.Comentario) {
-    if (data.Comentario->size() > COMMENT_LINES)
-      throw build_error{label(record, "Comentario") + "more than 32 lines"};
-    for (std::size_t line = 0; line < data.Comentario->size(); ++line)
-      put_text(out.Comentario[line], record, {"Comentario", line + 1}, (*data.Comentario)[line],
-               COMMENT_EDITOR_LIMIT);
+  const record_field& method = record_field_of(field_id::method);
+  bool method_bits_given = false;
+  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at) {
+    const record_field& field = RECORD_FIELDS[at];
+    switch (field.kind) {
+      case field_kind::text:
+        if (const auto& value = data.text(static_cast<field_id>(at)))
+          put_text(text_in(out, field), field.width, record, {field.name}, *value, field.most);
+        break;
+      case field_kind::comment_line:
+        if (!data.Comentario) break;
+        if (data.Comentario->size() > COMMENT_LINES)
+          throw build_error{label(record, field.name) + "more than 32 lines"};
+        for (std::size_t line = 0; line < data.Comentario->size(); ++line)
+          put_text(text_in(out, field, line), field.width, record, {field.name, line + 1},
+                   (*data.Comentario)[line], field.most);
+        break;
+      case field_kind::flag:
+        if (const auto& value = data.flag(field)) {
+          set_bits(out, field, *value ? 1 : 0);
+          method_bits_given = method_bits_given ||
+                              (field.offset == method.offset && field.bit < method.bits);
+        }
+        break;
+      case field_kind::number:
+        if (!data.Tipo_de_Programa) break;
+        if (*data.Tipo_de_Programa < 0 ||
+            *data.Tipo_de_Programa > static_cast<int>(largest_value(field)))
+          throw build_error{label(record, field.name) + "must be 0 to " +
+                            std::to_string(largest_value(field))};
+        set_bits(out, field, static_cast<unsigned>(*data.Tipo_de_Programa));
+        break;
+      case field_kind::method:
+        put_method(out, data, record, method_bits_given);
+        break;
+      case field_kind::method_name:
+        break;  // chosen with the digit
+    }
   }
-  put_bits(out, data, record);
   return out;
 }
 

@@ -10,6 +10,12 @@ void append_field_utf8(std::string& out, const char* field, std::size_t width) {
   out.resize(static_cast<std::size_t>(end - out.data()));
 }
 
+std::string field_utf8(const char* field, std::size_t width) {
+  std::string out;
+  append_field_utf8(out, field, width);
+  return out;
+}
+
 int method_bits_set(const Alt_Install_bits& bits) {
   int count = 0;
   for (const install_method& method : INSTALL_METHODS)

@@ -16,11 +16,10 @@ int method_bits_set(const Alt_Install_bits& bits);
 // has none, in UTF-8 (by the table of field_text.h).
 void append_field_utf8(std::string& out, const char* field, std::size_t width);
 
+std::string field_utf8(const char* field, std::size_t width);
 template <std::size_t Width>
 std::string field_utf8(const char (&field)[Width]) {
-  std::string out;
-  append_field_utf8(out, field, Width);
-  return out;
+  return field_utf8(field, Width);
 }
 
 struct record_view {

@@ -8,15 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/record_fields.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange/text_output.h"
 
-// The named bits of the two bit-field bytes, bit 0 first.
-extern const std::array<const char*, 4> typo_flag_names;  // bits 0 to 3 of Typo
-extern const std::array<const char*, 8> alt_install_names;
-
 // One record as the data says it; what it leaves out takes the value of a blank record (or of
-// its raw bytes, when it has them).
+// its raw bytes, when it has them). Its values are those of the fields of RECORD_FIELDS: the
+// flags by their bits.
 struct record_data {
   std::optional<std::string> Nombre, N_Install, N_Exe, Dir_P, N_Img;  // UTF-8
   std::optional<std::vector<std::string>> Comentario;                 // up to 32 lines
@@ -28,6 +26,16 @@ struct record_data {
   std::optional<int64_t> number;           // where the record goes: records are put in its order
   std::optional<std::string> file;         // the catalog it came from, in data of several
   std::optional<std::vector<uint8_t>> raw;
+
+  // The value of a text field, a flag of Typo or of Alt_Install.
+  std::optional<std::string>& text(field_id id);
+  const std::optional<std::string>& text(field_id id) const;
+  std::optional<bool>& flag(const record_field& field) {
+    return field.group == field_group::Typo ? typo_flags[field.bit] : alt_install[field.bit];
+  }
+  const std::optional<bool>& flag(const record_field& field) const {
+    return field.group == field_group::Typo ? typo_flags[field.bit] : alt_install[field.bit];
+  }
 };
 
 struct catalog_data {

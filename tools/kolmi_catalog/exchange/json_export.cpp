@@ -5,15 +5,11 @@
 #include <string_view>
 
 #include "catalog/catalog_format.h"
+#include "catalog/install_methods.h"
+#include "catalog/record_fields.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/field_text.h"
 #include "tools/kolmi_catalog/record_view.h"
-
-const std::array<const char*, 4> typo_flag_names = {"T_Dibujo", "DOS_WINDOWS", "Install",
-                                                    "Ejecutable"};
-const std::array<const char*, 8> alt_install_names = {
-    "Usar_VGA_COPY", "Usar_ARJ",       "Usar_ZIP",          "Usar_LHA",
-    "Usar_XCopy",    "Usar_Install_P", "Manual_Automatico", "bit_7"};
 
 namespace {
 
@@ -122,57 +118,53 @@ class json_writer {
   bool first_ = true, keyed_ = false;
 };
 
-template <std::size_t Width>
-void field_member(json_writer& json, const char* name, const char (&field)[Width]) {
-  json.key(name);
-  json.value_field(field, Width);
-}
-
+// A record's fields in the order of RECORD_FIELDS, those of each group in an object of its own.
+// The method goes as digit and name both, also for no method: whichever one a user edits is
+// told apart from the bits by the other.
 void record_json(json_writer& json, const catalog_image& image, int64_t index, bool raw) {
-  const CD_FILE record = image.record(index);
-  const uint8_t typo = encode_typo(record.Typo);
-  const uint8_t alt = encode_alt_install(record.Alt_Install);
+  const uint8_t* record = image.record_bytes(index);
+  const install_method* method =
+      install_method_of(decode_alt_install(record[offsetof(CD_FILE, Alt_Install)]));
   json.open('{');
   json.key("number");
   json.value_number(index + 1);
-  field_member(json, "Nombre", record.Nombre);
-  field_member(json, "N_Install", record.N_Install);
-  field_member(json, "N_Exe", record.N_Exe);
-  field_member(json, "Dir_P", record.Dir_P);
-  field_member(json, "N_Img", record.N_Img);
-  json.key("Comentario");
-  json.open('[');
-  for (const auto& line : record.Comentario) json.value_field(line, sizeof line);
-  json.close(']');
-  json.key("Typo");
-  json.open('{');
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) {
-    json.key(typo_flag_names[bit]);
-    json.value_flag((typo >> bit) & 1);
+  field_group open = field_group::record;
+  for (const record_field& field : RECORD_FIELDS) {
+    if (field.group != open) {
+      if (open != field_group::record) json.close('}');
+      open = field.group;
+      json.key(FIELD_GROUP_NAMES[static_cast<std::size_t>(open)]);
+      json.open('{');
+    }
+    json.key(field.member);
+    switch (field.kind) {
+      case field_kind::text:
+        json.value_field(text_in(record, field), field.width);
+        break;
+      case field_kind::comment_line:
+        json.open('[');
+        for (std::size_t line = 0; line < COMMENT_LINES; ++line)
+          json.value_field(text_in(record, field, line), field.width);
+        json.close(']');
+        break;
+      case field_kind::number:
+        json.value_number(bits_in(record, field));
+        break;
+      case field_kind::flag:
+        json.value_flag(bits_in(record, field) != 0);
+        break;
+      case field_kind::method:
+        json.value_number(method ? method->digit : 0);
+        break;
+      case field_kind::method_name:
+        json.value_text(method ? method->name : "");
+        break;
+    }
   }
-  json.key("Tipo_de_Programa");
-  json.value_number(typo >> 4);
-  json.close('}');
-  json.key("Alt_Install");
-  json.open('{');
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) {
-    json.key(alt_install_names[bit]);
-    json.value_flag((alt >> bit) & 1);
-  }
-  json.close('}');
-  // Digit and name both, also for no method: whichever one a user edits is told apart from the
-  // bits by the other.
-  const install_method* method = install_method_of(record.Alt_Install);
-  json.key("method");
-  json.open('{');
-  json.key("digit");
-  json.value_number(method ? method->digit : 0);
-  json.key("name");
-  json.value_text(method ? method->name : "");
-  json.close('}');
+  if (open != field_group::record) json.close('}');
   if (raw) {
     json.key("raw");
-    json.value_hex(image.record_bytes(index), LSJ);
+    json.value_hex(record, LSJ);
   }
   json.close('}');
 }

@@ -221,22 +221,50 @@ uint32_t read_members(json::object& members, const std::array<std::string_view, 
   return seen;
 }
 
-constexpr std::size_t NUMBER = 0, COMENTARIO = 6, TYPO = 7, ALT_INSTALL = 8, METHOD = 9, RAW = 10;
-const std::array<std::string_view, 11> record_members = {
-    "number",     "Nombre", "N_Install",   "N_Exe",  "Dir_P", "N_Img",
-    "Comentario", "Typo",   "Alt_Install", "method", "raw"};
-// The text members, from the second of the record's on.
-constexpr std::size_t FIRST_TEXT = 1;
-constexpr std::array<std::optional<std::string> record_data::*, 5> text_fields = {
-    &record_data::Nombre, &record_data::N_Install, &record_data::N_Exe, &record_data::Dir_P,
-    &record_data::N_Img};
-const std::array<std::string_view, 5> typo_members = {typo_flag_names[0], typo_flag_names[1],
-                                                      typo_flag_names[2], typo_flag_names[3],
-                                                      "Tipo_de_Programa"};
-const std::array<std::string_view, 8> alt_install_members = {
-    alt_install_names[0], alt_install_names[1], alt_install_names[2], alt_install_names[3],
-    alt_install_names[4], alt_install_names[5], alt_install_names[6], alt_install_names[7]};
-const std::array<std::string_view, 2> method_members = {"digit", "name"};
+// The members of one of a record's objects, and the field of RECORD_FIELDS each stands for.
+template <std::size_t Count>
+struct group_members {
+  std::array<std::string_view, Count> names;
+  std::array<std::size_t, Count> fields;
+};
+
+constexpr std::size_t fields_in(field_group group) {
+  std::size_t count = 0;
+  for (const record_field& field : RECORD_FIELDS) count += field.group == group ? 1 : 0;
+  return count;
+}
+
+template <field_group Group>
+constexpr group_members<fields_in(Group)> members_of() {
+  group_members<fields_in(Group)> out{};
+  std::size_t member = 0;
+  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at) {
+    if (RECORD_FIELDS[at].group != Group) continue;
+    out.names[member] = RECORD_FIELDS[at].member;
+    out.fields[member++] = at;
+  }
+  return out;
+}
+
+constexpr auto record_fields = members_of<field_group::record>();
+// A record's members: its number, its own fields, the objects of the other groups in their
+// order, its raw bytes.
+constexpr std::size_t NUMBER = 0, FIRST_FIELD = 1, TYPO = FIRST_FIELD + record_fields.names.size(),
+                      ALT_INSTALL = TYPO + 1, METHOD = TYPO + 2, RAW = TYPO + 3;
+constexpr std::array<std::string_view, RAW + 1> record_members = [] {
+  std::array<std::string_view, RAW + 1> names{};
+  names[NUMBER] = "number";
+  for (std::size_t i = 0; i < record_fields.names.size(); ++i)
+    names[FIRST_FIELD + i] = record_fields.names[i];
+  for (const field_group group : {field_group::Typo, field_group::Alt_Install, field_group::method})
+    names[TYPO + static_cast<std::size_t>(group) - 1] =
+        FIELD_GROUP_NAMES[static_cast<std::size_t>(group)];
+  names[RAW] = "raw";
+  return names;
+}();
+constexpr auto typo_members = members_of<field_group::Typo>();
+constexpr auto alt_install_members = members_of<field_group::Alt_Install>();
+constexpr auto method_members = members_of<field_group::method>();
 const std::array<std::string_view, 5> header_members = {"Records", "VerHi", "VerLow", "Register",
                                                         "raw"};
 
@@ -264,25 +292,32 @@ class record_reader {
     bool method_named = false;
     const uint32_t seen =
         read_members(members, record_members, at, [&](std::size_t member, json::value& one) {
-          if (member >= FIRST_TEXT && member < FIRST_TEXT + text_fields.size())
-            put_text(record_.*text_fields[member - FIRST_TEXT],
-                     text_in(one, at, record_members[member]));
-          else if (member == NUMBER)
+          if (member == NUMBER) {
             record_.number = whole_in(one, at, "number");
-          else if (member == COMENTARIO)
-            read_comment(one, at);
-          else if (member == TYPO)
-            read_typo(one, at);
-          else if (member == ALT_INSTALL)
-            read_alt_install(one, at);
-          else if (member == METHOD)
+          } else if (member < TYPO) {
+            const auto id = static_cast<field_id>(record_fields.fields[member - FIRST_FIELD]);
+            if (record_field_of(id).kind == field_kind::comment_line)
+              read_comment(one, at);
+            else
+              put_text(record_.text(id), text_in(one, at, record_members[member]));
+          } else if (member == TYPO) {
+            read_bits(one, at, "Typo", typo_members);
+          } else if (member == ALT_INSTALL) {
+            read_bits(one, at, "Alt_Install", alt_install_members);
+          } else if (member == METHOD) {
             method_named = read_method(one, at);
-          else if (member == RAW)
+          } else if (member == RAW) {
             raw_in(one, at, "raw", record_.raw);
+          }
         });
-    for (std::size_t text = 0; text < text_fields.size(); ++text)
-      if (!(seen & (1u << (FIRST_TEXT + text)))) (record_.*text_fields[text]).reset();
-    if (!(seen & (1u << COMENTARIO))) record_.Comentario.reset();
+    for (std::size_t i = 0; i < record_fields.fields.size(); ++i) {
+      if (seen & (1u << (FIRST_FIELD + i))) continue;
+      const auto id = static_cast<field_id>(record_fields.fields[i]);
+      if (record_field_of(id).kind == field_kind::comment_line)
+        record_.Comentario.reset();
+      else
+        record_.text(id).reset();
+    }
     if (!(seen & (1u << RAW))) record_.raw.reset();
     if (!method_named) record_.method_name.reset();
     return record_;
@@ -311,22 +346,19 @@ class record_reader {
     kept.resize(count);
   }
 
-  void read_typo(json::value& value, const place& at) {
-    json::object bits = object_in(value, at, "Typo");
-    const place within{at.record, "Typo."};
-    read_members(bits, typo_members, within, [&](std::size_t bit, json::value& one) {
-      if (bit < record_.typo_flags.size())
-        record_.typo_flags[bit] = flag_in(one, within, typo_members[bit]);
+  // The flags of Typo or of Alt_Install, and the category among Typo's.
+  template <std::size_t Count>
+  void read_bits(json::value& value, const place& at, std::string_view group,
+                 const group_members<Count>& fields) {
+    json::object bits = object_in(value, at, group);
+    const std::string prefix = std::string(group) + ".";
+    const place within{at.record, prefix};
+    read_members(bits, fields.names, within, [&](std::size_t member, json::value& one) {
+      const record_field& field = RECORD_FIELDS[fields.fields[member]];
+      if (field.kind == field_kind::flag)
+        record_.flag(field) = flag_in(one, within, field.member);
       else
-        record_.Tipo_de_Programa = small_whole_in(one, within, "Tipo_de_Programa");
-    });
-  }
-
-  void read_alt_install(json::value& value, const place& at) {
-    json::object bits = object_in(value, at, "Alt_Install");
-    const place within{at.record, "Alt_Install."};
-    read_members(bits, alt_install_members, within, [&](std::size_t bit, json::value& one) {
-      record_.alt_install[bit] = flag_in(one, within, alt_install_members[bit]);
+        record_.Tipo_de_Programa = small_whole_in(one, within, field.member);
     });
   }
 
@@ -350,11 +382,12 @@ class record_reader {
     const place within{at.record, "method."};
     bool named = false;
     record_.method = 0;
-    read_members(members, method_members, within, [&](std::size_t member, json::value& one) {
-      if (member == 0) {
-        record_.method = small_whole_in(one, within, "digit").value_or(0);
+    read_members(members, method_members.names, within, [&](std::size_t member, json::value& one) {
+      const record_field& field = RECORD_FIELDS[method_members.fields[member]];
+      if (field.kind == field_kind::method) {
+        record_.method = small_whole_in(one, within, field.member).value_or(0);
       } else {
-        put_text(record_.method_name, text_in(one, within, "name"));
+        put_text(record_.method_name, text_in(one, within, field.member));
         named = true;
       }
     });

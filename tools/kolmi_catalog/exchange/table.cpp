@@ -6,29 +6,37 @@
 #include <cmath>
 
 #include "catalog/catalog_format.h"
+#include "catalog/record_fields.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
 
-// Where each column stands in table_columns(true).
-constexpr std::size_t NUMBER = 0, NOMBRE = 1, N_INSTALL = 2, N_EXE = 3, METHOD = 4, METHOD_NAME = 5,
-                      DIR_P = 6, N_IMG = 7, TIPO = 8, TYPO_FLAGS = 9, ALT_INSTALL = TYPO_FLAGS + 4,
-                      COMMENT = ALT_INSTALL + 8, RAW = COMMENT + COMMENT_LINES, FILE_NAME = RAW + 1;
+// Where the columns behind the fields' stand in table_columns(true).
+constexpr std::size_t NUMBER = 0, RAW = TABLE_COLUMNS, FILE_NAME = RAW + 1;
+
+cell_kind cell_kind_of(const record_field& field) {
+  switch (field.kind) {
+    case field_kind::number:
+    case field_kind::method:
+      return cell_kind::number;
+    case field_kind::flag:
+      return cell_kind::flag;
+    default:
+      return cell_kind::text;
+  }
+}
 
 std::vector<table_column> make_columns(bool raw) {
-  std::vector<table_column> columns = {{"number", cell_kind::number},
-                                       {"Nombre", cell_kind::text},
-                                       {"N_Install", cell_kind::text},
-                                       {"N_Exe", cell_kind::text},
-                                       {"method", cell_kind::number},
-                                       {"method_name", cell_kind::text},
-                                       {"Dir_P", cell_kind::text},
-                                       {"N_Img", cell_kind::text},
-                                       {"Tipo_de_Programa", cell_kind::number}};
-  for (const char* name : typo_flag_names) columns.push_back({name, cell_kind::flag});
-  for (const char* name : alt_install_names) columns.push_back({name, cell_kind::flag});
-  for (int line = 1; line <= COMMENT_LINES; ++line)
-    columns.push_back({"Comentario_" + std::to_string(line), cell_kind::text});
+  std::vector<table_column> columns = {{"number", cell_kind::number}};
+  for (const std::size_t at : FIELDS_BY_COLUMN) {
+    const record_field& field = RECORD_FIELDS[at];
+    if (field.kind != field_kind::comment_line) {
+      columns.push_back({std::string(field.name), cell_kind_of(field)});
+      continue;
+    }
+    for (std::size_t line = 1; line <= COMMENT_LINES; ++line)
+      columns.push_back({std::string(field.name) + "_" + std::to_string(line), cell_kind::text});
+  }
   if (raw) columns.push_back({"raw", cell_kind::text});
   return columns;
 }
@@ -191,39 +199,53 @@ void table_reader::read(std::span<const std::string_view> cells, std::size_t ind
     else
       field.emplace(*value);
   };
-  const std::vector<table_column>& names = table_columns(true);
-  put(data.Nombre, text(NOMBRE));
-  put(data.N_Install, text(N_INSTALL));
-  put(data.N_Exe, text(N_EXE));
-  put(data.Dir_P, text(DIR_P));
-  put(data.N_Img, text(N_IMG));
-  // The comment's lines up to the first column the header leaves out.
-  std::size_t lines = 0;
-  while (lines < COMMENT_LINES && cell(COMMENT + lines)) ++lines;
-  if (lines == 0) {
-    data.Comentario.reset();
-  } else {
-    if (!data.Comentario) data.Comentario.emplace();
-    data.Comentario->resize(lines);
-    for (std::size_t line = 0; line < lines; ++line)
-      (*data.Comentario)[line].assign(*text(COMMENT + line));
-  }
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) {
-    const std::string_view* value = cell(TYPO_FLAGS + bit);
-    data.typo_flags[bit] = value ? flag_of(*value, {index, typo_flag_names[bit]}) : std::nullopt;
-  }
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) {
-    const std::string_view* value = cell(ALT_INSTALL + bit);
-    data.alt_install[bit] = value ? flag_of(*value, {index, alt_install_names[bit]}) : std::nullopt;
-  }
-  const std::string_view* tipo = cell(TIPO);
-  data.Tipo_de_Programa =
-      tipo ? small_number_of(*tipo, {index, names[TIPO].name}) : std::optional<int>{};
-  // An empty method cell is a record without a method, as the editor's "NO I".
-  const std::string_view* method = cell(METHOD);
-  data.method = method ? small_number_of(*method, {index, names[METHOD].name}).value_or(0)
-                       : std::optional<int>{};
-  put(data.method_name, text(METHOD_NAME));
+  // The fields' values in the order their refusals rank: a row that breaks several limits is
+  // refused for the first of them, the flags before the numbers.
+  const auto read_field = [&](std::size_t at) {
+    const record_field& field = RECORD_FIELDS[at];
+    const std::string_view* value = cell(field.column);
+    const cell_place where{index, field.name};
+    switch (field.kind) {
+      case field_kind::text:
+        put(data.text(static_cast<field_id>(at)), text(field.column));
+        break;
+      case field_kind::comment_line: {
+        // The comment's lines up to the first column the header leaves out.
+        std::size_t lines = 0;
+        while (lines < COMMENT_LINES && cell(field.column + lines)) ++lines;
+        if (lines == 0) {
+          data.Comentario.reset();
+          break;
+        }
+        if (!data.Comentario) data.Comentario.emplace();
+        data.Comentario->resize(lines);
+        for (std::size_t line = 0; line < lines; ++line)
+          (*data.Comentario)[line].assign(*text(field.column + line));
+        break;
+      }
+      case field_kind::flag:
+        data.flag(field) = value ? flag_of(*value, where) : std::nullopt;
+        break;
+      case field_kind::number:
+        data.Tipo_de_Programa = value ? small_number_of(*value, where) : std::optional<int>{};
+        break;
+      case field_kind::method:
+        // An empty method cell is a record without a method, as the editor's "NO I".
+        data.method = value ? small_number_of(*value, where).value_or(0) : std::optional<int>{};
+        break;
+      case field_kind::method_name:
+        put(data.method_name, text(field.column));
+        break;
+    }
+  };
+  const auto read_first = [](const record_field& field) {
+    return field.kind == field_kind::text || field.kind == field_kind::comment_line ||
+           field.kind == field_kind::flag;
+  };
+  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at)
+    if (read_first(RECORD_FIELDS[at])) read_field(at);
+  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at)
+    if (!read_first(RECORD_FIELDS[at])) read_field(at);
   const std::string_view* number = cell(NUMBER);
   data.number = number ? number_of(*number, {index, "number"}) : std::nullopt;
   const std::string_view* file = cell(FILE_NAME);

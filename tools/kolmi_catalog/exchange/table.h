@@ -11,6 +11,7 @@
 
 #include "catalog/catalog_format.h"
 #include "catalog/install_methods.h"
+#include "catalog/record_fields.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 
@@ -27,8 +28,9 @@ struct table_column {
   cell_kind kind;
 };
 
-// Every column, in the order export writes them; `raw` only when asked for. Data of several
-// catalogs has a column `file` in front of them.
+// Every column, in the order export writes them: `number`, the fields of RECORD_FIELDS by their
+// columns, and `raw` only when asked for. Data of several catalogs has a column `file` in front
+// of them.
 const std::vector<table_column>& table_columns(bool raw);
 extern const table_column file_column;
 
@@ -41,26 +43,38 @@ extern const table_column file_column;
 //   bytes(data, count)   the record's raw bytes, only with `raw`
 template <typename Cells>
 void visit_record_cells(const catalog_image& image, int64_t index, bool raw, Cells& cells) {
-  const CD_FILE record = image.record(index);
-  const install_method* method = install_method_of(record.Alt_Install);
+  const uint8_t* record = image.record_bytes(index);
+  const install_method* method =
+      install_method_of(decode_alt_install(record[offsetof(CD_FILE, Alt_Install)]));
   cells.number(index + 1);
-  cells.text(record.Nombre, sizeof record.Nombre);
-  cells.text(record.N_Install, sizeof record.N_Install);
-  cells.text(record.N_Exe, sizeof record.N_Exe);
-  if (method)
-    cells.number(method->digit);
-  else
-    cells.none();
-  cells.name(method ? method->name : "");
-  cells.text(record.Dir_P, sizeof record.Dir_P);
-  cells.text(record.N_Img, sizeof record.N_Img);
-  cells.number(record.Typo.Tipo_de_Programa);
-  const uint8_t typo = encode_typo(record.Typo);
-  for (std::size_t bit = 0; bit < typo_flag_names.size(); ++bit) cells.flag((typo >> bit) & 1);
-  const uint8_t alt = encode_alt_install(record.Alt_Install);
-  for (std::size_t bit = 0; bit < alt_install_names.size(); ++bit) cells.flag((alt >> bit) & 1);
-  for (const auto& line : record.Comentario) cells.text(line, sizeof line);
-  if (raw) cells.bytes(image.record_bytes(index), LSJ);
+  for (const std::size_t at : FIELDS_BY_COLUMN) {
+    const record_field& field = RECORD_FIELDS[at];
+    switch (field.kind) {
+      case field_kind::text:
+        cells.text(text_in(record, field), field.width);
+        break;
+      case field_kind::comment_line:
+        for (std::size_t line = 0; line < COMMENT_LINES; ++line)
+          cells.text(text_in(record, field, line), field.width);
+        break;
+      case field_kind::number:
+        cells.number(bits_in(record, field));
+        break;
+      case field_kind::flag:
+        cells.flag(bits_in(record, field) != 0);
+        break;
+      case field_kind::method:
+        if (method)
+          cells.number(method->digit);
+        else
+          cells.none();
+        break;
+      case field_kind::method_name:
+        cells.name(method ? method->name : "");
+        break;
+    }
+  }
+  if (raw) cells.bytes(record, LSJ);
 }
 
 // The cells of record `index` as texts: UTF-8, numbers in decimal digits (empty for a record
