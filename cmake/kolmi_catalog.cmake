@@ -10,7 +10,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SPREADSHEET_LIBS REQUIRED IMPORTED_TARGET xlsxwriter libzip expat)
 
 file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp
-  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/exchange/*.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/exchange/*.cpp
+  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/tree/*.cpp)
 list(FILTER KOLMI_CATALOG_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 kolmi_keep_own_system_sources(KOLMI_CATALOG_SOURCES)
 add_library(kolmi_catalog_lib STATIC ${KOLMI_CATALOG_SOURCES})
@@ -24,7 +25,7 @@ target_link_libraries(kolmi-catalog PRIVATE kolmi_catalog_lib)
 list(APPEND KOLMI_TEST_LIBRARIES kolmi_catalog_lib)
 
 # The benchmark and fuzz targets made from bench/ and fuzz/ link the tool's commands too.
-foreach(target kolmi_catalog_bench catalog_check_fuzz catalog_import_fuzz)
+foreach(target kolmi_catalog_bench kolmi_catalog_tree_bench catalog_check_fuzz catalog_import_fuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE kolmi_catalog_lib)
   endif()

@@ -125,8 +125,8 @@ TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
   const std::pair<const char*, std::vector<const char*>> pages[] = {
       {"kolmi", {"--fullscreen", "--scale", "--user-catalogs", "FOLDER", "Kolmi2.IMG"}},
       {"kolmi-catalog",
-       {"list", "export", "--format", "import", "--from", "--separator", "--encoding",
-        "Exit status:", "a file given as a catalog is not one"}},
+       {"list", "export", "--format", "import", "--from", "--separator", "--encoding", "--tree",
+        "--skip", "Exit status:", "a file given as a catalog is not one"}},
       {"kolmi-layout", {"dump", "draw", "--palette", "export", "Exit status:", "--version"}},
   };
   for (const auto& [program, mentions] : pages) {
@@ -158,6 +158,8 @@ TEST_F(Installation, TheCompletionsOfferWhatTheProgramsHelpNames) {
       {"kolmi-catalog export FILE --format ''", "json csv xlsx"},
       {"kolmi-catalog export FILE --separator ''", "comma semicolon tab"},
       {"kolmi-catalog import FILE --encoding ''", "utf-8 cp1252 cp437"},
+      {"kolmi-catalog check --tree cd --skip ''",
+       "directory installer executable picture dos-name"},
       {"kolmi-layout d", "dump draw"},
       {"kolmi-layout draw --p", "--palette"},
   };

@@ -18,6 +18,8 @@
 namespace {
 
 using kolmi_catalog_fixture::built;
+using kolmi_catalog_fixture::capture;
+using kolmi_catalog_fixture::captured;
 using kolmi_catalog_fixture::editor_like_catalog;
 using kolmi_catalog_fixture::exporting;
 using kolmi_catalog_fixture::importing;
@@ -38,25 +40,6 @@ struct two_catalogs {
     return list_catalog(*read_catalog_image(file, &error));
   }
 };
-
-struct captured {
-  int status;
-  std::string out, err;
-};
-
-// The commands write through the standard streams; their buffers are swapped for strings, so a
-// workbook comes back byte for byte on every system (a captured descriptor is read back as text
-// on Windows).
-template <typename Command>
-captured capture(Command command) {
-  std::ostringstream out, err;
-  std::streambuf* const terminal_out = std::cout.rdbuf(out.rdbuf());
-  std::streambuf* const terminal_err = std::cerr.rdbuf(err.rdbuf());
-  const int status = command();
-  std::cout.rdbuf(terminal_out);
-  std::cerr.rdbuf(terminal_err);
-  return {status, out.str(), err.str()};
-}
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -83,6 +85,25 @@ inline export_options exporting(const std::string& file, const std::string& form
   options.format = format;
   options.raw = raw;
   return options;
+}
+
+struct captured {
+  int status;
+  std::string out, err;
+};
+
+// The commands write through the standard streams; their buffers are swapped for strings, so a
+// workbook comes back byte for byte on every system (a captured descriptor is read back as text
+// on Windows).
+template <typename Command>
+captured capture(Command command) {
+  std::ostringstream out, err;
+  std::streambuf* const terminal_out = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* const terminal_err = std::cerr.rdbuf(err.rdbuf());
+  const int status = command();
+  std::cout.rdbuf(terminal_out);
+  std::cerr.rdbuf(terminal_err);
+  return {status, out.str(), err.str()};
 }
 
 }  // namespace kolmi_catalog_fixture

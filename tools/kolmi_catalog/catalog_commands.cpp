@@ -13,6 +13,7 @@
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
 #include "tools/kolmi_catalog/exchange/text_encoding.h"
+#include "tools/kolmi_catalog/tree/tree_report.h"
 
 const char* const exit_status_text =
     "Exit status:\n"
@@ -140,7 +141,16 @@ int show_command(const std::vector<std::string>& files, int64_t number) {
   return status_after_output(status);
 }
 
-int check_command(const std::vector<std::string>& files) {
+int check_command(const std::vector<std::string>& files, const tree_request* tree) {
+  std::optional<tree_report> report;
+  if (tree) {
+    std::string error;
+    report = tree_report::start(*tree, &error);
+    if (!report) {
+      std::cerr << "kolmi-catalog: check: " << error << "\n";
+      return EXIT_USAGE;
+    }
+  }
   int status = EXIT_OK;
   for (const std::string& file : files) {
     std::string error;
@@ -150,9 +160,22 @@ int check_command(const std::vector<std::string>& files) {
       status = EXIT_USAGE;
       continue;
     }
+    std::size_t errors = 0;
     for (const finding& found : check_catalog(*image, file)) {
       std::cout << file << ": " << (found.is_error ? "error: " : "note: ") << found.text << "\n";
-      if (found.is_error && status == EXIT_OK) status = EXIT_FOUND_PROBLEMS;
+      errors += found.is_error;
+    }
+    if (report)
+      for (const std::string& line : report->check(*image, errors))
+        std::cout << file << ": error: " << line << "\n";
+    if (errors > 0 && status == EXIT_OK) status = EXIT_FOUND_PROBLEMS;
+  }
+  if (report) {
+    if (report->found_problems() && status == EXIT_OK) status = EXIT_FOUND_PROBLEMS;
+    std::cout << report->summary() << "\n";
+    for (const std::string& unreadable : report->unreadable()) {
+      std::cerr << "kolmi-catalog: " << unreadable << "\n";
+      status = EXIT_USAGE;
     }
   }
   return status_after_output(status);

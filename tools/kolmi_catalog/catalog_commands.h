@@ -18,7 +18,10 @@ extern const char* const exit_status_text;
 // Of several files, list and show tell each one's lines apart by the file's name in front.
 int list_command(const std::vector<std::string>& files);
 int show_command(const std::vector<std::string>& files, int64_t number);
-int check_command(const std::vector<std::string>& files);
+// With `tree`, the records are also looked for in the compilation's folder tree
+// (tools/kolmi_catalog/tree/tree_report.h), and a summary ends the report.
+struct tree_request;
+int check_command(const std::vector<std::string>& files, const tree_request* tree = nullptr);
 // Mends `file` and keeps its original as FILE.damaged, or writes the mended catalog to `output`.
 int repair_command(const std::string& file, const std::optional<std::string>& output);
 

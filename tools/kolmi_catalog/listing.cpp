@@ -2,36 +2,9 @@
 #include "tools/kolmi_catalog/listing.h"
 
 #include "catalog/catalog_format.h"
-#include "machine/cp437.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
-
-// A damaged record may hold control bytes. Written as they are they would split the tab-separated
-// columns and the lines, or reach the terminal as its commands; the screen shows them as glyphs,
-// and so does the listing.
-std::string as_on_screen(const std::string& utf8) {
-  std::string out;
-  for (const char c : utf8) {
-    const auto byte = static_cast<uint8_t>(c);
-    if (byte == 127)
-      out += utf8_of(cp437_literal::HOUSE_GLYPH);
-    else if (byte < 32)
-      out += utf8_of(cp437_literal::CONTROL_GLYPHS[byte]);
-    else
-      out += c;
-  }
-  return out;
-}
-
-record_view screen_view_of(const CD_FILE& record) {
-  record_view view = view_of(record);
-  for (std::string* text :
-       {&view.name, &view.installer, &view.executable, &view.directory, &view.picture})
-    *text = as_on_screen(*text);
-  for (std::string& line : view.comment) line = as_on_screen(line);
-  return view;
-}
 
 const char* yes_no(unsigned flag) {
   return flag ? "SI" : "NO";

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "tools/kolmi_catalog/catalog_commands.h"
+#include "tools/kolmi_catalog/tree/tree_report.h"
 
 namespace {
 
@@ -60,8 +61,37 @@ int main(int argc, char** argv) {
                    "starts with its file")
       ->required()
       ->expected(2, -1);
-  auto* check = app.add_subcommand("check", "Report what a reader of the catalogs would trip on");
+  auto* check = app.add_subcommand(
+      "check",
+      "Report what a reader of the catalogs would trip on; with --tree, what of the "
+      "records' files the compilation lacks");
   check->add_option("FILE", files, "catalog files")->required();
+  tree_request tree;
+  auto* tree_option =
+      check
+          ->add_option("--tree", tree.folder,
+                       "the compilation's folder: look for each record's directory, installer, "
+                       "executable and picture in it, in any letter case, as the menu program "
+                       "finds them from DOS")
+          ->type_name("FOLDER");
+  check
+      ->add_option("--root", tree.root,
+                   "the DOS folder the --tree folder stands for (default \\, the root of any "
+                   "drive), as the records' directories name it, e.g. D:\\ZEFRAL")
+      ->type_name("DOSPATH")
+      ->needs(tree_option);
+  check
+      ->add_option("--pictures", tree.pictures,
+                   "the DOS folder that holds every picture (default: each record's directory)")
+      ->type_name("DOSPATH")
+      ->needs(tree_option);
+  std::vector<std::string> kinds;
+  for (const tree_finding_kind_name& kind : TREE_FINDING_KINDS) kinds.emplace_back(kind.name);
+  check->add_option("--skip", tree.skipped, "leave out a kind of finding (several with commas)")
+      ->type_name("KIND")
+      ->delimiter(',')
+      ->check(CLI::IsMember(kinds))
+      ->needs(tree_option);
   std::string repaired;
   std::optional<std::string> output;
   auto* repair = app.add_subcommand(
@@ -141,7 +171,7 @@ int main(int argc, char** argv) {
     show_arguments.pop_back();
     return show_command(show_arguments, number);
   }
-  if (*check) return check_command(files);
+  if (*check) return check_command(files, *tree_option ? &tree : nullptr);
   if (*repair) return repair_command(repaired, output);
   if (*exporting) return export_command(exporting_options);
   return import_command(importing_options);

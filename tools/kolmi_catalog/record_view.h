@@ -27,3 +27,9 @@ struct record_view {
   std::array<std::string, COMMENT_LINES> comment;
 };
 record_view view_of(const CD_FILE& record);
+
+// The text with its control bytes as the glyphs the screen shows for them (a tab as ○), so that
+// it never splits a line or a column nor reaches a terminal as its commands.
+std::string as_on_screen(const std::string& utf8);
+// The record's texts so.
+record_view screen_view_of(const CD_FILE& record);
