@@ -1,7 +1,6 @@
 // Byte images of the catalog header and of a program record, built field by field.
 #include "catalog/catalog_format.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -124,8 +123,4 @@ CD_FILE decode_record(const uint8_t* bytes) {
   get_field(bytes, RECORD_N_INSTALL, record.N_Install);
   get_field(bytes, RECORD_N_EXE, record.N_Exe);
   return record;
-}
-
-void catalog_file_name(int16_t platform, int16_t category, char (&name)[CATALOG_NAME_BYTES]) {
-  std::snprintf(name, sizeof name, platform == 1 ? "CD_D%02d.dat" : "CD_W%02d.dat", category);
 }

@@ -24,11 +24,6 @@ Typo_bits decode_typo(uint8_t byte);
 uint8_t encode_alt_install(const Alt_Install_bits& alt);
 Alt_Install_bits decode_alt_install(uint8_t byte);
 
-// "CD_D%02d.dat" for DOS (platform 1), "CD_W%02d.dat" for any other platform, in the 11 bytes
-// the name takes with its terminator.
-constexpr std::size_t CATALOG_NAME_BYTES = 11;
-void catalog_file_name(int16_t platform, int16_t category, char (&name)[CATALOG_NAME_BYTES]);
-
 // Where slot `slot` (record number slot + 1) starts in the file.
 constexpr int64_t slot_offset(int64_t slot) { return LSC + slot * LSJ; }
 

@@ -10,10 +10,10 @@
 #include "editor/catalog_storage.h"
 #include "machine/backend.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_names.h"
 #include "machine/console.h"
 #include "machine/cp437.h"
 #include "machine/failure_line.h"
-#include "platform/file_names.h"
 #include "machine/graphics/graphics.h"
 #include "machine/memory.h"
 #include "layout/KOLMI2.h"
@@ -128,7 +128,7 @@ bool open_chosen_catalog(bool must_have_it) {
   catalog_file_name(Items_for, Item_select, system_name);
   // A catalog copied from DOS media under an upper-case name is opened and written as it is;
   // a new one gets the system's name.
-  const std::string file_name = existing_name_in_any_case(system_name);
+  const std::string file_name = catalog_file_in_any_case(system_name);
   const char* name = file_name.c_str();
   // The catalog open already is this editor's own: it is let go first, or it would hold itself.
   if (Kolmi != nullptr && Items_for == open_platform && Item_select == open_category)

@@ -1,5 +1,6 @@
 // The byte layout of the catalog's header and records.
 #include "catalog/catalog_format.h"
+#include "catalog/catalog_names.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,11 @@
 // answers to what it cannot do, each with its exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -151,5 +153,72 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
     EXPECT_EQ(ended.exit_code, one.status);
     const std::string& whole = one.status == EXIT_OK ? ended.standard_output : ended.standard_error;
     EXPECT_NE(whole.find(one.said), std::string::npos) << whole;
+  }
+}
+
+// Catalogs copied from DOS media have upper-case names. Each command finds the catalog named in
+// any letter case, reads its platform and category from that name, and writes it in place under
+// its own spelling: no second catalog appears beside it for the editor to open instead.
+TEST(KolmiCatalogNames, EachCommandFindsACatalogNamedInAnyCase) {
+  const auto catalog_of = [](std::vector<std::pair<const char*, int>> records) {
+    catalog_data data;
+    for (const auto& [name, category] : records) {
+      record_data& record = data.records.emplace_back();
+      record.Nombre = name;
+      record.Tipo_de_Programa = category;
+    }
+    const std::vector<uint8_t> bytes = built(data, 1, 1);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::string header_only = catalog_of({{"", 1}}).substr(0, LSC);
+  const std::string blank_dos_1 = std::string(1, '\x10');  // the Typo of a blank record of CD_D01
+  struct command_case {
+    const char* name;
+    std::string catalog;  // CD_D01.DAT before the command
+    std::function<int(const std::string& typed, const std::string& data)> run;
+    int status;
+    const char* said;         // on standard output, or "" for nothing asked of it
+    const char* first_name;  // the first record's name and Typo byte in CD_D01.DAT after it
+    std::string first_typo;
+    std::vector<std::string> folder;  // the folder's files after the command, data.json aside
+  } cases[] = {
+      {"list", catalog_of({{"Uno", 1}, {"Dos", 1}}),
+       [](const std::string& typed, const std::string&) { return list_command({typed}); },
+       EXIT_OK, "2\tDos\t", "Uno", blank_dos_1, {"CD_D01.DAT"}},
+      {"check", catalog_of({{"Movido", 5}}),
+       [](const std::string& typed, const std::string&) { return check_command({typed}); },
+       EXIT_FOUND_PROBLEMS, "record 1: Typo says category 5, the file name says 1", "Movido",
+       std::string(1, '\x50'), {"CD_D01.DAT"}},
+      // A header without records gets the blank record of the catalog the name says.
+      {"repair", header_only,
+       [](const std::string& typed, const std::string&) { return repair_command(typed, {}); },
+       EXIT_OK, "it now holds a blank one", "", blank_dos_1, {"CD_D01.DAT", "CD_D01.DAT.damaged"}},
+      {"import", catalog_of({{"Viejo", 1}}),
+       [](const std::string& typed, const std::string& data) {
+         return import_command(importing(typed, data, true));
+       },
+       EXIT_OK, "", "Nuevo", blank_dos_1, {"CD_D01.DAT"}},
+  };
+  for (const command_case& one : cases) {
+    for (const char* typed : {"CD_D01.DAT", "cd_d01.dat"}) {
+      SCOPED_TRACE(std::string(one.name) + " " + typed);
+      const test_support::scratch_folder scratch("kolmi_catalog_names");
+      const std::string found = scratch.write("CD_D01.DAT", one.catalog);
+      const std::string data = scratch.write("data.json", R"({"records":[{"Nombre":"Nuevo"}]})");
+      const captured ran = capture([&] { return one.run(scratch.path(typed), data); });
+      EXPECT_EQ(ran.status, one.status) << ran.err;
+      EXPECT_NE(ran.out.find(one.said), std::string::npos) << ran.out;
+      EXPECT_EQ(ran.err.find("cd_d01.dat"), std::string::npos) << ran.err;
+      std::vector<std::string> files;
+      for (const auto& entry : std::filesystem::directory_iterator(scratch.root()))
+        if (entry.path().filename() != "data.json") files.push_back(entry.path().filename().string());
+      std::sort(files.begin(), files.end());
+      EXPECT_EQ(files, one.folder);
+      std::string error;
+      const auto image = read_catalog_image(found, &error);
+      ASSERT_TRUE(image && image->complete_records() > 0) << error;
+      EXPECT_STREQ(image->record(0).Nombre, one.first_name);
+      EXPECT_EQ(image->bytes[LSC], static_cast<uint8_t>(one.first_typo[0]));
+    }
   }
 }

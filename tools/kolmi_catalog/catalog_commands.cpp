@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "catalog/catalog_names.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
@@ -64,6 +65,14 @@ std::optional<catalog_image> open_catalog(const std::string& file, int* status) 
   return image;
 }
 
+// The files that the catalogs named on the command line are, each found in any letter case as the
+// editor finds its own; the commands name each by its own spelling.
+std::vector<std::string> catalog_files(const std::vector<std::string>& names) {
+  std::vector<std::string> files;
+  for (const std::string& name : names) files.push_back(catalog_file_in_any_case(name));
+  return files;
+}
+
 // Lines of one file among several begin with its name and a tab.
 std::string with_file_name(const std::string& text, const std::string& file) {
   std::string out;
@@ -115,7 +124,7 @@ int status_after_output(int status) {
 
 int list_command(const std::vector<std::string>& files) {
   int status = EXIT_OK;
-  for (const std::string& file : files) {
+  for (const std::string& file : catalog_files(files)) {
     const auto image = open_catalog(file, &status);
     if (!image) continue;
     const std::string listing = list_catalog(*image);
@@ -126,7 +135,7 @@ int list_command(const std::vector<std::string>& files) {
 
 int show_command(const std::vector<std::string>& files, int64_t number) {
   int status = EXIT_OK;
-  for (const std::string& file : files) {
+  for (const std::string& file : catalog_files(files)) {
     const auto image = open_catalog(file, &status);
     if (!image) continue;
     if (number < 1 || number > image->complete_records()) {
@@ -152,7 +161,7 @@ int check_command(const std::vector<std::string>& files, const tree_request* tre
     }
   }
   int status = EXIT_OK;
-  for (const std::string& file : files) {
+  for (const std::string& file : catalog_files(files)) {
     std::string error;
     const auto image = read_catalog_image(file, &error);
     if (!image) {
@@ -185,7 +194,7 @@ int export_command(const export_options& options) {
   int status = EXIT_OK;
   std::vector<catalog_image> images;
   std::vector<std::string> names;
-  for (const std::string& file : options.files) {
+  for (const std::string& file : catalog_files(options.files)) {
     if (auto image = open_catalog(file, &status)) {
       images.push_back(std::move(*image));
       names.push_back(file);
@@ -219,7 +228,11 @@ int export_command(const export_options& options) {
   return status_after_output(EXIT_OK);
 }
 
-int import_command(const import_options& options) {
+int import_command(const import_options& given) {
+  // An existing catalog of another spelling is the one replaced: a second file beside it, in the
+  // system's spelling, would be the one the editor opens.
+  import_options options = given;
+  options.file = catalog_file_in_any_case(given.file);
   auto identity = identity_from_file_name(options.file);
   if (options.platform || options.category) {
     if (!options.platform || !options.category) {
@@ -231,8 +244,8 @@ int import_command(const import_options& options) {
   }
   if (!identity) {
     std::cerr << "kolmi-catalog: " << options.file
-              << ": the name does not tell the platform and category (CD_D01.dat to CD_W15.dat);"
-                 " give --platform and --category\n";
+              << ": the name does not tell the platform and category (CD_D01.dat to CD_W15.dat,"
+                 " in any letter case); give --platform and --category\n";
     return EXIT_USAGE;
   }
   const auto encoding = encoding_named(options.encoding);

@@ -3,12 +3,10 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "catalog/catalog_format.h"
 #include "platform/regular_file.h"
-#include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/install_file.h"
 
 Cabecera catalog_image::header() const {
@@ -107,17 +105,4 @@ std::optional<catalog_image> read_catalog_image(const std::string& path, std::st
     return std::nullopt;
   }
   return read_without_owning(path, error);
-}
-
-std::optional<catalog_identity> identity_from_file_name(const std::string& path) {
-  // The system's own idea of the last part of a path: on Windows a backslash ends a folder too.
-  const std::string name = utf8_of(path_of(path).filename());
-  for (int16_t platform = 1; platform <= 2; ++platform) {
-    for (int16_t category = 1; category <= 15; ++category) {
-      char expected[CATALOG_NAME_BYTES];
-      catalog_file_name(platform, category, expected);
-      if (name == expected) return catalog_identity{platform, category};
-    }
-  }
-  return std::nullopt;
 }

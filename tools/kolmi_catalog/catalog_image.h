@@ -11,6 +11,7 @@
 
 #include "catalog/header_and_record.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_names.h"
 
 // The most records the editor's list can address, and the most bytes a catalog can have: its
 // header and that many records.
@@ -42,11 +43,3 @@ struct catalog_image {
 std::optional<catalog_image> read_catalog_image(const std::string& path, std::string* error);
 // The same through a catalog this process owns.
 std::optional<catalog_image> read_catalog_image(catalog_file* file, std::string* error);
-
-// The platform (1 DOS, 2 Windows) and category a catalog file name stands for, when the name
-// (without its folder) is one the editor makes: CD_D01.dat to CD_W15.dat.
-struct catalog_identity {
-  int16_t platform;
-  int16_t category;
-};
-std::optional<catalog_identity> identity_from_file_name(const std::string& path);

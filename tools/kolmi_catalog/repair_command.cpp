@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "catalog/catalog_names.h"
 #include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"
@@ -52,7 +53,8 @@ bool write_mended(catalog_file* owned, const catalog_image& original,
 
 }  // namespace
 
-int repair_command(const std::string& file, const std::optional<std::string>& output) {
+int repair_command(const std::string& given, const std::optional<std::string>& output) {
+  const std::string file = catalog_file_in_any_case(given);
   // The catalog is owned from the read to the replacement, so no editor writes in between.
   std::string error;
   catalog_file* owned = own_catalog(file, &error);
