@@ -218,6 +218,42 @@ TEST_F(MainLoop, AClickMadeWhileAnEditorReadsTheKeyboardIsNotAnsweredAfterIt) {
   }
 }
 
+// While a mouse button is held every wait answers the button, so the keys typed meanwhile wait
+// in the buffer and are answered in order once it is let go; an editor reads the keyboard alone
+// and takes them as they come, and a button held through its end holds the keys typed after it.
+TEST_F(MainLoop, KeysTypedWhileAButtonIsHeldAreAnsweredInTheirOrder) {
+  const struct {
+    const char* held;
+    std::string script;
+    int records;  // in the catalog afterwards
+    int record;   // the record whose name or comment is looked at
+    std::string name, comment;
+    int16_t row;
+  } cases[] = {
+      {"on A N A D I R, which adds a record when let go before the keys start its name",
+       "mouse 60 44\npress left\ntext xy\nmouse 70 48\nrelease left\n", 4, 2, "xy", "", 2},
+      {"on the list, before the cursor keys and the letter are read",
+       "mouse 60 112\npress left\nkey down\nmouse 300 200\nkey down\ntext z\nrelease left\n", 3, 3,
+       "Programa 3z", "", 3},
+      {"on B O R R A R through a line input, which takes the keys and forgets the click",
+       "key enter\nmouse 190 44\npress left\ntext ab\nrelease left\nkey escape\n", 3, 1,
+       "Programa 1ab", "", 1},
+      {"in the comment editor and past its end, before the key typed after it",
+       "key alt+e\nmouse 60 112\npress left\ntext q\nkey escape\nkey down\nrelease left\n", 3, 1,
+       "Programa 1", "q", 2},
+  };
+  for (const auto& c : cases) {
+    start_editor_screen(true);
+    write_catalog("CD_D01.dat", numbered_records(3));
+    run_editor(c.script);
+    const catalog cat = read_catalog("CD_D01.dat");
+    EXPECT_EQ(cat.record_count(), c.records) << c.held;
+    EXPECT_EQ(cat.Nombre(c.record), c.name) << c.held;
+    EXPECT_EQ(cat.comment_line(c.record, 0).substr(0, c.comment.size()), c.comment) << c.held;
+    EXPECT_EQ(CurrRowKolmi, c.row) << c.held;
+  }
+}
+
 TEST_F(MainLoop, AClickOnTheListDoesNothing) {
   start_editor_screen(true);
   write_catalog("CD_D01.dat", numbered_records(3));

@@ -71,13 +71,16 @@ void present(const uint8_t* pixels, const uint8_t* dac, const changed_area& chan
 }
 
 // Waits that are no input reads (kbhit, delay) only let virtual time pass. A read of user input
-// takes the script's next step, only once every key delivered before it has been read.
+// takes the script's next step, once every key delivered before it has been read. While the left
+// or right button is held no key is read: every wait answers the button and leaves the keys in
+// the buffer until it is let go, so the user goes on as at the window, and what is typed
+// meanwhile waits there.
 void pump_events(int timeout_ms) {
   if (!pump_reads_user_input()) {
     if (timeout_ms > 0) advance_clock_us(static_cast<uint64_t>(timeout_ms) * 1000);
     return;
   }
-  if (!bios_buffer_empty()) return;
+  if (!bios_buffer_empty() && !scripted_button_held()) return;
   if (the.script.empty()) {
     // The scripted user has nothing left to do and closes the window.
     if (!the.stay_after_script) request_quit();

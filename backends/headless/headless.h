@@ -2,8 +2,10 @@
 // what a person would have seen and heard.
 //
 // Script steps are taken one at a time, each only when the program asks for input and has
-// read every key delivered before it, so "type, then look" reads in order. When the script is
-// used up the user asks to quit, and the program ends the way its exit button does.
+// read every key delivered before it, so "type, then look" reads in order. While a mouse button
+// is held the waits read no key, so the steps go on and what is typed meanwhile waits in the
+// buffer, as at the window. When the script is used up the user asks to quit, and the program
+// ends the way its exit button does.
 #pragma once
 
 #include <array>

@@ -36,5 +36,7 @@ void take_step(const step& s);
 void advance_clock_us(uint64_t microseconds);
 // The scripted mouse's buttons are all up.
 void reset_headless_mouse_buttons();
+// The scripted user holds the left or the right button down, the ones that end every wait.
+bool scripted_button_held();
 
 }  // namespace headless

@@ -261,6 +261,9 @@ constexpr script_command SCRIPT_COMMANDS[] = {
 }  // namespace
 
 void reset_headless_mouse_buttons() { mouse_buttons = 0; }
+bool scripted_button_held() {
+  return (mouse_buttons & (MOUSE_LEFT_BUTTON | MOUSE_RIGHT_BUTTON)) != 0;
+}
 
 bool parse_script_line(std::string_view line, std::vector<step>& steps, std::string* error) {
   std::string_view rest = line;
