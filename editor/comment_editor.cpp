@@ -151,7 +151,8 @@ int Editar_Comentario() {
   draw_comment_line(cursor.Linea, NEGRO);
   store_current_record();
   // The panel shows the comment as read back: the same after a good write, the one the catalog
-  // still holds after a failed one.
+  // still holds after a failed one. Drawn whole, it also gives the line below the last one
+  // edited back the top row that the current line's bar covered, where its accents stand.
   Muestra_Comentario();
   return 0;
 }

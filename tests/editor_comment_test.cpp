@@ -181,6 +181,19 @@ TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
   EXPECT_TRUE(area_shows(395, 116, 625, 126, NEGRO, {{395, 116, BLANCO, "Segunda"}}));
 }
 
+// A line's bar covers the top row of the line below, where accents and the tops of brackets
+// stand: the editor leaves with the whole panel drawn again, so that line is shown whole.
+TEST(CommentEditorEnd, LeavesTheLineBelowTheLastOneEditedWhole) {
+  scratch_folder folder{editor_folder};
+  start_editor_screen();
+  const std::string below = CP437("ÉLAN [Ñ] {¿} Ü");
+  std::vector<record> records = numbered_records(1);
+  records[0].Comentario[1] = below;
+  write_catalog("CD_D01.dat", records);
+  run_editor("key alt+e\ntext x\nkey escape\n");
+  EXPECT_TRUE(area_shows(395, 116, 625, 126, NEGRO, {{395, 116, BLANCO, below}}));
+}
+
 TEST(CommentEditorCaret, StandsTwoPixelsBelowTheTextTopAfterTheCursorColumn) {
   scratch_folder folder{editor_folder};
   start_editor_screen();

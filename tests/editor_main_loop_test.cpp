@@ -68,6 +68,17 @@ INSTANTIATE_TEST_SUITE_P(
         paging_case{"UpAtTheTop", 5, "key down page_up\n", 1, 1}),
     [](const auto& test) { return std::string(test.param.name); });
 
+// The top line and the row are 16 bits wide; a page down near record 32767 counts in 32 bits, so
+// from row 19 and then from row 1 it stops on the last record instead of wrapping round.
+TEST_F(MainLoop, PagingDownNearTheLargestRecordNumberStopsOnTheLastRecord) {
+  write_catalog("CD_D01.dat", numbered_records(32767));
+  run_editor(repeat("down", 18) + repeat("page_down", 2979));
+  EXPECT_EQ(CurrTopLineKolmi, 32767);
+  EXPECT_EQ(CurrRowKolmi, 1);
+  EXPECT_STREQ(Kolmi1.Nombre, "Programa 32767");
+  EXPECT_TRUE(information_shows("Modulo: Juegos, DOS", "Linea 01.  Reg 32767/32767"));
+}
+
 TEST_F(MainLoop, PagingShowsTheNewCurrentRecordInTheFieldsAndTheComment) {
   std::vector<record> records = numbered_records(30);
   records[15].Dir_P = "C:\\JUEGOS\\P16";
