@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
@@ -152,6 +153,20 @@ TEST_F(FieldEdit, TheEditedRowIsRedrawnWithTheCursorOnIt) {
   EXPECT_STREQ(Kolmi1.Nombre, "Programa 2X");
   EXPECT_TRUE(area_shows(8, 110, 169, 120, BLANCO, {{8, 110, NEGRO, "Programa 2X"}}));
   EXPECT_TRUE(area_shows(321, 110, 347, 120, NEGRO, {{321, 110, BLANCO, "NO"}}));
+}
+
+// A name read from a file may fill its 27 bytes without a terminator: it is edited within them,
+// and the comment that follows it in the record is left as it was.
+TEST_F(FieldEdit, ANameWithoutTerminatorIsEditedWithinItsOwnBytes) {
+  std::vector<record> records = numbered_records(1);
+  records[0].Nombre = std::string(26, 'n');
+  std::string bytes = catalog_bytes(records);
+  bytes[147 + 1 + 26] = 'n';  // the name's last byte, its terminator until now
+  std::ofstream("CD_D01.dat", std::ios::binary) << bytes;
+  run_editor("key enter\nkey backspace\ntext x\nkey escape\n");
+  const catalog cat = read_catalog("CD_D01.dat");
+  EXPECT_EQ(cat.Nombre(1), std::string(25, 'n') + "x");
+  EXPECT_EQ(cat.slot(1).substr(28), catalog{bytes}.slot(1).substr(28));
 }
 
 TEST_F(FieldEdit, TheMethodCellShowsTheLabelOfTheNewDigit) {
