@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "tests/support/program_runner.h"
 
 namespace fs = std::filesystem;
 
@@ -18,13 +19,6 @@ namespace {
 
 const fs::path SOURCE = KOLMI_SOURCE_DIR;
 constexpr const char* LABELS[] = {"The old program:", "kolmi:", "Why:", "Shown by:"};
-
-std::string read_text(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 struct entry {
   std::string title;
@@ -108,7 +102,7 @@ bool defines(const std::string& source, const named_test& test) {
 }
 
 std::vector<entry> the_entries() {
-  return entries_of(read_text(SOURCE / "docs" / "differences.md"));
+  return entries_of(program_runner::read_file(SOURCE / "docs" / "differences.md"));
 }
 
 TEST(DifferencesList, EveryEntrySaysWhatTheOldProgramDidWhatKolmiDoesWhyAndWhatShowsIt) {
@@ -124,11 +118,11 @@ TEST(DifferencesList, EveryEntrySaysWhatTheOldProgramDidWhatKolmiDoesWhyAndWhatS
 TEST(DifferencesList, EveryTestItNamesExists) {
   for (const entry& e : the_entries())
     for (const named_test& test : tests_named(item(e, "Shown by:"))) {
-      const std::string source = read_text(SOURCE / "tests" / (test.program + ".cpp"));
+      const std::string source = program_runner::read_file(SOURCE / "tests" / (test.program + ".cpp"));
       EXPECT_TRUE(defines(source, test)) << e.title << ": no test " << test.full_name();
     }
   // A name one letter off is no test.
-  const std::string source = read_text(SOURCE / "tests" / "docs_differences_test.cpp");
+  const std::string source = program_runner::read_file(SOURCE / "tests" / "docs_differences_test.cpp");
   EXPECT_TRUE(
       defines(source, {"docs_differences_test", "DifferencesList", "EveryTestItNamesExists", ""}));
   EXPECT_FALSE(
