@@ -11,8 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "catalog/private/catalog_file_hooks.h"
-#include "platform/file_primitives.h"
+#include "catalog/private/system_calls.h"
 #include "catalog/private/undo_record.h"
 
 struct catalog_file {
@@ -27,28 +26,22 @@ namespace {
 // while it is being locked, and the pause before each next one.
 constexpr int OWNERSHIP_TRIES = 50;
 constexpr auto OWNERSHIP_RETRY_PAUSE = std::chrono::milliseconds(2);
+// Bytes copied per read and write by a replacement.
+constexpr std::size_t COPY_BLOCK_BYTES = std::size_t{1} << 20;
+// Side files, named from the catalog's real name so that each catalog has its own.
+constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";
+constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
 
 std::string last_error_text() {
   return system_error_text(system_last_error());
 }
 
-// --- System calls, each seen by the recorder ---------------------------------------------------
+// --- Whole transfers ----------------------------------------------------------------------------
 
-bool write_all_at(system_handle handle, const std::string& path, int64_t offset,
-                  const uint8_t* bytes, std::size_t count) {
-  std::size_t kept = 0;
-  if (!catalog_file_write_allowed(offset, count, kept)) {
-    if (kept > 0 && system_write_at(handle, offset, bytes, kept) == static_cast<int64_t>(kept) &&
-        catalog_file_recorder() != nullptr)
-      catalog_file_recorder()->wrote(path, offset, bytes, kept);
-    system_set_error(system_failure::disk_full);
-    return false;
-  }
+bool write_all_at(system_handle handle, int64_t offset, const uint8_t* bytes, std::size_t count) {
   while (count > 0) {
-    const int64_t written = system_write_at(handle, offset, bytes, count);
+    const int64_t written = catalog_calls().write_at(handle, offset, bytes, count);
     if (written < 0) return false;
-    if (catalog_file_recorder() != nullptr)
-      catalog_file_recorder()->wrote(path, offset, bytes, static_cast<std::size_t>(written));
     bytes += written;
     offset += written;
     count -= static_cast<std::size_t>(written);
@@ -58,7 +51,7 @@ bool write_all_at(system_handle handle, const std::string& path, int64_t offset,
 
 bool read_all_at(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count) {
   while (count > 0) {
-    const int64_t got = system_read_at(handle, offset, bytes, count);
+    const int64_t got = catalog_calls().read_at(handle, offset, bytes, count);
     if (got < 0) return false;
     if (got == 0) {
       system_set_error(system_failure::ends_before);
@@ -71,29 +64,10 @@ bool read_all_at(system_handle handle, int64_t offset, uint8_t* bytes, std::size
   return true;
 }
 
-bool flush_data(system_handle handle, const std::string& path) {
-  if (!system_flush(handle)) return false;
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->flushed(path);
-  return true;
-}
-
-bool resize(system_handle handle, const std::string& path, int64_t length) {
-  if (!system_resize(handle, length)) return false;
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->resized(path, length);
-  return true;
-}
-
-bool flush_folder(const std::string& folder) {
-  if (!system_flush_folder(folder)) return false;
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->folder_flushed(folder);
-  return true;
-}
-
 // True when there is no file of that name any more.
 bool remove_name(const std::string& path) {
-  if (!system_remove(path)) return system_error_is(system_last_error(), system_failure::not_found);
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->removed(path);
-  return true;
+  return catalog_calls().remove(path) ||
+         system_error_is(system_last_error(), system_failure::not_found);
 }
 
 // --- Ownership --------------------------------------------------------------------------------
@@ -118,11 +92,12 @@ catalog_open_result opened(system_handle handle, const std::string& path) {
 bool replacement_under_way(const std::string& path) {
   system_handle side = NO_HANDLE;
   std::string ignored;
-  if (system_open_regular(path + NEW_CONTENT_SUFFIX, side, ignored) != catalog_open_status::opened)
+  if (catalog_calls().open_regular(path + NEW_CONTENT_SUFFIX, side, ignored) !=
+      catalog_open_status::opened)
     return false;
   const bool owned_elsewhere =
-      !system_lock(side) && system_error_is(system_last_error(), system_failure::locked);
-  system_close(side);
+      !catalog_calls().lock(side) && system_error_is(system_last_error(), system_failure::locked);
+  catalog_calls().close(side);
   return owned_elsewhere;
 }
 
@@ -133,17 +108,17 @@ catalog_open_result open_owned(const std::string& path) {
     if (attempt > 0) std::this_thread::sleep_for(OWNERSHIP_RETRY_PAUSE);
     system_handle handle = NO_HANDLE;
     std::string reason;
-    const catalog_open_status status = system_open_regular(path, handle, reason);
+    const catalog_open_status status = catalog_calls().open_regular(path, handle, reason);
     if (status != catalog_open_status::opened) return refused(status, std::move(reason));
-    if (!system_lock(handle)) {
+    if (!catalog_calls().lock(handle)) {
       const int error = system_last_error();
       if (!system_error_is(error, system_failure::locked)) {
-        system_close(handle);
+        catalog_calls().close(handle);
         return refused(catalog_open_status::failed, system_error_text(error));
       }
       catalog_open_result result = refused(catalog_open_status::held);
-      system_find_holder(handle, result.holder_program, result.holder_process);
-      system_close(handle);
+      catalog_calls().find_holder(handle, result.holder_program, result.holder_process);
+      catalog_calls().close(handle);
       // No holder listed any more: it replaced the file meanwhile, and the lock it holds sits on
       // the new one, or it gave the catalog up, which may be ours now. Either way look again.
       if (result.holder_process != 0 || attempt + 1 == OWNERSHIP_TRIES) return result;
@@ -151,9 +126,9 @@ catalog_open_result open_owned(const std::string& path) {
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
     // on a file that no longer has the name, and ownership must be taken again on the new one.
-    if (system_names_file(path, handle) && !replacement_under_way(path))
+    if (catalog_calls().names_file(path, handle) && !replacement_under_way(path))
       return opened(handle, path);
-    system_close(handle);
+    catalog_calls().close(handle);
   }
   return refused(catalog_open_status::failed, "the file keeps being replaced");
 }
@@ -163,16 +138,15 @@ catalog_open_result open_owned(const std::string& path) {
 system_handle open_side_file(const std::string& side, side_file_use use,
                              system_handle like = NO_HANDLE) {
   bool created = false;
-  const system_handle handle = system_open_side(side, use, like, created);
+  const system_handle handle = catalog_calls().open_side(side, use, like, created);
   if (handle == NO_HANDLE) return NO_HANDLE;
-  if (!system_lock(handle)) {
-    system_close(handle);
+  if (!catalog_calls().lock(handle)) {
+    catalog_calls().close(handle);
     system_set_error(system_failure::locked);
     return NO_HANDLE;
   }
-  if (created && catalog_file_recorder() != nullptr) catalog_file_recorder()->created(side);
-  if (!resize(handle, side, 0)) {
-    system_close(handle);
+  if (!catalog_calls().resize(handle, 0)) {
+    catalog_calls().close(handle);
     return NO_HANDLE;
   }
   return handle;
@@ -185,13 +159,13 @@ system_handle open_side_file(const std::string& side, side_file_use use,
 bool apply_undo_record(catalog_file* file, const std::vector<uint8_t>& record) {
   int64_t length = 0;
   const auto restore = [&](int64_t offset, const uint8_t* bytes, std::size_t size) {
-    return write_all_at(file->handle, file->path, offset, bytes, size);
+    return write_all_at(file->handle, offset, bytes, size);
   };
   if (!restore_undo_record(record, restore, &length)) return false;
-  const int64_t now = system_length(file->handle);
+  const int64_t now = catalog_calls().length(file->handle);
   if (now < 0) return false;
-  if (now > length && !resize(file->handle, file->path, length)) return false;
-  return flush_data(file->handle, file->path);
+  if (now > length && !catalog_calls().resize(file->handle, length)) return false;
+  return catalog_calls().flush(file->handle);
 }
 
 // What an owner interrupted by a crash left beside the catalog: an unfinished new content (the
@@ -199,20 +173,20 @@ bool apply_undo_record(catalog_file* file, const std::vector<uint8_t>& record) {
 bool recover_leftovers(catalog_file* file) {
   bool changed = false;
   const std::string new_content = file->path + NEW_CONTENT_SUFFIX;
-  if (system_exists(new_content)) {
+  if (catalog_calls().exists(new_content)) {
     if (!remove_name(new_content)) return false;
     changed = true;
   }
   const std::string undo = file->path + UNDO_SUFFIX;
   std::vector<uint8_t> record;
-  if (system_exists(undo)) {
-    if (!system_read_file(undo, record)) return false;
+  if (catalog_calls().exists(undo)) {
+    if (!catalog_calls().read_file(undo, record)) return false;
     // A record that does not check was cut while it was written, before the catalog was touched.
     if (undo_record_checks(record) && !apply_undo_record(file, record)) return false;
     if (!remove_name(undo)) return false;
     changed = true;
   }
-  return !changed || flush_folder(system_folder_of(file->path));
+  return !changed || catalog_calls().flush_folder(system_folder_of(file->path));
 }
 
 }  // namespace
@@ -239,33 +213,29 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
   }
   // Written and flushed under a side name, then given the catalog's name in a way that fails when
   // the name exists, where a plain rename would replace it.
-  const bool written = write_all_at(handle, side, 0, bytes, count) && flush_data(handle, side);
+  const bool written = write_all_at(handle, 0, bytes, count) && catalog_calls().flush(handle);
   const int write_error = system_last_error();
-  const naming named = written ? system_give_name(handle, side, path) : naming::failed;
+  const naming named = written ? catalog_calls().give_name(handle, side, path) : naming::failed;
   const int name_error = system_last_error();
-  if (named == naming::linked && catalog_file_recorder() != nullptr)
-    catalog_file_recorder()->linked(side, path);
-  if (named == naming::renamed && catalog_file_recorder() != nullptr)
-    catalog_file_recorder()->renamed(side, path);
   if (named != naming::renamed) remove_name(side);
   const std::string folder = system_folder_of(path);
   if (named == naming::failed) {
-    system_close(handle);
-    flush_folder(folder);
+    catalog_calls().close(handle);
+    catalog_calls().flush_folder(folder);
     if (written && system_error_is(name_error, system_failure::exists))
       return refused(catalog_open_status::exists);
     return refused(catalog_open_status::failed,
                    system_error_text(written ? name_error : write_error));
   }
-  if (!flush_folder(folder)) {
+  if (!catalog_calls().flush_folder(folder)) {
     const int error = system_last_error();
-    system_close(handle);
+    catalog_calls().close(handle);
     return refused(catalog_open_status::failed, system_error_text(error));
   }
-  const system_handle catalog = system_become_catalog(handle, path);
+  const system_handle catalog = catalog_calls().become_catalog(handle, path);
   if (catalog == NO_HANDLE) {
     const int error = system_last_error();
-    system_close(handle);
+    catalog_calls().close(handle);
     return refused(catalog_open_status::failed, system_error_text(error));
   }
   return opened(catalog, path);
@@ -273,7 +243,7 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
 
 void catalog_file_close(catalog_file* file) {
   if (file == nullptr) return;
-  if (file->handle != NO_HANDLE) system_close(file->handle);
+  if (file->handle != NO_HANDLE) catalog_calls().close(file->handle);
   delete file;
 }
 
@@ -285,7 +255,7 @@ const std::string& catalog_file_error(const catalog_file* file) {
 }
 
 int64_t catalog_file_length(catalog_file* file) {
-  const int64_t length = system_length(file->handle);
+  const int64_t length = catalog_calls().length(file->handle);
   if (length < 0) file->error = last_error_text();
   return length;
 }
@@ -307,7 +277,7 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
   const std::string undo = file->path + UNDO_SUFFIX;
   // A patch whose rollback failed left its record: it is played back before a new one takes
   // its place.
-  if (system_exists(undo) && !recover_leftovers(file)) {
+  if (catalog_calls().exists(undo) && !recover_leftovers(file)) {
     file->error = last_error_text();
     return false;
   }
@@ -325,10 +295,10 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
     file->error = last_error_text();
     return false;
   }
-  const bool saved = write_all_at(undo_handle, undo, 0, record.data(), record.size()) &&
-                     flush_data(undo_handle, undo) && flush_folder(folder);
+  const bool saved = write_all_at(undo_handle, 0, record.data(), record.size()) &&
+                     catalog_calls().flush(undo_handle) && catalog_calls().flush_folder(folder);
   const int save_error = system_last_error();
-  system_close(undo_handle);
+  catalog_calls().close(undo_handle);
   if (!saved) {
     file->error = system_error_text(save_error);
     remove_name(undo);
@@ -336,15 +306,14 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
   }
   bool patched = true;
   for (std::size_t i = 0; i < count && patched; ++i)
-    patched = write_all_at(file->handle, file->path, patches[i].offset, patches[i].bytes,
-                           patches[i].count);
-  patched = patched && flush_data(file->handle, file->path);
+    patched = write_all_at(file->handle, patches[i].offset, patches[i].bytes, patches[i].count);
+  patched = patched && catalog_calls().flush(file->handle);
   if (!patched) {
     // A refused write (a full disk) must not leave a half patch: the record puts it back.
     file->error = last_error_text();
     if (!apply_undo_record(file, record)) return false;  // the record stays for the next open
   }
-  return remove_name(undo) && flush_folder(folder) && patched;
+  return remove_name(undo) && catalog_calls().flush_folder(folder) && patched;
 }
 
 bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count) {
@@ -358,19 +327,19 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   auto give_up = [&](int error) {
     file->error = system_error_text(error);
     remove_name(side);
-    system_close(handle);
+    catalog_calls().close(handle);
     return false;
   };
   // A system that lets this user write the catalog but not give a file its owner keeps the
   // catalog as it is rather than take it over.
-  if (!system_take_identity(handle, file->handle)) return give_up(system_last_error());
+  if (!catalog_calls().take_identity(handle, file->handle)) return give_up(system_last_error());
 
-  std::vector<uint8_t> block(catalog_file_copy_block_bytes());
+  std::vector<uint8_t> block(COPY_BLOCK_BYTES);
   int64_t at = 0;
   for (std::size_t i = 0; i < count; ++i) {
     const catalog_piece& piece = pieces[i];
     if (piece.bytes != nullptr) {
-      if (!write_all_at(handle, side, at, piece.bytes, static_cast<std::size_t>(piece.length)))
+      if (!write_all_at(handle, at, piece.bytes, static_cast<std::size_t>(piece.length)))
         return give_up(system_last_error());
       at += piece.length;
       continue;
@@ -380,29 +349,28 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
           std::min<int64_t>(piece.length - done, static_cast<int64_t>(block.size())));
       if (!read_all_at(file->handle, piece.source_offset + done, block.data(), step))
         return give_up(system_last_error());
-      if (!write_all_at(handle, side, at, block.data(), step)) return give_up(system_last_error());
+      if (!write_all_at(handle, at, block.data(), step)) return give_up(system_last_error());
       // The disk starts on each block at once, while the next is copied, so the flush before
       // the rename waits only for the last ones.
-      system_start_writeback(handle, at, static_cast<int64_t>(step));
+      catalog_calls().start_writeback(handle, at, static_cast<int64_t>(step));
       done += static_cast<int64_t>(step);
       at += static_cast<int64_t>(step);
     }
   }
-  if (!flush_data(handle, side)) return give_up(system_last_error());
-  if (!system_replace_name(handle, side, file->path, file->handle))
+  if (!catalog_calls().flush(handle)) return give_up(system_last_error());
+  if (!catalog_calls().replace_name(handle, side, file->path, file->handle))
     return give_up(system_last_error());
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->renamed(side, file->path);
   // The new file holds the lock already; the old one, now nameless, is let go once the new one
   // is the catalog's.
-  const system_handle catalog = system_become_catalog(handle, file->path);
+  const system_handle catalog = catalog_calls().become_catalog(handle, file->path);
   if (catalog == NO_HANDLE) {
     file->error = last_error_text();
-    system_close(handle);
+    catalog_calls().close(handle);
     return false;
   }
-  if (file->handle != NO_HANDLE) system_close(file->handle);
+  if (file->handle != NO_HANDLE) catalog_calls().close(file->handle);
   file->handle = catalog;
-  if (!flush_folder(folder)) {
+  if (!catalog_calls().flush_folder(folder)) {
     file->error = last_error_text();
     return false;
   }
@@ -410,12 +378,11 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
 }
 
 bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
-  if (!system_link(file->path, name)) {
+  if (!catalog_calls().link(file->path, name)) {
     file->error = last_error_text();
     return false;
   }
-  if (catalog_file_recorder() != nullptr) catalog_file_recorder()->linked(file->path, name);
-  if (flush_folder(system_folder_of(name))) return true;
+  if (catalog_calls().flush_folder(system_folder_of(name))) return true;
   file->error = last_error_text();
   return false;
 }

@@ -85,28 +85,3 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
 // of that name; false (with catalog_file_error) where there is one or where the system gives a
 // file no second name (FAT disks), and then nothing has changed.
 bool catalog_file_keep_as(catalog_file* file, const std::string& name);
-
-// --- For tests -------------------------------------------------------------------------------
-// Sees every change the layer makes to files and names, in order, as the disk receives them.
-// Names are the paths the layer was given, with the suffixes of its own side files.
-class catalog_write_recorder {
- public:
-  virtual ~catalog_write_recorder() = default;
-  virtual void created(const std::string& path) = 0;  // a new empty file under that name
-  virtual void wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
-                     std::size_t count) = 0;
-  virtual void resized(const std::string& path, int64_t length) = 0;
-  virtual void flushed(const std::string& path) = 0;  // its data and length are on the disk
-  virtual void linked(const std::string& from, const std::string& to) = 0;  // a second name
-  virtual void renamed(const std::string& from, const std::string& to) = 0;
-  virtual void removed(const std::string& path) = 0;
-  virtual void folder_flushed(const std::string& folder) = 0;  // the folder's names are on the disk
-};
-// The recorder that sees every change from now on; null stops recording.
-void catalog_file_set_recorder(catalog_write_recorder* recorder);
-// The next `successes` writes succeed and every one after them fails, as on a full disk; a
-// negative value (the default) lets every write through. With `torn`, the first write that fails
-// still puts the whole pages before its middle on the file, as a killed process leaves them.
-void catalog_file_fail_writes_after(int successes, bool torn = false);
-// Bytes copied per read and write by catalog_file_replace (about a megabyte by default).
-void catalog_file_set_copy_block_bytes(std::size_t bytes);

@@ -8,6 +8,7 @@
 #include "backends/headless/headless.h"
 #include "machine/keyboard/keyboard.h"
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace catalog_fixture;
 
@@ -23,12 +24,12 @@ class RecordAccess : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_file_fail_writes_after(-1);
   }
   std::vector<uint8_t> file() {
     return read_file("CD_D01.dat");
   }
   scratch_folder folder{catalog_folder};
+  test_support::storage_faults faults;
   std::vector<uint8_t> bytes;
 };
 
@@ -54,7 +55,7 @@ TEST_F(RecordAccess, AFailedWriteShowsItsPanelAndLeavesTheFileAsItWas) {
   CurrRowKolmi = 5;
   ASSERT_TRUE(headless::load_script("key enter\n"));
   Kolmi1 = numbered_record(555);
-  catalog_file_fail_writes_after(0);
+  faults.fail_writes_after(0);
   PutLineKolmi();
   EXPECT_EQ(file(), bytes);
   ASSERT_EQ(headless::tones().size(), 2u);

@@ -11,6 +11,7 @@
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/file_identity.h"
 #include "tests/support/hostile_names.h"
+#include "tests/support/storage_faults.h"
 
 using namespace catalog_fixture;
 
@@ -125,9 +126,10 @@ TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
   const std::string a = "AA", b = "BBBBBBB";
   const catalog_patch patches[] = {{1, reinterpret_cast<const uint8_t*>(a.data()), 2},
                                    {6, reinterpret_cast<const uint8_t*>(b.data()), 7}};
-  catalog_file_fail_writes_after(2);  // the undo record and the first patch get through
+  test_support::storage_faults faults;
+  faults.fail_writes_after(2);  // the undo record and the first patch get through
   EXPECT_FALSE(catalog_file_patch(owner, patches, 2));
-  catalog_file_fail_writes_after(-1);
+  faults.fail_writes_after(-1);
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0AA3456789"));
   catalog_file_close(owner);
   owner = open_or_fail("CD_D01.dat");
@@ -138,9 +140,9 @@ TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
   // The owner that goes on patching has the half patch played back first, never overwritten
   // with a record of the half-patched bytes. A patch may also grow the file.
   owner = open_or_fail("CD_D01.dat");
-  catalog_file_fail_writes_after(2);
+  faults.fail_writes_after(2);
   EXPECT_FALSE(catalog_file_patch(owner, patches, 2));
-  catalog_file_fail_writes_after(-1);
+  faults.fail_writes_after(-1);
   const std::string z = "ZZZZZZ";
   const catalog_patch growing = {8, reinterpret_cast<const uint8_t*>(z.data()), 6};
   ASSERT_TRUE(catalog_file_patch(owner, &growing, 1));

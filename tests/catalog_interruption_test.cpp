@@ -9,6 +9,7 @@
 #include "machine/graphics/graphics.h"
 #include "backends/headless/headless.h"
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace catalog_fixture;
 
@@ -21,11 +22,10 @@ class Interruption : public ::testing::Test {
  protected:
   void SetUp() override {
     start_editor_state();
-    catalog_file_set_copy_block_bytes(16 * LSJ);  // many writes in a few hundred records
+    faults.limit_transfers(16 * LSJ);  // many writes in a few hundred records
   }
   void TearDown() override {
-    catalog_file_fail_writes_after(-1);
-    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
+    faults.fail_writes_after(-1);
     close_catalog();
   }
   // Runs `operation` on a fresh copy with the writes refused after `writes`; the file it leaves.
@@ -36,13 +36,14 @@ class Interruption : public ::testing::Test {
     CurrTopLineKolmi = 1;
     CurrRowKolmi = 3;
     GetLineKolmi();
-    catalog_file_fail_writes_after(writes, torn);
+    faults.fail_writes_after(writes, torn);
     operation();
-    catalog_file_fail_writes_after(-1);
+    faults.fail_writes_after(-1);
     close_catalog();
     return read_file("CD_D01.dat");
   }
   scratch_folder folder{catalog_folder};
+  test_support::storage_faults faults;
 };
 
 TEST_F(Interruption, AnInsertionOrADeletionStoppedAtAnyWriteLeavesTheCatalogBeforeOrAfter) {

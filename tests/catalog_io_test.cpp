@@ -3,6 +3,7 @@
 
 #include "editor/catalog_storage.h"
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace catalog_fixture;
 
@@ -22,9 +23,9 @@ class CatalogTransfers : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
   }
   scratch_folder folder{catalog_folder};
+  test_support::storage_faults faults;
 };
 
 TEST_F(CatalogTransfers, SlotsAreWholeRecordsAtTheirOffsets) {
@@ -74,7 +75,7 @@ TEST_F(CatalogTransfers, SplicesGiveTheSlotsOfAShiftWhateverTheBlockSize) {
   for (int64_t block : {1, 2, 3, 832}) {
     for (const Case& c : cases) {
       open(catalog_bytes(6, 2));
-      catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ - 5);
+      faults.limit_transfers(static_cast<std::size_t>(block) * LSJ - 5);
       Cabecera header = CD_cabecera;
       header.Records += c.insert ? 1 : -1;
       ASSERT_TRUE(c.insert ? catalog_insert_slot(c.slot, numbered_record(99), header)

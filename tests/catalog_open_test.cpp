@@ -17,6 +17,7 @@
 #include "layout/KOLMI2.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/storage_faults.h"
 
 using namespace catalog_fixture;
 
@@ -299,14 +300,15 @@ TEST_F(CatalogOpen, ANewCatalogThatCannotBeWrittenIsNotLeftHalfMade) {
 // The same where the system refuses every write, as a full disk refuses it, without a disk of
 // its own (which not every system can mount for a test): nothing is left, not even a side file.
 TEST_F(CatalogOpen, ANewCatalogWhoseWritesAreRefusedIsNotLeftHalfMade) {
-  catalog_file_fail_writes_after(0);
+  test_support::storage_faults faults;
+  faults.fail_writes_after(0);
   EXPECT_EXIT(open_with_stdout_to_stderr(), ::testing::ExitedWithCode(1), CANNOT_OPEN);
   // A death test may run in a process of its own, in a folder of its own: the layer's creation
   // is also refused here, with a write cut in its middle.
   const std::vector<uint8_t> bytes(3 * 4096, 0x5A);
-  catalog_file_fail_writes_after(0, true);
+  faults.fail_writes_after(0, true);
   const catalog_open_result created = catalog_file_create("CD_D01.dat", bytes.data(), bytes.size());
-  catalog_file_fail_writes_after(-1);
+  faults.fail_writes_after(-1);
   EXPECT_EQ(created.status, catalog_open_status::failed);
   EXPECT_EQ(created.file, nullptr);
   EXPECT_TRUE(std::filesystem::is_empty(folder.root()));

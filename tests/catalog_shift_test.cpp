@@ -14,6 +14,7 @@
 #include "machine/graphics/screen.h"
 #include "layout/KOLMI2.h"
 #include "tests/support/catalog_fixture.h"
+#include "tests/support/storage_faults.h"
 #include "tests/support/screen_capture.h"
 
 using namespace catalog_fixture;
@@ -51,8 +52,8 @@ class RecordShift : public ::testing::Test {
   }
   void TearDown() override {
     close_catalog();
-    catalog_file_fail_writes_after(-1);
-    catalog_file_set_copy_block_bytes(std::size_t{1} << 20);
+    faults.fail_writes_after(-1);
+    faults.limit_transfers(0);
   }
   void open(const std::vector<uint8_t>& bytes, int16_t top, int16_t row) {
     close_catalog();
@@ -66,6 +67,7 @@ class RecordShift : public ::testing::Test {
     return read_file("CD_D01.dat");
   }
   scratch_folder folder{catalog_folder};
+  test_support::storage_faults faults;
 };
 
 struct position {
@@ -85,7 +87,7 @@ TEST_F(RecordShift, InsertionGivesTheRecordByRecordFileAndMovesTheCursorOntoTheB
       {5, {3, 1}, {3, 2}},
   };
   for (int64_t block : {1, 7, 832}) {
-    catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ);
+    faults.limit_transfers(static_cast<std::size_t>(block) * LSJ);
     for (const shift_case& c : cases) {
       const auto bytes = catalog_bytes(c.records, 1);
       open(bytes, c.before.top, c.before.row);
@@ -147,7 +149,7 @@ TEST_F(RecordShift, DeletionGivesTheRecordByRecordFileAndKeepsTheFileLength) {
       {300, {1, 1}, {1, 1}},
   };
   for (int64_t block : {1, 7, 832}) {
-    catalog_file_set_copy_block_bytes(static_cast<std::size_t>(block) * LSJ);
+    faults.limit_transfers(static_cast<std::size_t>(block) * LSJ);
     for (const shift_case& c : cases) {
       const auto bytes = catalog_bytes(c.records);
       open(bytes, c.before.top, c.before.row);
@@ -216,9 +218,9 @@ TEST_F(RecordShift, AnOperationWhoseFirstWriteFailsChangesNothingAndShowsThePane
     screen_capture::load_identifying_dac();
     const auto screen_before = std::vector<uint8_t>(&video_memory().pixels[0][0], &video_memory().pixels[0][0] + 640 * 480);
     ASSERT_TRUE(headless::load_script(insert ? "snapshot panel.png\nkey space\n" : "snapshot panel.png\nclick 10 10\n"));
-    catalog_file_fail_writes_after(0);
+    faults.fail_writes_after(0);
     insert ? AddRecordKolmi() : DeleteRecordKolmi();
-    catalog_file_fail_writes_after(-1);
+    faults.fail_writes_after(-1);
     EXPECT_EQ(file(), bytes) << insert;
     EXPECT_EQ(int32_t{CD_cabecera.Records}, 5);
     EXPECT_EQ(current_record_number(), 3);
@@ -299,8 +301,8 @@ TEST_F(RecordShift, AFullDiskRefusesTheInsertionAndLosesNothing) {
 TEST_F(RecordShift, EveryWriteRefusedRefusesTheInsertionAndLosesNothing) {
   std::filesystem::create_directory("disk");
   std::filesystem::current_path("disk");
-  full_disk_refuses_and_loses_nothing([] { catalog_file_fail_writes_after(0); },
-                                      [] { catalog_file_fail_writes_after(-1); }, "../full.png");
+  full_disk_refuses_and_loses_nothing([&] { faults.fail_writes_after(0); },
+                                      [&] { faults.fail_writes_after(-1); }, "../full.png");
   std::filesystem::current_path("..");
 }
 

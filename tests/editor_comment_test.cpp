@@ -13,6 +13,7 @@
 #include "backends/headless/headless.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/png_file.h"
+#include "tests/support/storage_faults.h"
 
 using namespace editor_test;
 
@@ -172,10 +173,12 @@ TEST(CommentEditorWriteFailure, ThePanelShowsTheCommentTheCatalogStillHolds) {
   records[0].Comentario[0] = "Antes";
   records[0].Comentario[1] = "Segunda";
   write_catalog("CD_D01.dat", records);
-  catalog_file_fail_writes_after(0);
-  // Space removes the panel that tells of the failed write.
-  run_editor("key alt+e\ntext Nota\nkey down\ntext X\nkey escape\nkey space\n");
-  catalog_file_fail_writes_after(-1);
+  {
+    test_support::storage_faults faults;
+    faults.fail_writes_after(0);
+    // Space removes the panel that tells of the failed write.
+    run_editor("key alt+e\ntext Nota\nkey down\ntext X\nkey escape\nkey space\n");
+  }
   EXPECT_EQ(read_catalog("CD_D01.dat").bytes, catalog_bytes(records));
   EXPECT_TRUE(area_shows(395, 105, 625, 115, NEGRO, {{395, 105, BLANCO, "Antes"}}));
   EXPECT_TRUE(area_shows(395, 116, 625, 126, NEGRO, {{395, 116, BLANCO, "Segunda"}}));

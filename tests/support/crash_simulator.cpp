@@ -10,9 +10,10 @@ namespace crash_simulator {
 
 struct recording::event {
   enum class kind { create, write, resize, flush, link, rename, remove, folder_flush } what;
-  std::string path, to;
-  int64_t offset = 0;  // of a write; the length of a resize
-  std::vector<uint8_t> bytes;
+  int file = -1;             // the file created, written, resized or flushed
+  std::string path{}, to{};  // the names a create, link, rename or removal changes
+  int64_t offset = 0;        // of a write; the length of a resize
+  std::vector<uint8_t> bytes{};
 };
 
 namespace {
@@ -74,23 +75,23 @@ class disk_model {
   void apply(const recording::event& e) {
     switch (e.what) {
       case kind::create:
-        change_names({kind::create, {}, e.path, static_cast<int>(nodes_.size())});
-        nodes_.push_back({});
+        nodes_.resize(std::max(nodes_.size(), static_cast<std::size_t>(e.file) + 1));
+        change_names({kind::create, {}, e.path, e.file});
         break;
       case kind::write:
         for (int64_t at = e.offset; at < e.offset + static_cast<int64_t>(e.bytes.size());) {
           const int64_t end = std::min<int64_t>((at / SECTOR_BYTES + 1) * SECTOR_BYTES,
                                                 e.offset + static_cast<int64_t>(e.bytes.size()));
-          node_of(e.path).pending.push_back(
+          node_of(e.file).pending.push_back(
               {false, at, e.bytes.data() + (at - e.offset), static_cast<std::size_t>(end - at)});
           at = end;
         }
         break;
       case kind::resize:
-        node_of(e.path).pending.push_back({true, e.offset, nullptr, 0});
+        node_of(e.file).pending.push_back({true, e.offset, nullptr, 0});
         break;
       case kind::flush: {
-        file_node& node = node_of(e.path);
+        file_node& node = node_of(e.file);
         for (const data_unit& unit : node.pending) apply_data_unit(node.durable, unit);
         node.pending.clear();
         break;
@@ -137,9 +138,7 @@ class disk_model {
   }
 
  private:
-  file_node& node_of(const std::string& path) {
-    return nodes_[static_cast<std::size_t>(names_.at(path))];
-  }
+  file_node& node_of(int file) { return nodes_[static_cast<std::size_t>(file)]; }
   void change_names(const name_change& change) {
     apply_name_change(names_, change);
     pending_names_.push_back(change);
@@ -175,14 +174,11 @@ void write_folder(const std::filesystem::path& folder, const folder_image& image
 }
 
 recording::recording(folder_image before) : before_(std::move(before)) {
-  catalog_file_set_recorder(this);
-}
-recording::~recording() {
-  stop();
+  // Numbered as the disk model numbers the files it starts from.
+  for (const auto& entry : before_) names_[entry.first] = files_++;
 }
 
 void recording::stop() {
-  if (recording_) catalog_file_set_recorder(nullptr);
   recording_ = false;
 }
 
@@ -222,44 +218,118 @@ std::size_t recording::for_each_cut_state(
   return checked;
 }
 
-namespace {
-std::shared_ptr<recording::event> make_event(kind what, const std::string& path,
-                                             const std::string& to = {}, int64_t offset = 0) {
-  auto e = std::make_shared<recording::event>();
-  e->what = what;
-  e->path = path;
-  e->to = to;
-  e->offset = offset;
-  return e;
+int recording::file_of(system_handle handle) const {
+  const auto found = handles_.find(handle);
+  return found != handles_.end() ? found->second : -1;
 }
-}  // namespace
 
-void recording::created(const std::string& path) {
-  events_.push_back(make_event(kind::create, path));
+int recording::file_named(const std::string& path) const {
+  const auto named = names_.find(path);
+  return named != names_.end() ? named->second : -1;
 }
-void recording::wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
-                      std::size_t count) {
-  auto e = make_event(kind::write, path, {}, offset);
-  e->bytes.assign(bytes, bytes + count);
-  events_.push_back(std::move(e));
+
+void recording::opened(system_handle handle, const std::string& path) {
+  handles_[handle] = file_named(path);
 }
-void recording::resized(const std::string& path, int64_t length) {
-  events_.push_back(make_event(kind::resize, path, {}, length));
+
+// A change to a file the recording does not know (one outside the working folder) is not kept.
+void recording::record(const event& e) {
+  const bool of_a_file = e.what == kind::write || e.what == kind::resize || e.what == kind::flush;
+  if (recording_ && (!of_a_file || e.file >= 0))
+    events_.push_back(std::make_shared<const event>(e));
 }
-void recording::flushed(const std::string& path) {
-  events_.push_back(make_event(kind::flush, path));
+
+catalog_open_status recording::open_regular(const std::string& path, system_handle& handle,
+                                            std::string& reason) {
+  const catalog_open_status status = system_call_layer::open_regular(path, handle, reason);
+  if (status == catalog_open_status::opened) opened(handle, path);
+  return status;
 }
-void recording::linked(const std::string& from, const std::string& to) {
-  events_.push_back(make_event(kind::link, from, to));
+
+system_handle recording::open_side(const std::string& path, side_file_use use, system_handle like,
+                                   bool& created) {
+  const system_handle handle = system_call_layer::open_side(path, use, like, created);
+  if (handle == NO_HANDLE) return handle;
+  if (created) {
+    names_[path] = files_++;
+    record({.what = kind::create, .file = names_[path], .path = path});
+  }
+  opened(handle, path);
+  return handle;
 }
-void recording::renamed(const std::string& from, const std::string& to) {
-  events_.push_back(make_event(kind::rename, from, to));
+
+int64_t recording::write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
+                            std::size_t count) {
+  const int64_t written = system_call_layer::write_at(handle, offset, bytes, count);
+  if (written > 0) {
+    event e{.what = kind::write, .file = file_of(handle), .offset = offset};
+    e.bytes.assign(bytes, bytes + written);
+    record(e);
+  }
+  return written;
 }
-void recording::removed(const std::string& path) {
-  events_.push_back(make_event(kind::remove, path));
+
+bool recording::resize(system_handle handle, int64_t length) {
+  if (!system_call_layer::resize(handle, length)) return false;
+  record({.what = kind::resize, .file = file_of(handle), .offset = length});
+  return true;
 }
-void recording::folder_flushed(const std::string&) {
-  events_.push_back(make_event(kind::folder_flush, {}));
+
+bool recording::flush(system_handle handle) {
+  if (!system_call_layer::flush(handle)) return false;
+  record({.what = kind::flush, .file = file_of(handle)});
+  return true;
+}
+
+bool recording::remove(const std::string& path) {
+  if (!system_call_layer::remove(path)) return false;
+  names_.erase(path);
+  record({.what = kind::remove, .path = path});
+  return true;
+}
+
+bool recording::link(const std::string& path, const std::string& name) {
+  if (!system_call_layer::link(path, name)) return false;
+  names_[name] = file_named(path);
+  record({.what = kind::link, .path = path, .to = name});
+  return true;
+}
+
+naming recording::give_name(system_handle side, const std::string& side_path,
+                            const std::string& path) {
+  const naming named = system_call_layer::give_name(side, side_path, path);
+  if (named == naming::failed) return named;
+  names_[path] = file_named(side_path);
+  if (named == naming::renamed) names_.erase(side_path);
+  record(
+      {.what = named == naming::linked ? kind::link : kind::rename, .path = side_path, .to = path});
+  return named;
+}
+
+bool recording::replace_name(system_handle side, const std::string& side_path,
+                             const std::string& path, system_handle& catalog) {
+  if (!system_call_layer::replace_name(side, side_path, path, catalog)) return false;
+  names_[path] = file_named(side_path);
+  names_.erase(side_path);
+  record({.what = kind::rename, .path = side_path, .to = path});
+  return true;
+}
+
+system_handle recording::become_catalog(system_handle side, const std::string& path) {
+  const system_handle catalog = system_call_layer::become_catalog(side, path);
+  if (catalog != NO_HANDLE) opened(catalog, path);
+  return catalog;
+}
+
+void recording::close(system_handle handle) {
+  handles_.erase(handle);
+  system_call_layer::close(handle);
+}
+
+bool recording::flush_folder(const std::string& folder) {
+  if (!system_call_layer::flush_folder(folder)) return false;
+  record({.what = kind::folder_flush});
+  return true;
 }
 
 }  // namespace crash_simulator

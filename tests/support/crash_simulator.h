@@ -1,6 +1,7 @@
-// A power cut simulator for the catalog file layer. While a recording lives it sees every write,
-// flush, rename and folder flush the layer makes in the working folder; afterwards it builds the
-// folders a power cut at any moment could have left on the disk:
+// A power cut simulator for the catalog file layer. While a recording lives it sits between the
+// layer and the system and sees every write, flush, link, rename, removal and folder flush the
+// layer makes in the working folder; afterwards it builds the folders a power cut at any moment
+// could have left on the disk:
 // - a file holds what was flushed, plus any subset of the writes made since, each of them cut at
 //   512-byte sectors (any sector of a write may be there or not);
 // - a change of names (a create, link, rename or removal) is on the disk only after the folder
@@ -18,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "catalog/catalog_file.h"
+#include "tests/support/system_call_layer.h"
 
 namespace crash_simulator {
 
@@ -29,13 +30,13 @@ folder_image read_folder(const std::filesystem::path& folder);
 // Makes `folder` hold exactly the files of `image`.
 void write_folder(const std::filesystem::path& folder, const folder_image& image);
 
-class recording final : public catalog_write_recorder {
+class recording final : public test_support::system_call_layer {
  public:
   // Starts recording the layer's changes to the working folder, which holds `before` now.
   explicit recording(folder_image before);
-  ~recording() override;
   recording(const recording&) = delete;
   recording& operator=(const recording&) = delete;
+  // Lets the calls through unseen from now on.
   void stop();
 
   // Calls `check` with every state a cut could leave, at most `states_per_moment` of them for
@@ -44,21 +45,38 @@ class recording final : public catalog_write_recorder {
                                  const std::function<void(const folder_image&)>& check) const;
   std::size_t changes() const { return events_.size(); }
 
-  void created(const std::string& path) override;
-  void wrote(const std::string& path, int64_t offset, const uint8_t* bytes,
-             std::size_t count) override;
-  void resized(const std::string& path, int64_t length) override;
-  void flushed(const std::string& path) override;
-  void linked(const std::string& from, const std::string& to) override;
-  void renamed(const std::string& from, const std::string& to) override;
-  void removed(const std::string& path) override;
-  void folder_flushed(const std::string& folder) override;
+  catalog_open_status open_regular(const std::string& path, system_handle& handle,
+                                   std::string& reason) override;
+  system_handle open_side(const std::string& path, side_file_use use, system_handle like,
+                          bool& created) override;
+  void close(system_handle handle) override;
+  int64_t write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
+                   std::size_t count) override;
+  bool resize(system_handle handle, int64_t length) override;
+  bool flush(system_handle handle) override;
+  bool remove(const std::string& path) override;
+  bool link(const std::string& path, const std::string& name) override;
+  naming give_name(system_handle side, const std::string& side_path,
+                   const std::string& path) override;
+  bool replace_name(system_handle side, const std::string& side_path, const std::string& path,
+                    system_handle& catalog) override;
+  system_handle become_catalog(system_handle side, const std::string& path) override;
+  bool flush_folder(const std::string& folder) override;
 
   struct event;
 
  private:
+  // The file an open handle of the layer reaches, as the recording numbers files.
+  int file_of(system_handle handle) const;
+  int file_named(const std::string& path) const;
+  void opened(system_handle handle, const std::string& path);
+  void record(const event& e);
+
   folder_image before_;
   std::vector<std::shared_ptr<const event>> events_;
+  std::map<std::string, int> names_;  // the files each name reaches now
+  std::map<system_handle, int> handles_;
+  int files_ = 0;
   bool recording_ = true;
 };
 

@@ -1,0 +1,49 @@
+// The system calls the catalog storage makes, as one table: catalog_file.cpp calls the system only
+// through it. The program's table is the system's own (platform/file_primitives.h); a different
+// table may be put in its place while the storage is idle, one that passes every call on to the
+// system's own table and sees, delays or refuses it on the way.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/file_primitives.h"
+
+struct catalog_system_calls {
+  catalog_open_status (*open_regular)(const std::string& path, system_handle& handle,
+                                      std::string& reason);
+  system_handle (*open_side)(const std::string& path, side_file_use use, system_handle like,
+                             bool& created);
+  void (*close)(system_handle handle);
+  int64_t (*read_at)(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count);
+  int64_t (*write_at)(system_handle handle, int64_t offset, const uint8_t* bytes,
+                      std::size_t count);
+  void (*start_writeback)(system_handle handle, int64_t offset, int64_t count);
+  bool (*flush)(system_handle handle);
+  int64_t (*length)(system_handle handle);
+  bool (*resize)(system_handle handle, int64_t length);
+  bool (*read_file)(const std::string& path, std::vector<uint8_t>& bytes);
+  bool (*lock)(system_handle handle);
+  bool (*names_file)(const std::string& path, system_handle handle);
+  void (*find_holder)(system_handle handle, std::string& program, int64_t& process);
+  bool (*exists)(const std::string& path);
+  bool (*remove)(const std::string& path);
+  bool (*link)(const std::string& path, const std::string& name);
+  naming (*give_name)(system_handle side, const std::string& side_path, const std::string& path);
+  bool (*replace_name)(system_handle side, const std::string& side_path, const std::string& path,
+                       system_handle& catalog);
+  system_handle (*become_catalog)(system_handle side, const std::string& path);
+  bool (*take_identity)(system_handle side, system_handle catalog);
+  bool (*flush_folder)(const std::string& folder);
+};
+
+// The system's own calls.
+extern const catalog_system_calls SYSTEM_CALLS;
+
+// The table the storage calls through.
+const catalog_system_calls& catalog_calls();
+// Puts `calls` in place of the table (null: the system's own again). Only while no catalog is
+// open, since a table's handles are its own.
+void catalog_use_calls(const catalog_system_calls* calls);
