@@ -13,6 +13,7 @@
 
 #include "catalog/private/system_calls.h"
 #include "catalog/private/undo_record.h"
+#include "platform/utf8_paths.h"
 
 struct catalog_file {
   system_handle handle;
@@ -72,6 +73,20 @@ bool remove_name(const std::string& path) {
 
 // --- Ownership --------------------------------------------------------------------------------
 
+catalog_open_status status_of(regular_open status) {
+  switch (status) {
+    case regular_open::opened:
+      return catalog_open_status::opened;
+    case regular_open::missing:
+      return catalog_open_status::missing;
+    case regular_open::not_a_file:
+      return catalog_open_status::not_a_file;
+    case regular_open::failed:
+      break;
+  }
+  return catalog_open_status::failed;
+}
+
 catalog_open_result refused(catalog_open_status status, std::string reason = {}) {
   catalog_open_result result;
   result.status = status;
@@ -93,7 +108,7 @@ bool replacement_under_way(const std::string& path) {
   system_handle side = NO_HANDLE;
   std::string ignored;
   if (catalog_calls().open_regular(path + NEW_CONTENT_SUFFIX, side, ignored) !=
-      catalog_open_status::opened)
+      regular_open::opened)
     return false;
   const bool owned_elsewhere =
       !catalog_calls().lock(side) && system_error_is(system_last_error(), system_failure::locked);
@@ -108,8 +123,8 @@ catalog_open_result open_owned(const std::string& path) {
     if (attempt > 0) std::this_thread::sleep_for(OWNERSHIP_RETRY_PAUSE);
     system_handle handle = NO_HANDLE;
     std::string reason;
-    const catalog_open_status status = catalog_calls().open_regular(path, handle, reason);
-    if (status != catalog_open_status::opened) return refused(status, std::move(reason));
+    const regular_open status = catalog_calls().open_regular(path, handle, reason);
+    if (status != regular_open::opened) return refused(status_of(status), std::move(reason));
     if (!catalog_calls().lock(handle)) {
       const int error = system_last_error();
       if (!system_error_is(error, system_failure::locked)) {
@@ -117,7 +132,7 @@ catalog_open_result open_owned(const std::string& path) {
         return refused(catalog_open_status::failed, system_error_text(error));
       }
       catalog_open_result result = refused(catalog_open_status::held);
-      catalog_calls().find_holder(handle, result.holder_program, result.holder_process);
+      catalog_calls().lock_holder(handle, result.holder_program, result.holder_process);
       catalog_calls().close(handle);
       // No holder listed any more: it replaced the file meanwhile, and the lock it holds sits on
       // the new one, or it gave the catalog up, which may be ours now. Either way look again.
@@ -126,7 +141,7 @@ catalog_open_result open_owned(const std::string& path) {
     }
     // The owner may have replaced the catalog between the open and the lock: the lock then sits
     // on a file that no longer has the name, and ownership must be taken again on the new one.
-    if (catalog_calls().names_file(path, handle) && !replacement_under_way(path))
+    if (catalog_calls().name_reaches(path, handle) && !replacement_under_way(path))
       return opened(handle, path);
     catalog_calls().close(handle);
   }
@@ -135,10 +150,10 @@ catalog_open_result open_owned(const std::string& path) {
 
 // A side file of a catalog (new content or undo), created empty and owned; a leftover of an
 // interrupted change is emptied and reused. NO_HANDLE, with the error, when it cannot be had.
-system_handle open_side_file(const std::string& side, side_file_use use,
+system_handle open_side_file(const std::string& side, new_file_access access,
                              system_handle like = NO_HANDLE) {
   bool created = false;
-  const system_handle handle = catalog_calls().open_side(side, use, like, created);
+  const system_handle handle = catalog_calls().open_or_create(side, access, like, created);
   if (handle == NO_HANDLE) return NO_HANDLE;
   if (!catalog_calls().lock(handle)) {
     catalog_calls().close(handle);
@@ -186,7 +201,7 @@ bool recover_leftovers(catalog_file* file) {
     if (!remove_name(undo)) return false;
     changed = true;
   }
-  return !changed || catalog_calls().flush_folder(system_folder_of(file->path));
+  return !changed || catalog_calls().flush_folder(folder_of(file->path));
 }
 
 }  // namespace
@@ -205,7 +220,7 @@ catalog_open_result catalog_file_open(const std::string& path) {
 catalog_open_result catalog_file_create(const std::string& path, const uint8_t* bytes,
                                         std::size_t count) {
   const std::string side = path + NEW_CONTENT_SUFFIX;
-  const system_handle handle = open_side_file(side, side_file_use::new_catalog);
+  const system_handle handle = open_side_file(side, new_file_access::as_any_new_file);
   if (handle == NO_HANDLE) {
     const int error = system_last_error();
     if (system_error_is(error, system_failure::locked)) return refused(catalog_open_status::held);
@@ -215,10 +230,11 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
   // the name exists, where a plain rename would replace it.
   const bool written = write_all_at(handle, 0, bytes, count) && catalog_calls().flush(handle);
   const int write_error = system_last_error();
-  const naming named = written ? catalog_calls().give_name(handle, side, path) : naming::failed;
+  const naming named =
+      written ? catalog_calls().name_without_replacing(handle, side, path) : naming::failed;
   const int name_error = system_last_error();
   if (named != naming::renamed) remove_name(side);
-  const std::string folder = system_folder_of(path);
+  const std::string folder = folder_of(path);
   if (named == naming::failed) {
     catalog_calls().close(handle);
     catalog_calls().flush_folder(folder);
@@ -232,7 +248,7 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
     catalog_calls().close(handle);
     return refused(catalog_open_status::failed, system_error_text(error));
   }
-  const system_handle catalog = catalog_calls().become_catalog(handle, path);
+  const system_handle catalog = catalog_calls().reopen_renamed(handle, path);
   if (catalog == NO_HANDLE) {
     const int error = system_last_error();
     catalog_calls().close(handle);
@@ -273,7 +289,7 @@ bool catalog_file_read_at(catalog_file* file, int64_t offset, uint8_t* bytes, st
 // gone from the disk before the patch counts as done, so a record found at open always belongs
 // to a patch that did not finish.
 bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::size_t count) {
-  const std::string folder = system_folder_of(file->path);
+  const std::string folder = folder_of(file->path);
   const std::string undo = file->path + UNDO_SUFFIX;
   // A patch whose rollback failed left its record: it is played back before a new one takes
   // its place.
@@ -290,7 +306,7 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
     file->error = last_error_text();
     return false;
   }
-  const system_handle undo_handle = open_side_file(undo, side_file_use::private_record);
+  const system_handle undo_handle = open_side_file(undo, new_file_access::owner_only);
   if (undo_handle == NO_HANDLE) {
     file->error = last_error_text();
     return false;
@@ -317,9 +333,9 @@ bool catalog_file_patch(catalog_file* file, const catalog_patch* patches, std::s
 }
 
 bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::size_t count) {
-  const std::string folder = system_folder_of(file->path);
+  const std::string folder = folder_of(file->path);
   const std::string side = file->path + NEW_CONTENT_SUFFIX;
-  const system_handle handle = open_side_file(side, side_file_use::replacement, file->handle);
+  const system_handle handle = open_side_file(side, new_file_access::as_file_like, file->handle);
   if (handle == NO_HANDLE) {
     file->error = last_error_text();
     return false;
@@ -332,7 +348,8 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   };
   // A system that lets this user write the catalog but not give a file its owner keeps the
   // catalog as it is rather than take it over.
-  if (!catalog_calls().take_identity(handle, file->handle)) return give_up(system_last_error());
+  if (!catalog_calls().copy_owner_and_permissions(file->handle, handle))
+    return give_up(system_last_error());
 
   std::vector<uint8_t> block(COPY_BLOCK_BYTES);
   int64_t at = 0;
@@ -358,11 +375,11 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
     }
   }
   if (!catalog_calls().flush(handle)) return give_up(system_last_error());
-  if (!catalog_calls().replace_name(handle, side, file->path, file->handle))
+  if (!catalog_calls().rename_over(handle, side, file->path, file->handle))
     return give_up(system_last_error());
   // The new file holds the lock already; the old one, now nameless, is let go once the new one
   // is the catalog's.
-  const system_handle catalog = catalog_calls().become_catalog(handle, file->path);
+  const system_handle catalog = catalog_calls().reopen_renamed(handle, file->path);
   if (catalog == NO_HANDLE) {
     file->error = last_error_text();
     catalog_calls().close(handle);
@@ -377,12 +394,12 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
   return true;
 }
 
-bool catalog_file_keep_as(catalog_file* file, const std::string& name) {
+bool catalog_file_add_name(catalog_file* file, const std::string& name) {
   if (!catalog_calls().link(file->path, name)) {
     file->error = last_error_text();
     return false;
   }
-  if (catalog_calls().flush_folder(system_folder_of(name))) return true;
+  if (catalog_calls().flush_folder(folder_of(name))) return true;
   file->error = last_error_text();
   return false;
 }

@@ -84,4 +84,4 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
 // and mode, under that name, the way a repair keeps a damaged original. Never replaces a file
 // of that name; false (with catalog_file_error) where there is one or where the system gives a
 // file no second name (FAT disks), and then nothing has changed.
-bool catalog_file_keep_as(catalog_file* file, const std::string& name);
+bool catalog_file_add_name(catalog_file* file, const std::string& name);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console_tty.h"
+#include "platform/utf16_windows.h"
 
 namespace {
 
@@ -41,10 +42,7 @@ void write_standard_output(std::string_view utf8) {
     return;
   }
   std::fflush(stdout);
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
+  const std::wstring text = utf16_of(utf8);
   DWORD written = 0;
   WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }

@@ -1,16 +1,14 @@
-// The system calls the catalog file layer is built on, one form per system
-// (file_primitives_posix.cpp, file_primitives_windows.cpp). They do what the system does and no
-// more:
-// the order of the changes, the undo record, the recorder and the writes made to fail for tests
-// all belong to catalog_file.cpp, which is the same on every system.
+// Files as a storage that survives crashes needs them of the system, one form per system
+// (file_primitives_posix.cpp, file_primitives_windows.cpp): positioned reads and writes, flushes
+// of a file and of a folder, a lock that ends with its process, links and renames of open files.
+// They do what the system does and no more; the order in which a storage makes its changes with
+// them is the storage's own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "catalog/catalog_file.h"
 
 // An open file of the system: a descriptor or a handle.
 using system_handle = std::intptr_t;
@@ -21,7 +19,7 @@ constexpr system_handle NO_HANDLE = -1;
 // The code the last failed call left.
 int system_last_error();
 std::string system_error_text(int code);
-// The failures the layer tells apart; every other one is passed on in the system's words.
+// The failures a caller tells apart; every other one is passed on in the system's words.
 enum class system_failure {
   not_found,    // no file of that name
   exists,       // a file of that name is there
@@ -30,27 +28,27 @@ enum class system_failure {
   ends_before,  // a read reached the end of the file
 };
 bool system_error_is(int code, system_failure failure);
-// Leaves `failure` as the last error, for the failures the layer itself finds.
+// Leaves `failure` as the last error, for the failures a caller itself finds.
 void system_set_error(system_failure failure);
 
-// --- Files
-// -----------------------------------------------------------------------------------------
+// --- Files -----------------------------------------------------------------------------------
 
+enum class regular_open { opened, missing, not_a_file, failed };
 // Opens an existing regular file for reading and writing, without blocking on what is not one:
 // opened with `handle` set, or missing, not_a_file or failed with `reason`.
-catalog_open_status system_open_regular(const std::string& path, system_handle& handle,
-                                        std::string& reason);
+regular_open system_open_regular(const std::string& path, system_handle& handle,
+                                 std::string& reason);
 
-// Who a side file is for, which decides who may read it while it exists.
-enum class side_file_use {
-  private_record,  // an undo record: its owner alone
-  new_catalog,     // a catalog being created: as any new file of the user
-  replacement,     // a new content: as the catalog `like` it replaces (set with replacement only)
+// Who may read a file that system_open_or_create makes, while it exists.
+enum class new_file_access {
+  owner_only,       // its owner alone
+  as_any_new_file,  // as any new file of the user
+  as_file_like,     // as the open file `like`
 };
-// Opens the side file `path`, creating it when there is none (`created` says which); NO_HANDLE
-// when it cannot be had.
-system_handle system_open_side(const std::string& path, side_file_use use, system_handle like,
-                               bool& created);
+// Opens the file `path` for reading and writing, creating it when there is none (`created` says
+// which); NO_HANDLE when it cannot be had.
+system_handle system_open_or_create(const std::string& path, new_file_access access,
+                                    system_handle like, bool& created);
 
 // Closes the open file, leaving the last error as it was.
 void system_close(system_handle handle);
@@ -74,10 +72,10 @@ bool system_read_file(const std::string& path, std::vector<uint8_t>& bytes);
 // it. The lock ends with the handle, however the process ends.
 bool system_lock(system_handle handle);
 // Whether `path` still names the open file (a replacement moves the name to another file).
-bool system_names_file(const std::string& path, system_handle handle);
+bool system_name_reaches(const std::string& path, system_handle handle);
 // The process that holds the lock on the open file, as far as the system tells: its program's
 // name and process number, left as they are when it tells nothing.
-void system_find_holder(system_handle handle, std::string& program, int64_t& process);
+void system_lock_holder(system_handle handle, std::string& program, int64_t& process);
 
 // --- Names -------------------------------------------------------------------------------------
 
@@ -87,26 +85,27 @@ bool system_remove(const std::string& path);
 // Gives the file `path` the second name `name`, never replacing one (`exists` then).
 bool system_link(const std::string& path, const std::string& name);
 
-// How a side file took the catalog's name.
+// How an open file took a new name.
 enum class naming { failed, linked, renamed };
-// Gives the open side file `side` (named `side_path`) the name `path` unless `path` exists
-// (`exists` then): by a second name, the side name staying, or by moving its name.
-naming system_give_name(system_handle side, const std::string& side_path, const std::string& path);
-// Moves the name of the open side file `side` (named `side_path`) onto the catalog `path`,
-// replacing it, while `catalog` is the open old catalog. A system that cannot replace an open
-// file may close `catalog` for it; on failure `catalog` is open and owned again where it can be.
-bool system_replace_name(system_handle side, const std::string& side_path, const std::string& path,
-                         system_handle& catalog);
-// The owned handle of the catalog `path` that the owned side file `side` has just become: `side`
-// itself, or a handle opened again in its place (`side` closed then). NO_HANDLE on failure, with
-// `side` still open.
-system_handle system_become_catalog(system_handle side, const std::string& path);
+// Gives the open file `handle` (named `path_now`) the name `path` unless `path` exists (`exists`
+// then): by a second name, `path_now` staying, or by moving its name.
+naming system_name_without_replacing(system_handle handle, const std::string& path_now,
+                                     const std::string& path);
+// Moves the name of the open file `handle` (named `path_now`) onto `path`, replacing the file
+// there, which is open and owned as `replaced`. A system that cannot replace an open file may
+// close `replaced` for it; on failure `replaced` is open and owned again where it can be.
+bool system_rename_over(system_handle handle, const std::string& path_now, const std::string& path,
+                        system_handle& replaced);
+// The owned file `handle` has just been renamed to `path`: the handle to use for it from now on,
+// owned, and opened as any other opener opens it: `handle` itself where the system needs no
+// other, or a handle opened again that took the lock over (`handle` closed then). NO_HANDLE on
+// failure, with `handle` still open.
+system_handle system_reopen_renamed(system_handle handle, const std::string& path);
 
-// Gives the new content `side` what the catalog `catalog` has of its own beyond its bytes: its
-// owner, its access rights and its attributes. False, and nothing given, where the system does
-// not let this user give them.
-bool system_take_identity(system_handle side, system_handle catalog);
+// Gives the open file `to` what `from` has of its own beyond its bytes: its owner and group, its
+// permissions and, on Windows, its attributes. False, and nothing given, where the system does not
+// let this user give them.
+bool system_copy_owner_and_permissions(system_handle from, system_handle to);
 
 // The folder's names on the disk; true where the file system keeps them as it can by itself.
 bool system_flush_folder(const std::string& folder);
-std::string system_folder_of(const std::string& path);

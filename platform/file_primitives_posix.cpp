@@ -1,12 +1,11 @@
-// The catalog file layer's system calls on POSIX systems. Ownership is an exclusive flock on the
-// catalog's open file; the system lists its holder in /proc/locks.
+// The file primitives on POSIX systems. Ownership is an exclusive flock on the open file; the
+// system lists its holder in /proc/locks.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +16,6 @@
 #include "platform/file_primitives.h"
 
 namespace {
-
-// The system's code of each failure the layer tells apart, in the order of system_failure.
-constexpr std::array<int, 5> FAILURE_CODES = {ENOENT, EEXIST, EWOULDBLOCK, ENOSPC, ENODATA};
 
 int descriptor_of(system_handle handle) {
   return static_cast<int>(handle);
@@ -45,6 +41,23 @@ std::string program_of(long process) {
   return name;
 }
 
+// The system's code of each failure a caller tells apart.
+int code_of(system_failure failure) {
+  switch (failure) {
+    case system_failure::not_found:
+      return ENOENT;
+    case system_failure::exists:
+      return EEXIST;
+    case system_failure::locked:
+      return EWOULDBLOCK;
+    case system_failure::disk_full:
+      return ENOSPC;
+    case system_failure::ends_before:
+      return ENODATA;
+  }
+  return EINVAL;
+}
+
 }  // namespace
 
 int system_last_error() {
@@ -56,59 +69,59 @@ std::string system_error_text(int code) {
 }
 
 bool system_error_is(int code, system_failure failure) {
-  return code == FAILURE_CODES[static_cast<std::size_t>(failure)];
+  return code == code_of(failure);
 }
 
 void system_set_error(system_failure failure) {
-  errno = FAILURE_CODES[static_cast<std::size_t>(failure)];
+  errno = code_of(failure);
 }
 
 // Never blocks on a FIFO or a device: the name is looked at first, and the open itself does not
 // wait; the open file is looked at again, as the name may have moved meanwhile.
-catalog_open_status system_open_regular(const std::string& path, system_handle& handle,
-                                        std::string& reason) {
+regular_open system_open_regular(const std::string& path, system_handle& handle,
+                                 std::string& reason) {
   struct stat named;
   if (stat(path.c_str(), &named) != 0) {
-    if (errno == ENOENT) return catalog_open_status::missing;
+    if (errno == ENOENT) return regular_open::missing;
     reason = std::strerror(errno);
-    return catalog_open_status::failed;
+    return regular_open::failed;
   }
   if (!S_ISREG(named.st_mode)) {
     reason = not_a_file_reason(named.st_mode);
-    return catalog_open_status::not_a_file;
+    return regular_open::not_a_file;
   }
   const int descriptor = open(path.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) {
-    if (errno == ENOENT) return catalog_open_status::missing;
+    if (errno == ENOENT) return regular_open::missing;
     reason = std::strerror(errno);
-    return catalog_open_status::failed;
+    return regular_open::failed;
   }
   struct stat opened;
   if (fstat(descriptor, &opened) != 0) {
     reason = std::strerror(errno);
     close(descriptor);
-    return catalog_open_status::failed;
+    return regular_open::failed;
   }
   if (!S_ISREG(opened.st_mode)) {
     reason = not_a_file_reason(opened.st_mode);
     close(descriptor);
-    return catalog_open_status::not_a_file;
+    return regular_open::not_a_file;
   }
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   handle = descriptor;
-  return catalog_open_status::opened;
+  return regular_open::opened;
 }
 
-system_handle system_open_side(const std::string& path, side_file_use use, system_handle like,
-                               bool& created) {
+system_handle system_open_or_create(const std::string& path, new_file_access access,
+                                    system_handle like, bool& created) {
   mode_t mode = 0666;  // as any new file, less the umask
-  if (use == side_file_use::private_record) mode = 0600;
-  if (use == side_file_use::replacement) {
+  if (access == new_file_access::owner_only) mode = 0600;
+  if (access == new_file_access::as_file_like) {
     struct stat status;
     if (fstat(descriptor_of(like), &status) != 0) return NO_HANDLE;
     mode = status.st_mode & 07777;
   }
-  created = access(path.c_str(), F_OK) != 0;
+  created = ::access(path.c_str(), F_OK) != 0;
   const int descriptor = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, mode);
   return descriptor < 0 ? NO_HANDLE : descriptor;
 }
@@ -175,7 +188,7 @@ bool system_lock(system_handle handle) {
   return flock(descriptor_of(handle), LOCK_EX | LOCK_NB) == 0;
 }
 
-bool system_names_file(const std::string& path, system_handle handle) {
+bool system_name_reaches(const std::string& path, system_handle handle) {
   struct stat named, opened;
   return stat(path.c_str(), &named) == 0 && fstat(descriptor_of(handle), &opened) == 0 &&
          same_file(named, opened);
@@ -183,7 +196,7 @@ bool system_names_file(const std::string& path, system_handle handle) {
 
 // The system lists every flock in /proc/locks with the process that took it and the device and
 // inode of its file; other systems, or a hidden /proc, tell nothing.
-void system_find_holder(system_handle handle, std::string& program, int64_t& process) {
+void system_lock_holder(system_handle handle, std::string& program, int64_t& process) {
   struct stat status;
   if (fstat(descriptor_of(handle), &status) != 0) return;
   std::ifstream locks("/proc/locks");
@@ -222,32 +235,32 @@ bool system_link(const std::string& path, const std::string& name) {
 
 // By a second link, or where the file system has no links (the FAT of DOS media) by a rename that
 // replaces nothing.
-naming system_give_name(system_handle, const std::string& side_path, const std::string& path) {
-  if (link(side_path.c_str(), path.c_str()) == 0) return naming::linked;
+naming system_name_without_replacing(system_handle, const std::string& path_now,
+                                     const std::string& path) {
+  if (link(path_now.c_str(), path.c_str()) == 0) return naming::linked;
   if (errno == EEXIST) return naming::failed;
-  if (renameat2(AT_FDCWD, side_path.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+  if (renameat2(AT_FDCWD, path_now.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
     return naming::failed;
   return naming::renamed;
 }
 
-bool system_replace_name(system_handle, const std::string& side_path, const std::string& path,
-                         system_handle&) {
-  return rename(side_path.c_str(), path.c_str()) == 0;
+bool system_rename_over(system_handle, const std::string& path_now, const std::string& path,
+                        system_handle&) {
+  return rename(path_now.c_str(), path.c_str()) == 0;
 }
 
 // The lock belongs to the open file, which the rename does not touch.
-system_handle system_become_catalog(system_handle side, const std::string&) {
-  return side;
+system_handle system_reopen_renamed(system_handle handle, const std::string&) {
+  return handle;
 }
 
-// The new file takes the old one's owner, group and mode.
-bool system_take_identity(system_handle side, system_handle catalog) {
-  struct stat old_status;
-  if (fstat(descriptor_of(catalog), &old_status) != 0) return false;
-  if ((old_status.st_uid != geteuid() || old_status.st_gid != getegid()) &&
-      fchown(descriptor_of(side), old_status.st_uid, old_status.st_gid) != 0)
+bool system_copy_owner_and_permissions(system_handle from, system_handle to) {
+  struct stat status;
+  if (fstat(descriptor_of(from), &status) != 0) return false;
+  if ((status.st_uid != geteuid() || status.st_gid != getegid()) &&
+      fchown(descriptor_of(to), status.st_uid, status.st_gid) != 0)
     return false;
-  return fchmod(descriptor_of(side), old_status.st_mode & 07777) == 0;
+  return fchmod(descriptor_of(to), status.st_mode & 07777) == 0;
 }
 
 bool system_flush_folder(const std::string& folder) {
@@ -256,10 +269,4 @@ bool system_flush_folder(const std::string& folder) {
   const bool flushed = fsync(descriptor) == 0;
   system_close(descriptor);
   return flushed;
-}
-
-std::string system_folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }

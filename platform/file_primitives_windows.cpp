@@ -1,14 +1,12 @@
-// The catalog file layer's system calls on Windows. Ownership is an exclusive lock on the last
-// byte a file can have, far past any data (a lock on Windows keeps every other handle from the
-// bytes it covers). The system does not say who holds a lock, so each owner names itself in a
-// small shared memory object named after the locked file, which goes with its handles when the
-// process ends. Every handle shares deletion, so that a new content can take the catalog's name
-// while the catalog is open: a replacement is a new file in the same folder, locked before it is
-// renamed onto the catalog by its own handle, then opened again as the catalog.
+// The file primitives on Windows. Ownership is an exclusive lock on the last byte a file can have,
+// far past any data (a lock on Windows keeps every other handle from the bytes it covers). The
+// system does not say who holds a lock, so each owner names itself in a small shared memory
+// object named after the locked file, which goes with its handles when the process ends. Every
+// handle shares deletion, so that a new file can take the name of an open one: it is locked
+// before it is renamed onto the old one by its own handle, then opened again the ordinary way.
 #include <aclapi.h>
 #include <windows.h>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +17,7 @@
 #include <system_error>
 
 #include "platform/file_primitives.h"
+#include "platform/utf16_windows.h"
 #include "platform/utf8_paths.h"
 
 namespace {
@@ -26,33 +25,21 @@ namespace {
 constexpr DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // The owner's byte, and before it the gate byte that every taker of the owner's byte holds while
 // it takes it, so that an owner moving its ownership from one handle to another (see
-// system_become_catalog) keeps every other process out meanwhile.
+// system_reopen_renamed) keeps every other process out meanwhile.
 constexpr DWORD OWNER_LOCK_LOW = 0xFFFFFFFEu;
 constexpr DWORD GATE_LOCK_LOW = OWNER_LOCK_LOW - 1;
 constexpr DWORD LOCK_HIGH = 0x7FFFFFFFu;
 // The rename that takes flags (Windows 10 and later); the compiler's headers name it only for
 // newer targets than they assume.
 constexpr auto FILE_RENAME_INFO_EX = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
-// The system's codes of each failure the layer tells apart, in the order of system_failure: the
-// one it gives, and one more it may give for the same.
-struct failure_codes {
-  DWORD code, also;
-};
-constexpr std::array<failure_codes, 5> FAILURE_CODES = {{
-    {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND},
-    {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS},
-    {ERROR_LOCK_VIOLATION, ERROR_LOCK_VIOLATION},
-    {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL},
-    {ERROR_HANDLE_EOF, ERROR_HANDLE_EOF},
-}};
-// The tries at the rename that replaces a catalog a passing opener holds open, and the pause
-// before each next one.
+// The tries at the rename that replaces a file a passing opener holds open, and the pause before
+// each next one.
 constexpr int REPLACE_TRIES = 50;
 constexpr DWORD REPLACE_RETRY_MS = 2;
-// Why a replacement that had to let the catalog go failed when another process took it then: a
+// Why a replacement that had to let the old file go failed when another process took it then: a
 // code of the application's own (bit 29), which no system code is.
 constexpr DWORD ERROR_TAKEN_OVER = 0x20000001u;
-// The attributes a replaced catalog keeps; a read-only one is never opened to be changed.
+// The attributes a replacement takes over; a read-only file is never opened to be changed.
 constexpr DWORD KEPT_ATTRIBUTES = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
@@ -63,13 +50,25 @@ system_handle system_handle_of(HANDLE handle) {
   return reinterpret_cast<system_handle>(handle);
 }
 
-std::wstring wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  const int size = static_cast<int>(utf8.size());
-  const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring text(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, text.data(), length);
-  return text;
+// The system's codes of each failure a caller tells apart: the one it gives, and one more it may
+// give for the same.
+struct failure_codes {
+  DWORD code, also;
+};
+failure_codes codes_of(system_failure failure) {
+  switch (failure) {
+    case system_failure::not_found:
+      return {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND};
+    case system_failure::exists:
+      return {ERROR_FILE_EXISTS, ERROR_ALREADY_EXISTS};
+    case system_failure::locked:
+      return {ERROR_LOCK_VIOLATION, ERROR_LOCK_VIOLATION};
+    case system_failure::disk_full:
+      return {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL};
+    case system_failure::ends_before:
+      return {ERROR_HANDLE_EOF, ERROR_HANDLE_EOF};
+  }
+  return {ERROR_INVALID_PARAMETER, ERROR_INVALID_PARAMETER};
 }
 
 OVERLAPPED at_offset(int64_t offset) {
@@ -83,10 +82,11 @@ DWORD chunk_of(std::size_t count) {
   return count > 0x40000000u ? 0x40000000u : static_cast<DWORD>(count);
 }
 
-// Only a side file is opened with the right to rename it: a handle with that right keeps every
-// other program from opening the file the ordinary way, which shares no deletion.
+// Only a file made to replace another is opened with the right to rename it: a handle with that
+// right keeps every other program from opening the file the ordinary way, which shares no
+// deletion.
 HANDLE open_shared(const std::string& path, DWORD disposition, DWORD more_rights = 0) {
-  return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE | more_rights, SHARE_ALL,
+  return CreateFileW(utf16_of(path).c_str(), GENERIC_READ | GENERIC_WRITE | more_rights, SHARE_ALL,
                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
@@ -94,7 +94,7 @@ HANDLE open_shared(const std::string& path, DWORD disposition, DWORD more_rights
 // classic one.
 bool rename_open_file(HANDLE handle, const std::string& target, bool replace,
                       bool posix_semantics) {
-  const std::wstring name = wide(target);
+  const std::wstring name = utf16_of(target);
   std::vector<uint8_t> buffer(sizeof(FILE_RENAME_INFO) + name.size() * sizeof(wchar_t));
   auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
   info->FileNameLength = static_cast<DWORD>(name.size() * sizeof(wchar_t));
@@ -202,14 +202,14 @@ bool same_file(HANDLE a, HANDLE b) {
 
 // --- What a file has beyond its bytes ----------------------------------------------------------
 
-bool take_attributes(HANDLE side, HANDLE catalog) {
+bool take_attributes(HANDLE new_file, HANDLE old_file) {
   FILE_BASIC_INFO old{};
-  if (!GetFileInformationByHandleEx(catalog, FileBasicInfo, &old, sizeof old)) return false;
+  if (!GetFileInformationByHandleEx(old_file, FileBasicInfo, &old, sizeof old)) return false;
   const DWORD kept = old.FileAttributes & KEPT_ATTRIBUTES;
   if (kept == 0) return true;
   FILE_BASIC_INFO basic{};  // times of zero stay as they are
   basic.FileAttributes = kept;
-  return SetFileInformationByHandle(side, FileBasicInfo, &basic, sizeof basic) != 0;
+  return SetFileInformationByHandle(new_file, FileBasicInfo, &basic, sizeof basic) != 0;
 }
 
 bool same_acl(const ACL* a, const ACL* b) {
@@ -217,24 +217,24 @@ bool same_acl(const ACL* a, const ACL* b) {
   return a->AclSize == b->AclSize && std::memcmp(a, b, a->AclSize) == 0;
 }
 
-// The catalog's access list goes over as it is, and with it whether it takes what the folder
+// The old file's access list goes over as it is, and with it whether it takes what the folder
 // passes on; its owner goes over where this user may give a file that owner (a user may give
 // files only himself or, elevated, a group he belongs to), and otherwise this user owns the new
 // file, with the same access list. A file system that keeps no security has none to give.
-bool take_security(HANDLE side, HANDLE catalog) {
+bool take_security(HANDLE new_file, HANDLE old_file) {
   PSID old_owner = nullptr;
   PACL old_access = nullptr;
   PSECURITY_DESCRIPTOR old_descriptor = nullptr;
-  DWORD error = GetSecurityInfo(catalog, SE_FILE_OBJECT,
+  DWORD error = GetSecurityInfo(old_file, SE_FILE_OBJECT,
                                 OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &old_owner,
                                 nullptr, &old_access, nullptr, &old_descriptor);
   if (error != ERROR_SUCCESS) return true;
   PSID new_owner = nullptr;
   PACL new_access = nullptr;
   PSECURITY_DESCRIPTOR new_descriptor = nullptr;
-  error =
-      GetSecurityInfo(side, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
-                      &new_owner, nullptr, &new_access, nullptr, &new_descriptor);
+  error = GetSecurityInfo(new_file, SE_FILE_OBJECT,
+                          OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &new_owner,
+                          nullptr, &new_access, nullptr, &new_descriptor);
   if (error == ERROR_SUCCESS && !same_acl(old_access, new_access)) {
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
@@ -243,12 +243,12 @@ bool take_security(HANDLE side, HANDLE catalog) {
         DACL_SECURITY_INFORMATION |
         ((control & SE_DACL_PROTECTED) != 0 ? PROTECTED_DACL_SECURITY_INFORMATION
                                             : UNPROTECTED_DACL_SECURITY_INFORMATION);
-    error = SetSecurityInfo(side, SE_FILE_OBJECT, which, nullptr, nullptr, old_access, nullptr);
+    error = SetSecurityInfo(new_file, SE_FILE_OBJECT, which, nullptr, nullptr, old_access, nullptr);
   }
   if (error == ERROR_SUCCESS && old_owner != nullptr && new_owner != nullptr &&
       !EqualSid(old_owner, new_owner)) {
     const HANDLE owner_right =
-        ReOpenFile(side, READ_CONTROL | WRITE_OWNER, SHARE_ALL, FILE_ATTRIBUTE_NORMAL);
+        ReOpenFile(new_file, READ_CONTROL | WRITE_OWNER, SHARE_ALL, FILE_ATTRIBUTE_NORMAL);
     if (owner_right != INVALID_HANDLE_VALUE) {
       SetSecurityInfo(owner_right, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, old_owner, nullptr,
                       nullptr, nullptr);
@@ -274,48 +274,49 @@ std::string system_error_text(int code) {
 }
 
 bool system_error_is(int code, system_failure failure) {
-  const failure_codes& codes = FAILURE_CODES[static_cast<std::size_t>(failure)];
+  const failure_codes codes = codes_of(failure);
   const auto error = static_cast<DWORD>(code);
   return error == codes.code || error == codes.also;
 }
 
 void system_set_error(system_failure failure) {
-  SetLastError(FAILURE_CODES[static_cast<std::size_t>(failure)].code);
+  SetLastError(codes_of(failure).code);
 }
 
-catalog_open_status system_open_regular(const std::string& path, system_handle& handle,
-                                        std::string& reason) {
-  const DWORD attributes = GetFileAttributesW(wide(path).c_str());
+regular_open system_open_regular(const std::string& path, system_handle& handle,
+                                 std::string& reason) {
+  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     if (system_error_is(system_last_error(), system_failure::not_found))
-      return catalog_open_status::missing;
+      return regular_open::missing;
     reason = system_error_text(system_last_error());
-    return catalog_open_status::failed;
+    return regular_open::failed;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     reason = std::strerror(EISDIR);
-    return catalog_open_status::not_a_file;
+    return regular_open::not_a_file;
   }
   const HANDLE opened = open_shared(path, OPEN_EXISTING);
   if (opened == INVALID_HANDLE_VALUE) {
-    if (GetLastError() == ERROR_FILE_NOT_FOUND) return catalog_open_status::missing;
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return regular_open::missing;
     reason = system_error_text(system_last_error());
-    return catalog_open_status::failed;
+    return regular_open::failed;
   }
   if (GetFileType(opened) != FILE_TYPE_DISK) {
     CloseHandle(opened);
     reason = "a device, not a file";
-    return catalog_open_status::not_a_file;
+    return regular_open::not_a_file;
   }
   handle = system_handle_of(opened);
-  return catalog_open_status::opened;
+  return regular_open::opened;
 }
 
-// The new content of a replacement is opened with the right to give it the catalog's access list.
-system_handle system_open_side(const std::string& path, side_file_use use, system_handle,
-                               bool& created) {
+// A file made like another is opened with the right to give it the other's access list.
+system_handle system_open_or_create(const std::string& path, new_file_access access, system_handle,
+                                    bool& created) {
   created = !system_exists(path);
-  const DWORD rights = DELETE | (use == side_file_use::replacement ? READ_CONTROL | WRITE_DAC : 0);
+  const DWORD rights =
+      DELETE | (access == new_file_access::as_file_like ? READ_CONTROL | WRITE_DAC : 0);
   return system_handle_of(open_shared(path, OPEN_ALWAYS, rights));
 }
 
@@ -370,7 +371,7 @@ bool system_read_file(const std::string& path, std::vector<uint8_t>& bytes) {
   return !in.bad();
 }
 
-// Through the gate: a gate held by another means an owner moving its ownership, so the catalog is
+// Through the gate: a gate held by another means an owner moving its ownership, so the file is
 // held as surely as when its owner's byte is.
 bool system_lock(system_handle handle) {
   if (!lock_byte(handle_of(handle), GATE_LOCK_LOW, false)) return false;
@@ -380,8 +381,8 @@ bool system_lock(system_handle handle) {
   return owned;
 }
 
-bool system_names_file(const std::string& path, system_handle handle) {
-  const HANDLE named = CreateFileW(wide(path).c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
+bool system_name_reaches(const std::string& path, system_handle handle) {
+  const HANDLE named = CreateFileW(utf16_of(path).c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (named == INVALID_HANDLE_VALUE) return false;
   const bool same = same_file(named, handle_of(handle));
@@ -391,7 +392,7 @@ bool system_names_file(const std::string& path, system_handle handle) {
 
 // An owner that holds the lock but has not named itself yet (it is between the two) leaves the
 // process unknown, and the opener looks again.
-void system_find_holder(system_handle handle, std::string& program, int64_t& process) {
+void system_lock_holder(system_handle handle, std::string& program, int64_t& process) {
   const std::wstring name = holder_note_name(handle_of(handle));
   if (name.empty()) return;
   const HANDLE note = OpenFileMappingW(FILE_MAP_READ, FALSE, name.c_str());
@@ -409,27 +410,28 @@ void system_find_holder(system_handle handle, std::string& program, int64_t& pro
 }
 
 bool system_exists(const std::string& path) {
-  return GetFileAttributesW(wide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(utf16_of(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool system_remove(const std::string& path) {
-  return DeleteFileW(wide(path).c_str()) != 0;
+  return DeleteFileW(utf16_of(path).c_str()) != 0;
 }
 
 // A hard link, which NTFS gives and FAT refuses; it never replaces a file of that name.
 bool system_link(const std::string& path, const std::string& name) {
-  return CreateHardLinkW(wide(name).c_str(), wide(path).c_str(), nullptr) != 0;
+  return CreateHardLinkW(utf16_of(name).c_str(), utf16_of(path).c_str(), nullptr) != 0;
 }
 
 // A rename by the open handle that replaces nothing.
-naming system_give_name(system_handle side, const std::string&, const std::string& path) {
-  return rename_open_file(handle_of(side), path, false, false) ? naming::renamed : naming::failed;
+naming system_name_without_replacing(system_handle handle, const std::string&,
+                                     const std::string& path) {
+  return rename_open_file(handle_of(handle), path, false, false) ? naming::renamed : naming::failed;
 }
 
 namespace {
 
-// Takes a let-go catalog back. An opener that came meanwhile holds its lock for the moment it
-// takes to see the replacement under way and look again, so a refused lock is tried again.
+// Takes a let-go file back. An opener that came meanwhile holds its lock for the moment it takes
+// to see the replacement under way and look again, so a refused lock is tried again.
 bool take_back(HANDLE old) {
   for (int attempt = 0; attempt < REPLACE_TRIES; ++attempt) {
     if (system_lock(system_handle_of(old))) return true;
@@ -441,19 +443,19 @@ bool take_back(HANDLE old) {
 
 }  // namespace
 
-// The rename with POSIX semantics (Windows 10 on NTFS) replaces the catalog while it is open.
+// The rename with POSIX semantics (Windows 10 on NTFS) replaces the file while it is open.
 // Elsewhere (FAT, older systems, Wine) a file that any handle holds open cannot be replaced: the
-// old catalog is let go first, and taken back when the rename fails, so that this process still
-// owns it. Another process that opens the catalog only to find it owned holds it open for a
-// moment, which refuses the rename: it is tried again once the catalog is owned again and that
-// opener has let go.
-bool system_replace_name(system_handle side, const std::string&, const std::string& path,
-                         system_handle& catalog) {
-  if (rename_open_file(handle_of(side), path, true, true)) return true;
+// old file is let go first, and taken back when the rename fails, so that this process still
+// owns it. Another process that opens the file only to find it owned holds it open for a moment,
+// which refuses the rename: it is tried again once the file is owned again and that opener has
+// let go.
+bool system_rename_over(system_handle handle, const std::string&, const std::string& path,
+                        system_handle& replaced) {
+  if (rename_open_file(handle_of(handle), path, true, true)) return true;
   for (int attempt = 0;; ++attempt) {
-    system_close(catalog);
-    catalog = NO_HANDLE;
-    if (rename_open_file(handle_of(side), path, true, false)) return true;
+    system_close(replaced);
+    replaced = NO_HANDLE;
+    if (rename_open_file(handle_of(handle), path, true, false)) return true;
     const DWORD error = GetLastError();
     const HANDLE old = open_shared(path, OPEN_EXISTING);
     if (old == INVALID_HANDLE_VALUE) {
@@ -465,7 +467,7 @@ bool system_replace_name(system_handle side, const std::string&, const std::stri
       SetLastError(ERROR_TAKEN_OVER);
       return false;
     }
-    catalog = system_handle_of(old);
+    replaced = system_handle_of(old);
     const bool held_open = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
     if (!held_open || attempt + 1 == REPLACE_TRIES) {
       SetLastError(error);
@@ -475,47 +477,42 @@ bool system_replace_name(system_handle side, const std::string&, const std::stri
   }
 }
 
-// The side file's handle holds the right to rename, which keeps every other program from
-// opening the catalog: it is opened again the ordinary way, and the ownership moves to the new
+// The renamed file's handle holds the right to rename, which keeps every other program from
+// opening the file: it is opened again the ordinary way, and the ownership moves to the new
 // handle while that holds the gate, which a taker passes only for a moment.
-system_handle system_become_catalog(system_handle side, const std::string& path) {
-  const HANDLE catalog = open_shared(path, OPEN_EXISTING);
-  if (catalog == INVALID_HANDLE_VALUE) return NO_HANDLE;
-  if (!lock_byte(catalog, GATE_LOCK_LOW, true)) {
-    system_close(system_handle_of(catalog));
+system_handle system_reopen_renamed(system_handle handle, const std::string& path) {
+  const HANDLE reopened = open_shared(path, OPEN_EXISTING);
+  if (reopened == INVALID_HANDLE_VALUE) return NO_HANDLE;
+  if (!lock_byte(reopened, GATE_LOCK_LOW, true)) {
+    system_close(system_handle_of(reopened));
     return NO_HANDLE;
   }
-  unlock_byte(handle_of(side), OWNER_LOCK_LOW);
-  const bool owned = lock_byte(catalog, OWNER_LOCK_LOW, false);
-  unlock_byte(catalog, GATE_LOCK_LOW);
+  unlock_byte(handle_of(handle), OWNER_LOCK_LOW);
+  const bool owned = lock_byte(reopened, OWNER_LOCK_LOW, false);
+  unlock_byte(reopened, GATE_LOCK_LOW);
   if (!owned) {
-    system_close(system_handle_of(catalog));
+    system_close(system_handle_of(reopened));
     return NO_HANDLE;
   }
-  note_holder(catalog);
-  system_close(side);
-  return system_handle_of(catalog);
+  note_holder(reopened);
+  system_close(handle);
+  return system_handle_of(reopened);
 }
 
-bool system_take_identity(system_handle side, system_handle catalog) {
-  return take_attributes(handle_of(side), handle_of(catalog)) &&
-         take_security(handle_of(side), handle_of(catalog));
+bool system_copy_owner_and_permissions(system_handle from, system_handle to) {
+  return take_attributes(handle_of(to), handle_of(from)) &&
+         take_security(handle_of(to), handle_of(from));
 }
 
 // The names of a folder reach the disk with its metadata; a file system that cannot flush a
 // folder by itself (FAT, a network share) keeps its names as it can, which is all it offers.
 bool system_flush_folder(const std::string& folder) {
-  const HANDLE handle = CreateFileW(wide(folder).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE handle =
+      CreateFileW(utf16_of(folder).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) {
     FlushFileBuffers(handle);
     CloseHandle(handle);
   }
   return true;
-}
-
-std::string system_folder_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
 }

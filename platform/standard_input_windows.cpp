@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/standard_input.h"
+#include "platform/utf16_windows.h"
 
 namespace {
 
@@ -20,10 +21,8 @@ int read_console_keys(HANDLE console, unsigned char* bytes, int capacity) {
     if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) continue;
     const wchar_t character = event.Event.KeyEvent.uChar.UnicodeChar;
     if (character == 0) continue;
-    char utf8[4];
-    const int length =
-        WideCharToMultiByte(CP_UTF8, 0, &character, 1, utf8, sizeof utf8, nullptr, nullptr);
-    for (int i = 0; i < length; ++i) bytes[count++] = static_cast<unsigned char>(utf8[i]);
+    for (const char byte : utf8_of_utf16(std::wstring_view(&character, 1)))
+      bytes[count++] = static_cast<unsigned char>(byte);
   }
   SetConsoleMode(console, mode);
   return count;

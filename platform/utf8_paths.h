@@ -14,3 +14,9 @@ inline std::string utf8_of(const std::filesystem::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
 }
+
+// The folder that holds `path`, by the system's own rules for a path ("." for a bare name).
+inline std::string folder_of(const std::string& path) {
+  const std::filesystem::path folder = path_of(path).parent_path();
+  return folder.empty() ? "." : utf8_of(folder);
+}

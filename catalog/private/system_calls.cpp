@@ -3,7 +3,7 @@
 
 const catalog_system_calls SYSTEM_CALLS = {
     .open_regular = system_open_regular,
-    .open_side = system_open_side,
+    .open_or_create = system_open_or_create,
     .close = system_close,
     .read_at = system_read_at,
     .write_at = system_write_at,
@@ -13,15 +13,15 @@ const catalog_system_calls SYSTEM_CALLS = {
     .resize = system_resize,
     .read_file = system_read_file,
     .lock = system_lock,
-    .names_file = system_names_file,
-    .find_holder = system_find_holder,
+    .name_reaches = system_name_reaches,
+    .lock_holder = system_lock_holder,
     .exists = system_exists,
     .remove = system_remove,
     .link = system_link,
-    .give_name = system_give_name,
-    .replace_name = system_replace_name,
-    .become_catalog = system_become_catalog,
-    .take_identity = system_take_identity,
+    .name_without_replacing = system_name_without_replacing,
+    .rename_over = system_rename_over,
+    .reopen_renamed = system_reopen_renamed,
+    .copy_owner_and_permissions = system_copy_owner_and_permissions,
     .flush_folder = system_flush_folder,
 };
 

@@ -12,10 +12,10 @@
 #include "platform/file_primitives.h"
 
 struct catalog_system_calls {
-  catalog_open_status (*open_regular)(const std::string& path, system_handle& handle,
-                                      std::string& reason);
-  system_handle (*open_side)(const std::string& path, side_file_use use, system_handle like,
-                             bool& created);
+  regular_open (*open_regular)(const std::string& path, system_handle& handle,
+                               std::string& reason);
+  system_handle (*open_or_create)(const std::string& path, new_file_access access,
+                                  system_handle like, bool& created);
   void (*close)(system_handle handle);
   int64_t (*read_at)(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count);
   int64_t (*write_at)(system_handle handle, int64_t offset, const uint8_t* bytes,
@@ -26,16 +26,17 @@ struct catalog_system_calls {
   bool (*resize)(system_handle handle, int64_t length);
   bool (*read_file)(const std::string& path, std::vector<uint8_t>& bytes);
   bool (*lock)(system_handle handle);
-  bool (*names_file)(const std::string& path, system_handle handle);
-  void (*find_holder)(system_handle handle, std::string& program, int64_t& process);
+  bool (*name_reaches)(const std::string& path, system_handle handle);
+  void (*lock_holder)(system_handle handle, std::string& program, int64_t& process);
   bool (*exists)(const std::string& path);
   bool (*remove)(const std::string& path);
   bool (*link)(const std::string& path, const std::string& name);
-  naming (*give_name)(system_handle side, const std::string& side_path, const std::string& path);
-  bool (*replace_name)(system_handle side, const std::string& side_path, const std::string& path,
-                       system_handle& catalog);
-  system_handle (*become_catalog)(system_handle side, const std::string& path);
-  bool (*take_identity)(system_handle side, system_handle catalog);
+  naming (*name_without_replacing)(system_handle handle, const std::string& path_now,
+                                   const std::string& path);
+  bool (*rename_over)(system_handle handle, const std::string& path_now, const std::string& path,
+                      system_handle& replaced);
+  system_handle (*reopen_renamed)(system_handle handle, const std::string& path);
+  bool (*copy_owner_and_permissions)(system_handle from, system_handle to);
   bool (*flush_folder)(const std::string& folder);
 };
 

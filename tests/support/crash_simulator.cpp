@@ -239,16 +239,16 @@ void recording::record(const event& e) {
     events_.push_back(std::make_shared<const event>(e));
 }
 
-catalog_open_status recording::open_regular(const std::string& path, system_handle& handle,
-                                            std::string& reason) {
-  const catalog_open_status status = system_call_layer::open_regular(path, handle, reason);
-  if (status == catalog_open_status::opened) opened(handle, path);
+regular_open recording::open_regular(const std::string& path, system_handle& handle,
+                                     std::string& reason) {
+  const regular_open status = system_call_layer::open_regular(path, handle, reason);
+  if (status == regular_open::opened) opened(handle, path);
   return status;
 }
 
-system_handle recording::open_side(const std::string& path, side_file_use use, system_handle like,
-                                   bool& created) {
-  const system_handle handle = system_call_layer::open_side(path, use, like, created);
+system_handle recording::open_or_create(const std::string& path, new_file_access use,
+                                        system_handle like, bool& created) {
+  const system_handle handle = system_call_layer::open_or_create(path, use, like, created);
   if (handle == NO_HANDLE) return handle;
   if (created) {
     names_[path] = files_++;
@@ -295,9 +295,9 @@ bool recording::link(const std::string& path, const std::string& name) {
   return true;
 }
 
-naming recording::give_name(system_handle side, const std::string& side_path,
-                            const std::string& path) {
-  const naming named = system_call_layer::give_name(side, side_path, path);
+naming recording::name_without_replacing(system_handle side, const std::string& side_path,
+                                         const std::string& path) {
+  const naming named = system_call_layer::name_without_replacing(side, side_path, path);
   if (named == naming::failed) return named;
   names_[path] = file_named(side_path);
   if (named == naming::renamed) names_.erase(side_path);
@@ -306,17 +306,17 @@ naming recording::give_name(system_handle side, const std::string& side_path,
   return named;
 }
 
-bool recording::replace_name(system_handle side, const std::string& side_path,
-                             const std::string& path, system_handle& catalog) {
-  if (!system_call_layer::replace_name(side, side_path, path, catalog)) return false;
+bool recording::rename_over(system_handle side, const std::string& side_path,
+                            const std::string& path, system_handle& catalog) {
+  if (!system_call_layer::rename_over(side, side_path, path, catalog)) return false;
   names_[path] = file_named(side_path);
   names_.erase(side_path);
   record({.what = kind::rename, .path = side_path, .to = path});
   return true;
 }
 
-system_handle recording::become_catalog(system_handle side, const std::string& path) {
-  const system_handle catalog = system_call_layer::become_catalog(side, path);
+system_handle recording::reopen_renamed(system_handle side, const std::string& path) {
+  const system_handle catalog = system_call_layer::reopen_renamed(side, path);
   if (catalog != NO_HANDLE) opened(catalog, path);
   return catalog;
 }

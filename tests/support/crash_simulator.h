@@ -45,10 +45,10 @@ class recording final : public test_support::system_call_layer {
                                  const std::function<void(const folder_image&)>& check) const;
   std::size_t changes() const { return events_.size(); }
 
-  catalog_open_status open_regular(const std::string& path, system_handle& handle,
-                                   std::string& reason) override;
-  system_handle open_side(const std::string& path, side_file_use use, system_handle like,
-                          bool& created) override;
+  regular_open open_regular(const std::string& path, system_handle& handle,
+                            std::string& reason) override;
+  system_handle open_or_create(const std::string& path, new_file_access use, system_handle like,
+                               bool& created) override;
   void close(system_handle handle) override;
   int64_t write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
                    std::size_t count) override;
@@ -56,11 +56,11 @@ class recording final : public test_support::system_call_layer {
   bool flush(system_handle handle) override;
   bool remove(const std::string& path) override;
   bool link(const std::string& path, const std::string& name) override;
-  naming give_name(system_handle side, const std::string& side_path,
-                   const std::string& path) override;
-  bool replace_name(system_handle side, const std::string& side_path, const std::string& path,
-                    system_handle& catalog) override;
-  system_handle become_catalog(system_handle side, const std::string& path) override;
+  naming name_without_replacing(system_handle side, const std::string& side_path,
+                                const std::string& path) override;
+  bool rename_over(system_handle side, const std::string& side_path, const std::string& path,
+                   system_handle& catalog) override;
+  system_handle reopen_renamed(system_handle side, const std::string& path) override;
   bool flush_folder(const std::string& folder) override;
 
   struct event;

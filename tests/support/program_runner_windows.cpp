@@ -6,31 +6,13 @@
 
 #include <algorithm>
 
+#include "platform/utf16_windows.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/program_runner_system.h"
 
 namespace program_runner {
 
 namespace {
-
-std::wstring wide(const std::string& text) {
-  if (text.empty()) return {};
-  const int count = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0);
-  std::wstring result(static_cast<std::size_t>(count), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), count);
-  return result;
-}
-
-std::string narrow(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int count = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                        nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<std::size_t>(count), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), result.data(), count,
-                      nullptr, nullptr);
-  return result;
-}
 
 // The name of a "NAME=value" entry; Windows' own entries for the drives' folders start with
 // '=' ("=C:=C:\\...").
@@ -74,7 +56,7 @@ std::wstring environment_block(std::vector<std::string> variables) {
   });
   std::wstring block;
   for (const auto& variable : variables) {
-    block += wide(variable);
+    block += utf16_of(variable);
     block += L'\0';
   }
   block += L'\0';
@@ -92,7 +74,7 @@ HANDLE inheritable_file(const std::wstring& name, DWORD access, DWORD dispositio
 std::vector<std::string> inherited_environment() {
   std::vector<std::string> variables;
   wchar_t* strings = GetEnvironmentStringsW();
-  for (const wchar_t* v = strings; *v != L'\0'; v += wcslen(v) + 1) variables.push_back(narrow(v));
+  for (const wchar_t* v = strings; *v != L'\0'; v += wcslen(v) + 1) variables.push_back(utf8_of_utf16(v));
   FreeEnvironmentStringsW(strings);
   return variables;
 }
@@ -118,7 +100,7 @@ running_program::running_program(const fs::path& folder, std::vector<std::string
       process_(std::make_unique<process>()) {
   std::wstring block = environment_block(merged_environment(std::move(environment)));
   std::wstring command_line;
-  for (const auto& argument : arguments) append_argument(command_line, wide(argument));
+  for (const auto& argument : arguments) append_argument(command_line, utf16_of(argument));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

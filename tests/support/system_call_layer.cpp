@@ -14,8 +14,10 @@ system_call_layer* top = nullptr;
 const catalog_system_calls LAYERED_CALLS = {
     .open_regular = [](const std::string& path, system_handle& handle,
                        std::string& reason) { return top->open_regular(path, handle, reason); },
-    .open_side = [](const std::string& path, side_file_use use, system_handle like,
-                    bool& created) { return top->open_side(path, use, like, created); },
+    .open_or_create =
+        [](const std::string& path, new_file_access access, system_handle like, bool& created) {
+          return top->open_or_create(path, access, like, created);
+        },
     .close = [](system_handle handle) { return top->close(handle); },
     .read_at = [](system_handle handle, int64_t offset, uint8_t* bytes,
                   std::size_t count) { return top->read_at(handle, offset, bytes, count); },
@@ -29,22 +31,26 @@ const catalog_system_calls LAYERED_CALLS = {
     .read_file = [](const std::string& path,
                     std::vector<uint8_t>& bytes) { return top->read_file(path, bytes); },
     .lock = [](system_handle handle) { return top->lock(handle); },
-    .names_file = [](const std::string& path,
-                     system_handle handle) { return top->names_file(path, handle); },
-    .find_holder = [](system_handle handle, std::string& program,
-                      int64_t& process) { return top->find_holder(handle, program, process); },
+    .name_reaches = [](const std::string& path,
+                       system_handle handle) { return top->name_reaches(path, handle); },
+    .lock_holder = [](system_handle handle, std::string& program,
+                      int64_t& process) { return top->lock_holder(handle, program, process); },
     .exists = [](const std::string& path) { return top->exists(path); },
     .remove = [](const std::string& path) { return top->remove(path); },
     .link = [](const std::string& path, const std::string& name) { return top->link(path, name); },
-    .give_name = [](system_handle side, const std::string& side_path,
-                    const std::string& path) { return top->give_name(side, side_path, path); },
-    .replace_name =
-        [](system_handle side, const std::string& side_path, const std::string& path,
-           system_handle& catalog) { return top->replace_name(side, side_path, path, catalog); },
-    .become_catalog = [](system_handle side,
-                         const std::string& path) { return top->become_catalog(side, path); },
-    .take_identity = [](system_handle side,
-                        system_handle catalog) { return top->take_identity(side, catalog); },
+    .name_without_replacing =
+        [](system_handle handle, const std::string& path_now, const std::string& path) {
+          return top->name_without_replacing(handle, path_now, path);
+        },
+    .rename_over =
+        [](system_handle handle, const std::string& path_now, const std::string& path,
+           system_handle& replaced) { return top->rename_over(handle, path_now, path, replaced); },
+    .reopen_renamed = [](system_handle handle,
+                         const std::string& path) { return top->reopen_renamed(handle, path); },
+    .copy_owner_and_permissions =
+        [](system_handle from, system_handle to) {
+          return top->copy_owner_and_permissions(from, to);
+        },
     .flush_folder = [](const std::string& folder) { return top->flush_folder(folder); },
 };
 
@@ -61,15 +67,15 @@ system_call_layer::~system_call_layer() {
   if (top == nullptr) catalog_use_calls(nullptr);
 }
 
-catalog_open_status system_call_layer::open_regular(const std::string& path, system_handle& handle,
-                                                    std::string& reason) {
+regular_open system_call_layer::open_regular(const std::string& path, system_handle& handle,
+                                             std::string& reason) {
   return below_ != nullptr ? below_->open_regular(path, handle, reason)
                            : SYSTEM_CALLS.open_regular(path, handle, reason);
 }
-system_handle system_call_layer::open_side(const std::string& path, side_file_use use,
-                                           system_handle like, bool& created) {
-  return below_ != nullptr ? below_->open_side(path, use, like, created)
-                           : SYSTEM_CALLS.open_side(path, use, like, created);
+system_handle system_call_layer::open_or_create(const std::string& path, new_file_access access,
+                                                system_handle like, bool& created) {
+  return below_ != nullptr ? below_->open_or_create(path, access, like, created)
+                           : SYSTEM_CALLS.open_or_create(path, access, like, created);
 }
 void system_call_layer::close(system_handle handle) {
   return below_ != nullptr ? below_->close(handle) : SYSTEM_CALLS.close(handle);
@@ -103,13 +109,13 @@ bool system_call_layer::read_file(const std::string& path, std::vector<uint8_t>&
 bool system_call_layer::lock(system_handle handle) {
   return below_ != nullptr ? below_->lock(handle) : SYSTEM_CALLS.lock(handle);
 }
-bool system_call_layer::names_file(const std::string& path, system_handle handle) {
-  return below_ != nullptr ? below_->names_file(path, handle)
-                           : SYSTEM_CALLS.names_file(path, handle);
+bool system_call_layer::name_reaches(const std::string& path, system_handle handle) {
+  return below_ != nullptr ? below_->name_reaches(path, handle)
+                           : SYSTEM_CALLS.name_reaches(path, handle);
 }
-void system_call_layer::find_holder(system_handle handle, std::string& program, int64_t& process) {
-  return below_ != nullptr ? below_->find_holder(handle, program, process)
-                           : SYSTEM_CALLS.find_holder(handle, program, process);
+void system_call_layer::lock_holder(system_handle handle, std::string& program, int64_t& process) {
+  return below_ != nullptr ? below_->lock_holder(handle, program, process)
+                           : SYSTEM_CALLS.lock_holder(handle, program, process);
 }
 bool system_call_layer::exists(const std::string& path) {
   return below_ != nullptr ? below_->exists(path) : SYSTEM_CALLS.exists(path);
@@ -120,23 +126,23 @@ bool system_call_layer::remove(const std::string& path) {
 bool system_call_layer::link(const std::string& path, const std::string& name) {
   return below_ != nullptr ? below_->link(path, name) : SYSTEM_CALLS.link(path, name);
 }
-naming system_call_layer::give_name(system_handle side, const std::string& side_path,
-                                    const std::string& path) {
-  return below_ != nullptr ? below_->give_name(side, side_path, path)
-                           : SYSTEM_CALLS.give_name(side, side_path, path);
+naming system_call_layer::name_without_replacing(system_handle handle, const std::string& path_now,
+                                                 const std::string& path) {
+  return below_ != nullptr ? below_->name_without_replacing(handle, path_now, path)
+                           : SYSTEM_CALLS.name_without_replacing(handle, path_now, path);
 }
-bool system_call_layer::replace_name(system_handle side, const std::string& side_path,
-                                     const std::string& path, system_handle& catalog) {
-  return below_ != nullptr ? below_->replace_name(side, side_path, path, catalog)
-                           : SYSTEM_CALLS.replace_name(side, side_path, path, catalog);
+bool system_call_layer::rename_over(system_handle handle, const std::string& path_now,
+                                    const std::string& path, system_handle& replaced) {
+  return below_ != nullptr ? below_->rename_over(handle, path_now, path, replaced)
+                           : SYSTEM_CALLS.rename_over(handle, path_now, path, replaced);
 }
-system_handle system_call_layer::become_catalog(system_handle side, const std::string& path) {
-  return below_ != nullptr ? below_->become_catalog(side, path)
-                           : SYSTEM_CALLS.become_catalog(side, path);
+system_handle system_call_layer::reopen_renamed(system_handle handle, const std::string& path) {
+  return below_ != nullptr ? below_->reopen_renamed(handle, path)
+                           : SYSTEM_CALLS.reopen_renamed(handle, path);
 }
-bool system_call_layer::take_identity(system_handle side, system_handle catalog) {
-  return below_ != nullptr ? below_->take_identity(side, catalog)
-                           : SYSTEM_CALLS.take_identity(side, catalog);
+bool system_call_layer::copy_owner_and_permissions(system_handle from, system_handle to) {
+  return below_ != nullptr ? below_->copy_owner_and_permissions(from, to)
+                           : SYSTEM_CALLS.copy_owner_and_permissions(from, to);
 }
 bool system_call_layer::flush_folder(const std::string& folder) {
   return below_ != nullptr ? below_->flush_folder(folder) : SYSTEM_CALLS.flush_folder(folder);

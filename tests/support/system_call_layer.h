@@ -20,10 +20,10 @@ class system_call_layer {
   system_call_layer(const system_call_layer&) = delete;
   system_call_layer& operator=(const system_call_layer&) = delete;
 
-  virtual catalog_open_status open_regular(const std::string& path, system_handle& handle,
-                                           std::string& reason);
-  virtual system_handle open_side(const std::string& path, side_file_use use, system_handle like,
-                                  bool& created);
+  virtual regular_open open_regular(const std::string& path, system_handle& handle,
+                                    std::string& reason);
+  virtual system_handle open_or_create(const std::string& path, new_file_access access,
+                                       system_handle like, bool& created);
   virtual void close(system_handle handle);
   virtual int64_t read_at(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count);
   virtual int64_t write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
@@ -34,17 +34,17 @@ class system_call_layer {
   virtual bool resize(system_handle handle, int64_t length);
   virtual bool read_file(const std::string& path, std::vector<uint8_t>& bytes);
   virtual bool lock(system_handle handle);
-  virtual bool names_file(const std::string& path, system_handle handle);
-  virtual void find_holder(system_handle handle, std::string& program, int64_t& process);
+  virtual bool name_reaches(const std::string& path, system_handle handle);
+  virtual void lock_holder(system_handle handle, std::string& program, int64_t& process);
   virtual bool exists(const std::string& path);
   virtual bool remove(const std::string& path);
   virtual bool link(const std::string& path, const std::string& name);
-  virtual naming give_name(system_handle side, const std::string& side_path,
-                           const std::string& path);
-  virtual bool replace_name(system_handle side, const std::string& side_path,
-                            const std::string& path, system_handle& catalog);
-  virtual system_handle become_catalog(system_handle side, const std::string& path);
-  virtual bool take_identity(system_handle side, system_handle catalog);
+  virtual naming name_without_replacing(system_handle handle, const std::string& path_now,
+                                        const std::string& path);
+  virtual bool rename_over(system_handle handle, const std::string& path_now,
+                           const std::string& path, system_handle& replaced);
+  virtual system_handle reopen_renamed(system_handle handle, const std::string& path);
+  virtual bool copy_owner_and_permissions(system_handle from, system_handle to);
   virtual bool flush_folder(const std::string& folder);
 
  private:

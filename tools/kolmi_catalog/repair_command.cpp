@@ -27,7 +27,7 @@ bool keep_original(catalog_file* owned, const catalog_image& original, std::stri
   std::string ignored;
   const auto earlier = read_catalog_image(kept, &ignored);
   if (earlier && earlier->bytes == original.bytes) return true;
-  if (!earlier && catalog_file_keep_as(owned, kept)) return true;
+  if (!earlier && catalog_file_add_name(owned, kept)) return true;
   const catalog_open_result created =
       catalog_file_create(kept, original.bytes.data(), original.bytes.size());
   if (created.file == nullptr) {
