@@ -23,8 +23,10 @@ endif()
 set(KOLMI_TEST_DEFINITIONS KOLMI_SOURCE_DIR="${KOLMI_TEST_SOURCE_DIR}"
   KOLMI_BINARY_DIR="${KOLMI_TEST_BINARY_DIR}" KOLMI_EXECUTABLE_SUFFIX="${CMAKE_EXECUTABLE_SUFFIX}")
 
+# zlib packs the zip containers the tests build by hand.
+find_package(ZLIB REQUIRED)
 add_library(kolmi_test_support STATIC ${KOLMI_TEST_SUPPORT})
-target_link_libraries(kolmi_test_support PUBLIC kolmi_core GTest::gtest)
+target_link_libraries(kolmi_test_support PUBLIC kolmi_core GTest::gtest ZLIB::ZLIB)
 target_compile_definitions(kolmi_test_support PRIVATE ${KOLMI_TEST_DEFINITIONS})
 
 # The test programs the Windows build leaves out, each with its reason: every test in them needs

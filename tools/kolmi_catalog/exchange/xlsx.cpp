@@ -1,11 +1,12 @@
 // Workbooks for spreadsheet work: every text in a cell typed as text, so that no spreadsheet
 // turns a text that looks like a number, a date, a flag or a formula into one; flags as booleans
 // and numbers as numbers. Written with libxlsxwriter; read by streaming the worksheet's XML out
-// of the zip container, so that a whole catalog is never held twice.
-#include <expat.h>
+// of the zip container (workbook_container.h), so that a whole catalog is never held twice.
 #include <xlsxwriter.h>
-#include <zip.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/table.h"
+#include "tools/kolmi_catalog/exchange/workbook_container.h"
 
 namespace {
 
@@ -137,229 +139,248 @@ bool write_workbook(const std::vector<named_catalog>& catalogs, bool raw, const 
 
 // --- reading ---
 
-std::string local_name(const XML_Char* name) {
-  const std::string_view whole(name);
-  const std::size_t colon = whole.rfind(':');
-  return std::string(colon == std::string_view::npos ? whole : whole.substr(colon + 1));
-}
-
-const XML_Char* attribute(const XML_Char** attributes, std::string_view name) {
-  for (std::size_t i = 0; attributes[i]; i += 2)
-    if (local_name(attributes[i]) == name) return attributes[i + 1];
-  return nullptr;
-}
-
-// The handler of a parser whose handlers are handed the parser itself.
-template <typename Handler>
-Handler& handler_of(void* parser) {
-  return *static_cast<Handler*>(XML_GetUserData(static_cast<XML_Parser>(parser)));
-}
-
-// Feeds one member of the zip container to an XML handler in pieces. A workbook's parts never
-// declare a document type; one that does could define entities that grow or reach outside the
-// file, so the part is refused at its declaration, whatever the XML library was built to allow.
-template <typename Handler>
-void parse_member(zip_t* archive, const std::string& name, Handler& handler) {
-  std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> file(zip_fopen(archive, name.c_str(), 0),
-                                                         zip_fclose);
-  if (!file) throw exchange_error{"not a workbook: it holds no " + name};
-  std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parser(
-      XML_ParserCreate("UTF-8"), XML_ParserFree);
-  XML_SetUserData(parser.get(), &handler);
-  XML_UseParserAsHandlerArg(parser.get());
-  XML_SetStartDoctypeDeclHandler(
-      parser.get(), [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        XML_StopParser(static_cast<XML_Parser>(self), XML_FALSE);
-      });
-  XML_SetElementHandler(
-      parser.get(),
-      [](void* self, const XML_Char* element, const XML_Char** attributes) {
-        handler_of<Handler>(self).start(local_name(element), attributes);
-      },
-      [](void* self, const XML_Char* element) {
-        handler_of<Handler>(self).end(local_name(element));
-      });
-  XML_SetCharacterDataHandler(parser.get(), [](void* self, const XML_Char* text, int length) {
-    handler_of<Handler>(self).characters(
-        std::string_view(text, static_cast<std::size_t>(length)));
-  });
-  char block[1 << 16];
-  for (;;) {
-    const zip_int64_t got = zip_fread(file.get(), block, sizeof block);
-    if (got < 0) throw exchange_error{"not a workbook: " + name + " cannot be unpacked"};
-    const XML_Status status = XML_Parse(parser.get(), block, static_cast<int>(got), got == 0);
-    if (XML_GetErrorCode(parser.get()) == XML_ERROR_ABORTED)
-      throw exchange_error{"not a workbook: " + name + " declares a document type (DOCTYPE), " +
-                           "which no workbook part has"};
-    if (status == XML_STATUS_ERROR)
-      throw exchange_error{"not a workbook: " + name + ": line " +
-                           std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                           XML_ErrorString(XML_GetErrorCode(parser.get()))};
-    if (got == 0) return;
-  }
-}
-
-// The worksheet the workbook lists first, and where its container keeps it.
-struct first_sheet_finder {
-  std::string id;
-  void start(const std::string& element, const XML_Char** attributes) {
-    if (element == "sheet" && id.empty())
-      if (const XML_Char* rid = attribute(attributes, "id")) id = rid;
-  }
-  void end(const std::string&) {}
-  void characters(std::string_view) {}
-};
-
-struct relation_finder {
-  std::string id, target;
-  void start(const std::string& element, const XML_Char** attributes) {
-    const XML_Char* which = attribute(attributes, "Id");
-    if (element == "Relationship" && which && id == which)
-      if (const XML_Char* where = attribute(attributes, "Target")) target = where;
-  }
-  void end(const std::string&) {}
-  void characters(std::string_view) {}
-};
-
-// The texts the cells name by number; phonetic readings (rPh) are no part of them.
-struct shared_strings_reader {
-  // More text than the cells of the most records the editor addresses could hold is no
-  // catalog's, however small the packed file: unpacking it would only fill the memory.
-  static constexpr std::size_t MOST_BYTES = std::size_t{256} << 20;
-  std::vector<std::string> texts;
-  std::size_t bytes = 0;
-  bool in_text = false;
-  int phonetic_depth = 0;
-  void start(const std::string& element, const XML_Char**) {
-    if (element == "si") texts.emplace_back();
-    if (element == "rPh") ++phonetic_depth;
-    if (element == "t" && !phonetic_depth && !texts.empty()) in_text = true;
-  }
-  void end(const std::string& element) {
-    if (element == "t") in_text = false;
-    if (element == "rPh") --phonetic_depth;
-    if (element == "si") unescape_in_place(texts.back());
-  }
-  void characters(std::string_view text) {
-    if (!in_text) return;
-    bytes += text.size();
-    if (bytes > MOST_BYTES)
-      throw exchange_error{"not a catalog's workbook: its texts are too long"};
-    texts.back().append(text);
-  }
-};
-
+// No cell of a catalog's table holds more: its longest is a record's raw bytes, 2518 digits. A
+// cell beyond it is refused as soon as it passes it, whatever the part still holds.
+constexpr std::size_t MOST_CELL_BYTES = std::size_t{64} << 10;
 // A workbook has at most 16384 columns, XFD.
 constexpr std::size_t MOST_COLUMNS = 16384;
 
-std::size_t column_of_reference(const XML_Char* reference, std::size_t next) {
+const std::string WORKBOOK_PART = "xl/workbook.xml";
+const std::string RELATIONS_PART = "xl/_rels/workbook.xml.rels";
+const std::string SHARED_TEXTS_PART = "xl/sharedStrings.xml";
+
+// The worksheet the workbook lists first, and where its container keeps it.
+struct first_sheet_finder final : part_reader {
+  std::string id;
+  void start(std::string_view element, const char* const* attributes) override {
+    if (element == "sheet" && id.empty())
+      if (const char* rid = attribute_of(attributes, "id")) id = rid;
+  }
+  void end(std::string_view) override {}
+  void characters(std::string_view) override {}
+};
+
+struct relation_finder final : part_reader {
+  explicit relation_finder(std::string wanted) : id(std::move(wanted)) {}
+  std::string id, target;
+  void start(std::string_view element, const char* const* attributes) override {
+    const char* which = attribute_of(attributes, "Id");
+    if (element == "Relationship" && which && id == which)
+      if (const char* where = attribute_of(attributes, "Target")) target = where;
+  }
+  void end(std::string_view) override {}
+  void characters(std::string_view) override {}
+};
+
+// The texts the cells name by number; phonetic readings (rPh) are no part of them.
+class shared_texts_reader final : public part_reader {
+ public:
+  // More texts, or more text, than the cells of the largest catalog's table hold is no catalog's,
+  // however small the packed file: unpacking them would only fill the memory.
+  static constexpr std::size_t MOST_TEXTS = (MOST_CATALOG_RECORDS + 1) * 64;
+  static constexpr std::size_t MOST_BYTES = std::size_t{256} << 20;
+
+  std::vector<std::string> texts;
+
+  void start(std::string_view element, const char* const*) override {
+    if (element == "si") {
+      if (texts.size() == MOST_TEXTS)
+        throw exchange_error{"not a catalog's workbook: " + SHARED_TEXTS_PART +
+                             " holds more than " + std::to_string(MOST_TEXTS) +
+                             " texts, more than a catalog's cells"};
+      texts.emplace_back();
+    }
+    if (element == "rPh") ++phonetic_depth_;
+    if (element == "t" && !phonetic_depth_ && !texts.empty()) in_text_ = true;
+  }
+  void end(std::string_view element) override {
+    if (element == "t") in_text_ = false;
+    if (element == "rPh") --phonetic_depth_;
+    if (element == "si") unescape_in_place(texts.back());
+  }
+  void characters(std::string_view text) override {
+    if (!in_text_) return;
+    if (texts.back().size() + text.size() > MOST_CELL_BYTES)
+      throw exchange_error{"not a catalog's workbook: " + SHARED_TEXTS_PART + ": text " +
+                           std::to_string(texts.size() - 1) + " holds more than " +
+                           std::to_string(MOST_CELL_BYTES) + " bytes, more than any cell of a " +
+                           "catalog"};
+    bytes_ += text.size();
+    if (bytes_ > MOST_BYTES)
+      throw exchange_error{"not a catalog's workbook: its texts are too long"};
+    texts.back().append(text);
+  }
+
+ private:
+  std::size_t bytes_ = 0;
+  bool in_text_ = false;
+  int phonetic_depth_ = 0;
+};
+
+std::size_t column_of_reference(const char* reference, std::size_t next) {
   if (!reference) return next;
   std::size_t column = 0;
   bool any = false;
-  for (const XML_Char* c = reference; *c >= 'A' && *c <= 'Z' && column <= MOST_COLUMNS;
-       ++c, any = true)
+  for (const char* c = reference; *c >= 'A' && *c <= 'Z' && column <= MOST_COLUMNS; ++c, any = true)
     column = column * 26 + static_cast<std::size_t>(*c - 'A' + 1);
   return any ? column - 1 : next;
 }
 
-std::string number_text(const std::string& value) {
-  // Whole numbers a spreadsheet stored as 3 or 3.0 both read as 3.
-  std::istringstream in(value);
-  double number = 0;
-  if (!(in >> number)) return value;
-  const auto whole = static_cast<long long>(number);
-  return static_cast<double>(whole) == number ? std::to_string(whole) : value;
+// The name a spreadsheet shows for a cell: its column's letters and its row's number.
+std::string cell_name(std::size_t column, std::size_t row) {
+  std::string letters;
+  for (std::size_t rest = column + 1; rest > 0; rest = (rest - 1) / 26)
+    letters.insert(letters.begin(), static_cast<char>('A' + (rest - 1) % 26));
+  return letters + std::to_string(row);
 }
 
-struct sheet_reader {
-  const std::vector<std::string>& shared;
-  record_collector collector;
-  std::optional<table_reader> reader;
-  catalog_data data;
-  std::size_t rows = 0;
-  std::vector<std::string> cells;
-  std::vector<std::string_view> views;  // of cells, as the table reader takes them
-  record_data record;
-  std::size_t cell_count = 0, column = 0;
-  bool row_has_value = false, collecting = false;
-  std::string type, value;
-  std::string* error;
+// Whole numbers a spreadsheet stored as 3 or 3.0 both read as 3; any other number as written
+// (one too large for a whole number of the catalog's, such as 1e300, included).
+void put_number_text(std::string& cell, const std::string& value) {
+  double number = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, fault] = std::from_chars(value.data(), end, number);
+  if (fault == std::errc{} && stop == end && std::fabs(number) < 1e15 &&
+      std::trunc(number) == number) {
+    char digits[24];
+    cell.assign(digits,
+                std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(number)).ptr);
+  } else {
+    cell.assign(value);
+  }
+}
 
-  void start(const std::string& element, const XML_Char** attributes) {
+// The rows of the worksheet: the first names the columns, every later one that holds a value is
+// a record.
+class sheet_reader final : public part_reader {
+ public:
+  sheet_reader(const std::vector<std::string>& shared, const read_options& options)
+      : shared_(shared), collector_(options.catalog, options.builder) {}
+
+  void start(std::string_view element, const char* const* attributes) override {
     if (element == "row") {
-      for (std::string& cell : cells) cell.clear();
-      cell_count = 0;
-      column = 0;
-      row_has_value = false;
+      for (std::string& cell : cells_) cell.clear();
+      row_width_ = 0;
+      column_ = 0;
+      row_has_value_ = false;
+      const char* number = attribute_of(attributes, "r");
+      row_number_ = number ? std::strtoul(number, nullptr, 10) : row_number_ + 1;
     } else if (element == "c") {
-      column = column_of_reference(attribute(attributes, "r"), column);
-      const XML_Char* kind = attribute(attributes, "t");
-      type = kind ? kind : "n";
-      value.clear();
-    } else if (element == "v" || element == "t") {
-      collecting = true;
+      column_ = column_of_reference(attribute_of(attributes, "r"), column_);
+      if (column_ >= MOST_COLUMNS)
+        throw exchange_error{"not a workbook: a cell beyond its last column"};
+      const char* kind = attribute_of(attributes, "t");
+      type_ = kind ? kind : "n";
+      value_.clear();
+    } else if (element == "rPh") {
+      ++phonetic_depth_;
+    } else if ((element == "v" || element == "t") && !phonetic_depth_) {
+      collecting_ = true;
     }
   }
 
-  void end(const std::string& element) {
+  void end(std::string_view element) override {
     if (element == "v" || element == "t") {
-      collecting = false;
+      collecting_ = false;
+    } else if (element == "rPh") {
+      --phonetic_depth_;
     } else if (element == "c") {
       end_cell();
-    } else if (element == "row" && row_has_value) {
+    } else if (element == "row" && row_has_value_) {
       end_row();
     }
   }
 
-  void characters(std::string_view text) {
-    if (collecting) value.append(text);
+  void characters(std::string_view text) override {
+    if (!collecting_) return;
+    if (value_.size() + text.size() > MOST_CELL_BYTES)
+      throw exchange_error{"not a catalog's workbook: cell " + cell_name(column_, row_number_) +
+                           " holds more than " + std::to_string(MOST_CELL_BYTES) +
+                           " bytes, more than any cell of a catalog"};
+    value_.append(text);
   }
 
+  // The data of the rows read; throws for a worksheet without the header row.
+  catalog_data finish() {
+    if (!reader_) throw exchange_error{"the worksheet has no header row naming its columns"};
+    collector_.finish(data_);
+    return std::move(data_);
+  }
+
+ private:
   void end_cell() {
-    std::string text;
-    if (type == "s") {
-      const std::size_t index = std::strtoul(value.c_str(), nullptr, 10);
-      if (value.empty() || index >= shared.size())
-        throw exchange_error{"not a workbook: a cell names a text it does not hold"};
-      text = shared[index];
-    } else if (type == "b") {
-      text = value == "1" ? "true" : value == "0" ? "false" : value;
-    } else if (type == "inlineStr" || type == "str") {
-      text = value;
-      unescape_in_place(text);
+    if (column_ >= cells_.size()) cells_.resize(column_ + 1);
+    std::string& cell = cells_[column_];
+    if (type_ == "s") {
+      cell.assign(shared_text());
+    } else if (type_ == "b") {
+      cell.assign(value_ == "1" ? "true" : value_ == "0" ? "false" : value_);
+    } else if (type_ == "inlineStr" || type_ == "str") {
+      cell.assign(value_);
+      unescape_in_place(cell);
+    } else if (type_ == "n") {
+      put_number_text(cell, value_);
     } else {
-      text = type == "n" ? number_text(value) : value;
+      cell.assign(value_);
     }
-    if (column >= MOST_COLUMNS)
-      throw exchange_error{"not a workbook: a cell beyond its last column"};
-    if (column >= cells.size()) cells.resize(column + 1);
-    cells[column] = std::move(text);
-    row_has_value = row_has_value || !cells[column].empty();
-    cell_count = std::max(cell_count, column + 1);
-    ++column;
+    row_has_value_ = row_has_value_ || !cell.empty();
+    row_width_ = std::max(row_width_, column_ + 1);
+    ++column_;
+  }
+
+  const std::string& shared_text() const {
+    std::size_t index = 0;
+    const char* end = value_.data() + value_.size();
+    const auto [stop, fault] = std::from_chars(value_.data(), end, index);
+    const std::string cell = "cell " + cell_name(column_, row_number_);
+    if (value_.empty() || fault != std::errc{} || stop != end)
+      throw exchange_error{"not a workbook: " + cell + " names its text by \"" + value_ +
+                           "\", which is no number"};
+    if (index >= shared_.size())
+      throw exchange_error{"not a workbook: " + cell + " names text " + value_ + ", which " +
+                           SHARED_TEXTS_PART + " does not hold"};
+    return shared_[index];
   }
 
   void end_row() {
-    if (!reader) {
-      cells.resize(cell_count);
-      reader = table_reader::from_header(cells, error);
-      if (!reader) throw exchange_error{*error};
+    if (!reader_) {
+      cells_.resize(row_width_);
+      std::string error;
+      reader_ = table_reader::from_header(cells_, &error);
+      if (!reader_) throw exchange_error{error};
       return;
     }
     // An empty cell is an empty text, as a spreadsheet leaves it.
-    const std::size_t count = std::max(cell_count, reader->column_count());
-    if (cells.size() < count) cells.resize(count);
-    views.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(count));
-    reader->read(views, rows++, false, record);
-    collector.add(record, data);
+    const std::size_t count = std::max(row_width_, reader_->column_count());
+    if (cells_.size() < count) cells_.resize(count);
+    views_.assign(cells_.begin(), cells_.begin() + static_cast<std::ptrdiff_t>(count));
+    reader_->read(views_, records_++, false, record_);
+    collector_.add(record_, data_);
   }
+
+  const std::vector<std::string>& shared_;
+  record_collector collector_;
+  std::optional<table_reader> reader_;  // once the header row is read
+  catalog_data data_;
+  std::size_t records_ = 0;              // the rows read after the header
+  std::vector<std::string> cells_;       // of the row, by column; they keep their room
+  std::vector<std::string_view> views_;  // of cells_, as the table reader takes them
+  record_data record_;
+  std::size_t row_number_ = 0;  // as the spreadsheet shows it, from 1
+  std::size_t row_width_ = 0;   // the columns up to the row's last cell
+  std::size_t column_ = 0;      // of the cell being read, from 0
+  bool row_has_value_ = false;
+  bool collecting_ = false;  // inside a cell's value or inline text
+  int phonetic_depth_ = 0;
+  std::string type_;  // of the cell being read: its t attribute, n (a number) by default
+  std::string value_;
 };
 
-std::string sheet_member(zip_t* archive) {
+std::string sheet_part(workbook_container& workbook) {
   first_sheet_finder sheet;
-  parse_member(archive, "xl/workbook.xml", sheet);
-  relation_finder relation{sheet.id, ""};
-  parse_member(archive, "xl/_rels/workbook.xml.rels", relation);
+  workbook.read(WORKBOOK_PART, sheet);
+  relation_finder relation(sheet.id);
+  workbook.read(RELATIONS_PART, relation);
   if (relation.target.empty()) throw exchange_error{"not a workbook: it lists no worksheet"};
   // Targets are relative to xl/, or absolute within the container.
   return relation.target.front() == '/' ? relation.target.substr(1) : "xl/" + relation.target;
@@ -386,41 +407,13 @@ std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalog
 
 std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* error,
                                            const read_options& options) {
-  zip_error_t zip_fault;
-  zip_error_init(&zip_fault);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zip_fault);
-  zip_t* opened = source ? zip_open_from_source(source, ZIP_RDONLY, &zip_fault) : nullptr;
-  if (!opened) {
-    *error = std::string("not a workbook (xlsx): ") + zip_error_strerror(&zip_fault);
-    zip_error_fini(&zip_fault);
-    if (source) zip_source_free(source);
-    return std::nullopt;
-  }
-  zip_error_fini(&zip_fault);
-  std::unique_ptr<zip_t, void (*)(zip_t*)> archive(opened, zip_discard);
   try {
-    shared_strings_reader shared;
-    if (zip_name_locate(archive.get(), "xl/sharedStrings.xml", 0) >= 0)
-      parse_member(archive.get(), "xl/sharedStrings.xml", shared);
-    sheet_reader sheet{shared.texts,
-                       record_collector(options.catalog, options.builder),
-                       std::nullopt,
-                       {},
-                       0,
-                       {},
-                       {},
-                       {},
-                       0,
-                       0,
-                       false,
-                       false,
-                       "",
-                       "",
-                       error};
-    parse_member(archive.get(), sheet_member(archive.get()), sheet);
-    if (!sheet.reader) throw exchange_error{"the worksheet has no header row naming its columns"};
-    sheet.collector.finish(sheet.data);
-    return std::move(sheet.data);
+    workbook_container workbook(bytes);
+    shared_texts_reader shared;
+    if (workbook.holds(SHARED_TEXTS_PART)) workbook.read(SHARED_TEXTS_PART, shared);
+    sheet_reader sheet(shared.texts, options);
+    workbook.read(sheet_part(workbook), sheet);
+    return sheet.finish();
   } catch (const exchange_error& failure) {
     *error = failure.text;
     return std::nullopt;
