@@ -245,7 +245,12 @@ TEST(KolmiCatalogRepair, WritesToTheOutputAndLeavesTheDamagedFileAlone) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(record_at(damaged, 2) + NOMBRE), 26),
             std::string(reinterpret_cast<const char*>(mended.data() + slot_offset(2) + NOMBRE)));
 
+  // Never over a file, and said in the terms of repair, which has no --force to replace it.
   testing::internal::CaptureStderr();
-  EXPECT_EQ(repair_command(file.string(), out.string()), EXIT_USAGE);  // never over a file
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("exists already"), std::string::npos);
+  EXPECT_EQ(repair_command(file.string(), out.string()), EXIT_USAGE);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "kolmi-catalog: " + out.string() +
+                ": exists already; repair writes --output only as a new file: give a name that is "
+                "not taken\n");
+  EXPECT_EQ(file_bytes(out), mended);
 }

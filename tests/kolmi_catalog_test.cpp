@@ -251,8 +251,16 @@ TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
   other.records.resize(2);
   const std::vector<uint8_t> second = built(other);
   EXPECT_FALSE(install_catalog_file(target, second, false, &error));
-  EXPECT_NE(error.find("exists already (use --force to replace it)"), std::string::npos);
+  EXPECT_NE(error.find("exists already"), std::string::npos);
   ASSERT_TRUE(read_catalog_image(target, &error)->bytes == first);
+  const fs::path good = folder / "good.json";
+  std::ofstream(good) << R"({"records":[{"Nombre":"Otro"}]})";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(import_command(importing(target, good.string())), EXIT_USAGE);
+  EXPECT_NE(
+      testing::internal::GetCapturedStderr().find("exists already (use --force to replace it)"),
+      std::string::npos);
+  EXPECT_TRUE(read_catalog_image(target, &error)->bytes == first);
 
   const fs::path bad = folder / "bad.json";
   std::ofstream(bad) << R"({"records":[{"method":9}]})";
@@ -262,7 +270,8 @@ TEST(KolmiCatalogFiles, ImportNeverDamagesWhatIsThere) {
   ASSERT_TRUE(install_catalog_file(target, second, true, &error)) << error;
   EXPECT_TRUE(read_catalog_image(target, &error)->bytes == second);
   for (const auto& entry : fs::directory_iterator(folder))  // no temporary left behind
-    EXPECT_TRUE(entry.path().filename() == "CD_D05.dat" || entry.path().filename() == "bad.json")
+    EXPECT_TRUE(entry.path().filename() == "CD_D05.dat" || entry.path().filename() == "bad.json" ||
+                entry.path().filename() == "good.json")
         << entry.path();
 }
 

@@ -4,16 +4,18 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <utility>
 
 #include "catalog/catalog_names.h"
+#include "platform/utf8_paths.h"
 #include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
-#include "tools/kolmi_catalog/exchange/text_encoding.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
 
 const char* const exit_status_text =
@@ -252,6 +254,12 @@ int import_command(const import_options& given) {
   if (!encoding) {
     std::cerr << "kolmi-catalog: --encoding: " << options.encoding
               << " is none of utf-8, cp1252, cp437\n";
+    return EXIT_USAGE;
+  }
+  std::error_code failed;
+  if (!options.force && std::filesystem::exists(path_of(options.file), failed)) {
+    std::cerr << "kolmi-catalog: " << options.file
+              << ": exists already (use --force to replace it)\n";
     return EXIT_USAGE;
   }
   const std::string source = options.from == "-" ? "standard input" : options.from;

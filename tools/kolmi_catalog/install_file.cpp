@@ -17,7 +17,7 @@ std::string open_refusal_text(const std::string& path, const catalog_open_result
     case catalog_open_status::missing:
       return path + ": no such file";
     case catalog_open_status::exists:
-      return path + ": exists already (use --force to replace it)";
+      return path + ": exists already";
     case catalog_open_status::not_a_file: {
       // The layer only says it is no regular file; the look without opening says which kind.
       std::string why = refused.reason;

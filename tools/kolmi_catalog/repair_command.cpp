@@ -54,6 +54,14 @@ bool write_mended(catalog_file* owned, const catalog_image& original,
 }  // namespace
 
 int repair_command(const std::string& given, const std::optional<std::string>& output) {
+  // The mended catalog goes to --output only as a new file, never over one.
+  std::error_code failed;
+  if (output && std::filesystem::exists(path_of(*output), failed)) {
+    std::cerr << "kolmi-catalog: " << *output
+              << ": exists already; repair writes --output only as a new file: give a name that "
+                 "is not taken\n";
+    return EXIT_USAGE;
+  }
   const std::string file = catalog_file_in_any_case(given);
   // The catalog is owned from the read to the replacement, so no editor writes in between.
   std::string error;
