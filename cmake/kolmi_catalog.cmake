@@ -25,8 +25,15 @@ target_link_libraries(kolmi-catalog PRIVATE kolmi_catalog_lib)
 list(APPEND KOLMI_TEST_LIBRARIES kolmi_catalog_lib)
 
 # The benchmark and fuzz targets made from bench/ and fuzz/ link the tool's commands too.
-foreach(target kolmi_catalog_bench kolmi_catalog_tree_bench catalog_check_fuzz catalog_import_fuzz)
+foreach(target kolmi_catalog_bench kolmi_catalog_tree_bench catalog_check_fuzz catalog_import_fuzz
+               json_records_fuzz xlsx_parts_fuzz)
   if(TARGET ${target})
     target_link_libraries(${target} PRIVATE kolmi_catalog_lib)
   endif()
 endforeach()
+# The workbook fuzz target packs its containers with the tests' own zip writer.
+if(TARGET xlsx_parts_fuzz)
+  find_package(ZLIB REQUIRED)
+  target_sources(xlsx_parts_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/zip_container.cpp)
+  target_link_libraries(xlsx_parts_fuzz PRIVATE ZLIB::ZLIB)
+endif()
