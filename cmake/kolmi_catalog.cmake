@@ -11,7 +11,8 @@ pkg_check_modules(SPREADSHEET_LIBS REQUIRED IMPORTED_TARGET xlsxwriter libzip ex
 
 file(GLOB KOLMI_CATALOG_SOURCES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/*.cpp
   ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/exchange/*.cpp
-  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/tree/*.cpp)
+  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/tree/*.cpp
+  ${PROJECT_SOURCE_DIR}/tools/kolmi_catalog/versions/*.cpp)
 list(FILTER KOLMI_CATALOG_SOURCES EXCLUDE REGEX ".*/main\\.cpp$")
 kolmi_keep_own_system_sources(KOLMI_CATALOG_SOURCES)
 add_library(kolmi_catalog_lib STATIC ${KOLMI_CATALOG_SOURCES})

@@ -16,3 +16,5 @@ std::string data_file_to_read(const std::string& name);
 
 // The folder that holds the running executable, or empty when the system does not say.
 std::string executable_folder();
+// The running executable's own file, or empty when the system does not say.
+std::string executable_path();

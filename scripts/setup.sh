@@ -34,6 +34,7 @@ packages=(
   libzip-dev            # and reads them from their zip container
   libexpat1-dev         # as a stream of XML
   libreoffice-calc-nogui  # the spreadsheet round trip of the kolmi-catalog tests
+  git                   # the version control tests of kolmi-catalog's diff and merge drivers
   help2man              # the manual pages, written from each program's --help
   desktop-file-utils    # desktop-file-validate, for the installed desktop entry
   appstream             # appstreamcli validate, for the installed metainfo

@@ -126,7 +126,8 @@ TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
       {"kolmi", {"--fullscreen", "--scale", "--user-catalogs", "FOLDER", "Kolmi2.IMG"}},
       {"kolmi-catalog",
        {"list", "export", "--format", "import", "--from", "--separator", "--encoding", "--tree",
-        "--skip", "Exit status:", "a file given as a catalog is not one"}},
+        "--skip", "diff", "merge", "git-setup",
+        "Exit status:", "a file given as a catalog is not one"}},
       {"kolmi-layout", {"dump", "draw", "--palette", "export", "Exit status:", "--version"}},
   };
   for (const auto& [program, mentions] : pages) {
@@ -160,6 +161,8 @@ TEST_F(Installation, TheCompletionsOfferWhatTheProgramsHelpNames) {
       {"kolmi-catalog import FILE --encoding ''", "utf-8 cp1252 cp437"},
       {"kolmi-catalog check --tree cd --skip ''",
        "directory installer executable picture dos-name"},
+      {"kolmi-catalog diff A B --format ''", "text csv json"},
+      {"kolmi-catalog gi", "git-setup"},
       {"kolmi-layout d", "dump draw"},
       {"kolmi-layout draw --p", "--palette"},
   };

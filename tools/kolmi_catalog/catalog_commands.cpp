@@ -22,50 +22,12 @@ const char* const exit_status_text =
     "Exit status:\n"
     "  0  done\n"
     "  1  check found something wrong; import refused the data (nothing written);\n"
-    "     repair mended what it could but left damage it does not mend\n"
+    "     repair mended what it could but left damage it does not mend; diff found the\n"
+    "     catalogs differ; merge found records both sides changed (nothing written)\n"
     "  2  a usage or I/O error\n"
     "  3  a file given as a catalog is not one\n";
 
 namespace {
-
-// Reads a catalog for looking at it. A file the editor could never have written, such as a text
-// file taken for a catalog, is refused rather than shown as rows of garbage; a catalog cut short
-// shows the records it holds, with a warning.
-std::optional<catalog_image> open_catalog(const std::string& file, int* status) {
-  std::string error;
-  auto image = read_catalog_image(file, &error);
-  if (!image) {
-    std::cerr << "kolmi-catalog: " << error << "\n";
-    *status = std::max(*status, EXIT_USAGE);
-    return std::nullopt;
-  }
-  std::string fault;
-  if (!image->has_header())
-    fault = "shorter than its header";
-  else if (image->claimed_records() < 1)
-    fault = "its header's record count is negative (" +
-            std::to_string(image->claimed_records() - 1) + ")";
-  else if (image->claimed_records() > MOST_CATALOG_RECORDS)
-    fault = "its header counts " + std::to_string(image->claimed_records()) +
-            " records, more than the 32767 of any catalog";
-  else if (image->complete_records() == 0)
-    fault = "shorter than its header and first record";
-  if (!fault.empty()) {
-    std::cerr << "kolmi-catalog: " << file << ": not a catalog: " << fault
-              << " (see kolmi-catalog check)\n";
-    *status = std::max(*status, EXIT_NOT_A_CATALOG);
-    return std::nullopt;
-  }
-  if (image->unread_bytes > 0)
-    std::cerr << "kolmi-catalog: " << file << ": warning: only the first " << MOST_CATALOG_BYTES
-              << " bytes are read, the most a catalog holds; " << image->unread_bytes
-              << " bytes behind them are not\n";
-  if (image->complete_records() < image->claimed_records())
-    std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
-              << image->complete_records() << " of the " << image->claimed_records()
-              << " records its header counts (see kolmi-catalog check)\n";
-  return image;
-}
 
 // The files that the catalogs named on the command line are, each found in any letter case as the
 // editor finds its own; the commands name each by its own spelling.
@@ -115,6 +77,45 @@ std::optional<char> separator_named(const std::string& name) {
 }
 
 }  // namespace
+
+// Reads a catalog for looking at it. A file the editor could never have written, such as a text
+// file taken for a catalog, is refused rather than shown as rows of garbage; a catalog cut short
+// shows the records it holds, with a warning.
+std::optional<catalog_image> open_catalog(const std::string& file, int* status) {
+  std::string error;
+  auto image = read_catalog_image(file, &error);
+  if (!image) {
+    std::cerr << "kolmi-catalog: " << error << "\n";
+    *status = std::max(*status, EXIT_USAGE);
+    return std::nullopt;
+  }
+  std::string fault;
+  if (!image->has_header())
+    fault = "shorter than its header";
+  else if (image->claimed_records() < 1)
+    fault = "its header's record count is negative (" +
+            std::to_string(image->claimed_records() - 1) + ")";
+  else if (image->claimed_records() > MOST_CATALOG_RECORDS)
+    fault = "its header counts " + std::to_string(image->claimed_records()) +
+            " records, more than the 32767 of any catalog";
+  else if (image->complete_records() == 0)
+    fault = "shorter than its header and first record";
+  if (!fault.empty()) {
+    std::cerr << "kolmi-catalog: " << file << ": not a catalog: " << fault
+              << " (see kolmi-catalog check)\n";
+    *status = std::max(*status, EXIT_NOT_A_CATALOG);
+    return std::nullopt;
+  }
+  if (image->unread_bytes > 0)
+    std::cerr << "kolmi-catalog: " << file << ": warning: only the first " << MOST_CATALOG_BYTES
+              << " bytes are read, the most a catalog holds; " << image->unread_bytes
+              << " bytes behind them are not\n";
+  if (image->complete_records() < image->claimed_records())
+    std::cerr << "kolmi-catalog: " << file << ": warning: the file holds "
+              << image->complete_records() << " of the " << image->claimed_records()
+              << " records its header counts (see kolmi-catalog check)\n";
+  return image;
+}
 
 // What a command printed must all have reached its reader: an export cut short by a full disk,
 // taken for whole, would be imported back as a catalog with records missing.

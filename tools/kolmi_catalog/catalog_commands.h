@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tools/kolmi_catalog/catalog_image.h"
+
 constexpr int EXIT_OK = 0;
-constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import refused the data
+constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import refused the data;
+                                        // diff found a difference; merge a conflict
 constexpr int EXIT_USAGE = 2;           // a usage or I/O error
 constexpr int EXIT_NOT_A_CATALOG = 3;   // a file given as a catalog is none
 
@@ -24,6 +27,10 @@ struct tree_request;
 int check_command(const std::vector<std::string>& files, const tree_request* tree = nullptr);
 // Mends `file` and keeps its original as FILE.damaged, or writes the mended catalog to `output`.
 int repair_command(const std::string& file, const std::optional<std::string>& output);
+
+// A catalog read for looking at it; nullopt when it cannot be read (*status at least EXIT_USAGE)
+// or is no catalog (EXIT_NOT_A_CATALOG), each said on standard error.
+std::optional<catalog_image> open_catalog(const std::string& file, int* status);
 
 // `status`, or EXIT_USAGE when standard output could not take all that was written to it.
 int status_after_output(int status);
@@ -48,3 +55,20 @@ struct import_options {
   std::string encoding = "utf-8";
 };
 int import_command(const import_options& options);
+
+// Two versions of a catalog, record by record and field by field: as text, csv or json; 0 when
+// they mean the same, 1 when they differ, as diff answers.
+int diff_command(const std::string& before, const std::string& after, const std::string& format);
+// The catalog as text, one field a line, for a version control's line diff.
+int text_command(const std::string& file);
+// `ours` and `theirs`, two versions made from `base`, merged record by record into `output`
+// (else into `ours`, as git's merge drivers do); 1 and nothing written when both changed one
+// record, each such record named. `name` is the catalog's name in the messages.
+struct merge_request {
+  std::string base, ours, theirs;
+  std::optional<std::string> output, name;
+};
+int merge_command(const merge_request& request);
+// Sets up the git repository holding `folder` to diff and merge the catalogs in it with this
+// tool, `tool` being its own path.
+int git_setup_command(const std::string& folder, const std::string& tool);

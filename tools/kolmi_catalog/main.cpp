@@ -2,12 +2,14 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "platform/data_files.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
 
 namespace {
 
-constexpr const char* command_names[] = {"list", "show", "check", "repair", "export", "import"};
+constexpr const char* command_names[] = {"list",   "show", "check", "repair", "export",
+                                         "import", "diff", "text",  "merge",  "git-setup"};
 
 // A word where a command belongs that is none: named, with the real ones, instead of the parser's
 // "A subcommand is required".
@@ -28,8 +30,10 @@ bool refused_unknown_command(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (refused_unknown_command(argc, argv)) return EXIT_USAGE;
-  CLI::App app{"List, show, check, repair, export and import the catalogs of the kolmi editor.",
-               "kolmi-catalog"};
+  CLI::App app{
+      "List, show, check, repair, export, import, compare and merge the catalogs of the kolmi "
+      "editor.",
+      "kolmi-catalog"};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
   app.failure_message([](const CLI::App*, const CLI::Error& error) {
@@ -146,6 +150,36 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 15));
   importing->add_flag("--force", importing_options.force, "replace an existing catalog");
 
+  std::string old_version, new_version, difference_format = "text";
+  auto* diff =
+      app.add_subcommand("diff", "Two versions of a catalog, record by record and field by field");
+  diff->add_option("OLD", old_version, "the older catalog file")->required();
+  diff->add_option("NEW", new_version, "the newer one")->required();
+  diff->add_option("--format", difference_format, "text (the default), csv or json")
+      ->check(CLI::IsMember({"text", "csv", "json"}));
+  std::string text_file;
+  auto* text = app.add_subcommand(
+      "text", "The catalog as text, one field a line, as git's diff shows it (its textconv)");
+  text->add_option("FILE", text_file, "catalog file")->required();
+  merge_request merging;
+  auto* merge = app.add_subcommand(
+      "merge",
+      "Merge two versions of a catalog made from a common one, record by record; git's merge "
+      "driver");
+  merge->add_option("BASE", merging.base, "the common version")->required();
+  merge->add_option("OURS", merging.ours, "one made from it, which the result replaces")
+      ->required();
+  merge->add_option("THEIRS", merging.theirs, "the other one made from it")->required();
+  merge->add_option("--output", merging.output, "write the merged catalog here instead");
+  merge->add_option("--name", merging.name, "the catalog's name in messages (git's %P)");
+  std::string repository = ".";
+  auto* git_setup = app.add_subcommand(
+      "git-setup",
+      "Make git show catalogs as text in its diffs and merge them record by record, in the "
+      "repository holding FOLDER");
+  git_setup->add_option("FOLDER", repository,
+                        "the folder of the catalogs, where .gitattributes is written (default .)");
+
   // Set last, so that the commands' own helps do not repeat it.
   app.footer(exit_status_text);
   try {
@@ -174,5 +208,14 @@ int main(int argc, char** argv) {
   if (*check) return check_command(files, *tree_option ? &tree : nullptr);
   if (*repair) return repair_command(repaired, output);
   if (*exporting) return export_command(exporting_options);
+  if (*diff) return diff_command(old_version, new_version, difference_format);
+  if (*text) return text_command(text_file);
+  if (*merge) return merge_command(merging);
+  // Git is to start the tool by its own file, which the system names, else by the name it was
+  // started by.
+  if (*git_setup) {
+    const std::string tool = executable_path();
+    return git_setup_command(repository, tool.empty() ? argv[0] : tool);
+  }
   return import_command(importing_options);
 }
