@@ -114,9 +114,7 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
   const std::string catalog = scratch.path("CD_D05.dat");
   std::string error;
   ASSERT_TRUE(install_catalog_file(catalog, editor_like_catalog().bytes, false, &error)) << error;
-  const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) /
-                            ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
-                               .string();
+  const std::string tool = kolmi_catalog_fixture::built_tool();
   struct run {
     std::vector<std::string> arguments;
     int status;

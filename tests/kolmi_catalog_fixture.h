@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -104,6 +105,13 @@ captured capture(Command command) {
   std::cout.rdbuf(terminal_out);
   std::cerr.rdbuf(terminal_err);
   return {status, out.str(), err.str()};
+}
+
+// The built tool, as a shell or git starts it.
+inline std::string built_tool() {
+  return (std::filesystem::path(KOLMI_BINARY_DIR) /
+          ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
+      .string();
 }
 
 }  // namespace kolmi_catalog_fixture

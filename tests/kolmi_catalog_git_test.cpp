@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/system_abilities.h"
@@ -55,7 +56,7 @@ class CatalogRepository : public ::testing::Test {
     return run(std::move(arguments));
   }
   program_runner::finished tool(std::vector<std::string> arguments) const {
-    arguments.insert(arguments.begin(), (fs::path(KOLMI_BINARY_DIR) / "kolmi-catalog").string());
+    arguments.insert(arguments.begin(), kolmi_catalog_fixture::built_tool());
     return run(std::move(arguments));
   }
   void commit(const std::string& message) const {

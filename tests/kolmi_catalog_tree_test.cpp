@@ -292,9 +292,7 @@ TEST(KolmiCatalogTree, RefusesWhatItCannotCheck) {
 TEST(KolmiCatalogTree, TheToolTakesItsOptionsFromTheCommandLine) {
   const compilation cd(CD_FILES);
   const std::string file = cd.catalog("CD_D01.dat", CD_PROGRAMS);
-  const std::string tool =
-      (fs::path(KOLMI_BINARY_DIR) / ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
-          .string();
+  const std::string tool = kolmi_catalog_fixture::built_tool();
   const auto run = [&](std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), tool);
     program_runner::running_program started(cd.scratch.root(), {}, arguments);

@@ -396,9 +396,7 @@ TEST(KolmiCatalogVersions, TheToolAnswersWithTheDocumentedExitStatus) {
   records changed = six();
   changed[0].N_Exe = "X";
   const two_versions files(catalog_bytes(six()), catalog_bytes(changed));
-  const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) /
-                            ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
-                               .string();
+  const std::string tool = kolmi_catalog_fixture::built_tool();
   const struct {
     std::vector<std::string> arguments;
     int status;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/kolmi_catalog/check.h"
 #include "tools/kolmi_catalog/tree/tree_check.h"
 
 // What the command line asks of the check, its paths in UTF-8.
