@@ -2,6 +2,7 @@
 #include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
 #include "catalog/catalog_file.h"
+#include "catalog/record_splice.h"
 
 namespace {
 
@@ -13,15 +14,10 @@ bool read_at(int64_t offset, uint8_t* bytes, std::size_t count) {
   return Kolmi != nullptr && catalog_file_read_at(Kolmi, offset, bytes, count);
 }
 
-// The old bytes of the catalog from `offset` to its end, or none when it ends before.
-catalog_piece rest_of_file_from(int64_t offset, int64_t length) {
-  return {nullptr, offset, length > offset ? length - offset : 0};
-}
-
-bool replace_with(const catalog_piece* pieces, std::size_t count) {
-  if (!catalog_file_replace(Kolmi, pieces, count)) return false;
-  header_untrue = false;
-  return true;
+// A replacement carries the header it is given, so a count found untrue is true again after it.
+bool replaced(bool done) {
+  if (done) header_untrue = false;
+  return done;
 }
 
 }  // namespace
@@ -33,9 +29,13 @@ bool catalog_read_header(Cabecera& header) {
   return true;
 }
 
+bool catalog_read_slot_bytes(int64_t slot, record_bytes& bytes) {
+  return read_at(slot_offset(slot), bytes.data(), bytes.size());
+}
+
 bool catalog_read_slot(int64_t slot, CD_FILE& record) {
   record_bytes bytes;
-  if (!read_at(slot_offset(slot), bytes.data(), bytes.size())) return false;
+  if (!catalog_read_slot_bytes(slot, bytes)) return false;
   record = decode_record(bytes.data());
   return true;
 }
@@ -51,37 +51,12 @@ bool catalog_write_slot(int64_t slot, const CD_FILE& record) {
   return true;
 }
 
-// Written as a new file and put in the old one's place: a copy of the file's bytes with the
-// record spliced in, so a cut finds the catalog before or after, never a record moved halfway.
-// The bytes behind the counted records stay where they were, as a shift in place leaves them.
 bool catalog_insert_slot(int64_t slot, const CD_FILE& record, const Cabecera& header) {
-  const int64_t length = Kolmi != nullptr ? catalog_file_length(Kolmi) : -1;
-  const int64_t end_of_records = slot_offset(records_in_file(header));
-  if (length < 0 || end_of_records > INT32_MAX) return false;
-  const header_bytes header_image = encode_header(header);
-  const record_bytes record_image = encode_record(record);
-  const catalog_piece pieces[] = {
-      {header_image.data(), 0, LSC},
-      {nullptr, LSC, slot_offset(slot) - LSC},
-      {record_image.data(), 0, LSJ},
-      {nullptr, slot_offset(slot), end_of_records - LSJ - slot_offset(slot)},
-      rest_of_file_from(end_of_records, length),
-  };
-  return replace_with(pieces, std::size(pieces));
+  return replaced(catalog_splice_in(Kolmi, slot, encode_record(record), encode_header(header)));
 }
 
 bool catalog_delete_slot(int64_t slot, const Cabecera& header) {
-  const int64_t length = Kolmi != nullptr ? catalog_file_length(Kolmi) : -1;
-  const int64_t last_counted = slot_offset(records_in_file(header));  // the former last slot
-  if (length < last_counted + LSJ) return false;
-  const header_bytes header_image = encode_header(header);
-  const catalog_piece pieces[] = {
-      {header_image.data(), 0, LSC},
-      {nullptr, LSC, slot_offset(slot) - LSC},
-      {nullptr, slot_offset(slot + 1), last_counted + LSJ - slot_offset(slot + 1)},
-      rest_of_file_from(last_counted, length),
-  };
-  return replace_with(pieces, std::size(pieces));
+  return replaced(catalog_splice_out(Kolmi, slot, encode_header(header)));
 }
 
 void catalog_count_is_untrue() {

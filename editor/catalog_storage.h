@@ -4,24 +4,21 @@
 
 #include <cstdint>
 
+#include "catalog/record_splice.h"
 #include "editor/CD_EDIT.h"
 
-// The list position addresses records with 16-bit numbers; records beyond this stay in the
-// file untouched but are never shown, edited or grown into.
-constexpr int32_t MAX_EDITABLE_RECORDS = 32767;
 
 // --- Transfers on Kolmi. Every write is durable when it returns true, and a crash or a power cut
 // finds it whole or not made at all; nothing here reports to the user: the callers decide which
 // panel a failure shows. --------------------------------------------------------------------
 bool catalog_read_header(Cabecera& header);
 bool catalog_read_slot(int64_t slot, CD_FILE& record);
+// The slot's bytes as they lie on the disk.
+bool catalog_read_slot_bytes(int64_t slot, record_bytes& bytes);
 // Writes the record in its slot, with the header when the open found its count untrue.
 bool catalog_write_slot(int64_t slot, const CD_FILE& record);
-// The catalog with `record` in slot `slot` and the records from there to the last counted slot
-// one slot further on; the header written is `header`.
+// The insertion and deletion of record_splice.h on the open catalog.
 bool catalog_insert_slot(int64_t slot, const CD_FILE& record, const Cabecera& header);
-// The catalog without slot `slot`, the records behind it one slot nearer; the file keeps its
-// length and its last counted slot a copy of the former last record. The header is `header`.
 bool catalog_delete_slot(int64_t slot, const Cabecera& header);
 // Reads record number `number` (from 1) into Kolmi1; false, with Kolmi1 unchanged, when the
 // read fails or the list cannot address that record.
