@@ -25,7 +25,7 @@ std::string user_catalog_folder() {
 
 start_request refused(const std::string& reason) {
   std::fprintf(stderr, "kolmi: %s\n", reason.c_str());
-  return start_request{false, COMMAND_LINE_EXIT_CODE, {}, {}};
+  return start_request{false, COMMAND_LINE_EXIT_CODE, {}, {}, {}};
 }
 
 // CLI11's texts end with a pointer to --help on a line of their own; one line says it all.
@@ -59,7 +59,7 @@ start_request read_command_line(int argc, const char* const* argv) {
     // --help and --version arrive here too, as a parse that succeeded and ends the program.
     if (failure.get_exit_code() != 0) return refused(first_line(failure.what()));
     app.exit(failure);
-    return start_request{false, 0, {}, {}};
+    return start_request{false, 0, {}, {}, {}};
   }
 
   if (user_catalogs) {
@@ -89,6 +89,7 @@ bool enter_working_folder(start_request& request) {
     return false;
   }
   const fs::path folder = fs::current_path(error);
+  request.working_folder = error ? std::string(".") : utf8_of(folder);
   request.window.title = error ? "kolmi" : "kolmi - " + utf8_of(folder);
   return true;
 }

@@ -10,6 +10,7 @@ struct start_request {
   bool run = false;    // false: end at once with `exit_code` (help, version, a wrong argument)
   int exit_code = 0;
   std::string folder;  // the working folder; empty: the current one
+  std::string working_folder;  // its full path, once entered
   window_settings window;
 };
 
@@ -21,5 +22,5 @@ constexpr int COMMAND_LINE_EXIT_CODE = 2;
 start_request read_command_line(int argc, const char* const* argv);
 
 // Makes the requested folder the working one; false, with a line on standard error, when it
-// cannot be entered. Also puts that folder into the window's title.
+// cannot be entered. Also notes its full path and puts it into the window's title.
 bool enter_working_folder(start_request& request);

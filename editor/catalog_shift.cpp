@@ -2,6 +2,7 @@
 #include "editor/CD_EDIT.h"
 #include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
+#include "editor/deleted_records.h"
 
 namespace {
 
@@ -63,8 +64,10 @@ void AddRecordKolmi() {
   show_catalog_again();
 }
 
+namespace {
+
 // The records behind the current one move down over it. The file keeps its length.
-void DeleteRecordKolmi() {
+void delete_current_record() {
   if (CD_cabecera.Records == 0) return blank_only_record();
   const int32_t current = current_record_number();
   const int32_t last_slot = CD_cabecera.Records;
@@ -83,4 +86,13 @@ void DeleteRecordKolmi() {
       --CurrTopLineKolmi;
   }
   show_catalog_again();
+}
+
+}  // namespace
+
+// The record is kept in the user's store before it goes, and the deletion is the same whether it
+// could be kept or not.
+void DeleteRecordKolmi() {
+  keep_current_record();
+  delete_current_record();
 }

@@ -4,6 +4,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "editor/CD_EDIT.h"
+#include "editor/deleted_records.h"
 #include "machine/graphics/graphics.h"
 #include "machine/keyboard/keyboard.h"
 #include "machine/keyboard/keycodes.h"
@@ -198,9 +199,12 @@ void add_record() {
   show_panels();
 }
 
+// A record that could not be kept is told of once the screen shows the catalog after the
+// deletion, panels and all.
 void delete_record() {
   DeleteRecordKolmi();
   show_panels();
+  tell_once_if_records_not_kept();
 }
 
 void edit_comment() {

@@ -42,6 +42,23 @@ struct name_change {
   int node;
 };
 
+// Paths as the folder images name them: from the working folder, with forward slashes.
+std::string image_path(const std::string& path) {
+  std::string normal = std::filesystem::path(path).lexically_normal().generic_string();
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal.empty() ? "." : normal;
+}
+
+// The folder whose flush puts a name on the disk: the folder part of its path.
+std::string folder_of(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().generic_string();
+  return folder.empty() ? "." : folder;
+}
+
+std::string folder_changed(const name_change& change) {
+  return folder_of(change.what == kind::remove ? change.from : change.to);
+}
+
 void apply_name_change(std::map<std::string, int>& names, const name_change& change) {
   if (change.what == kind::remove) {
     names.erase(change.from);
@@ -103,10 +120,17 @@ class disk_model {
       case kind::remove:
         change_names({kind::remove, e.path, {}, -1});
         break;
-      case kind::folder_flush:
-        for (const name_change& change : pending_names_) apply_name_change(durable_names_, change);
-        pending_names_.clear();
+      case kind::folder_flush: {
+        std::vector<name_change> still_pending;
+        for (const name_change& change : pending_names_) {
+          if (folder_changed(change) == e.path)
+            apply_name_change(durable_names_, change);
+          else
+            still_pending.push_back(change);
+        }
+        pending_names_ = std::move(still_pending);
         break;
+      }
     }
   }
 
@@ -154,11 +178,11 @@ class disk_model {
 
 folder_image read_folder(const std::filesystem::path& folder) {
   folder_image image;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file()) continue;
     std::ifstream in(entry.path(), std::ios::binary);
-    image[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in),
-                                               std::istreambuf_iterator<char>()};
+    image[entry.path().lexically_relative(folder).generic_string()] = {
+        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
   return image;
 }
@@ -167,6 +191,7 @@ void write_folder(const std::filesystem::path& folder, const folder_image& image
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     std::filesystem::remove_all(entry.path());
   for (const auto& [name, bytes] : image) {
+    std::filesystem::create_directories((folder / name).parent_path());
     std::ofstream out(folder / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
@@ -224,7 +249,7 @@ int recording::file_of(system_handle handle) const {
 }
 
 int recording::file_named(const std::string& path) const {
-  const auto named = names_.find(path);
+  const auto named = names_.find(image_path(path));
   return named != names_.end() ? named->second : -1;
 }
 
@@ -251,8 +276,8 @@ system_handle recording::open_or_create(const std::string& path, new_file_access
   const system_handle handle = system_call_layer::open_or_create(path, use, like, created);
   if (handle == NO_HANDLE) return handle;
   if (created) {
-    names_[path] = files_++;
-    record({.what = kind::create, .file = names_[path], .path = path});
+    names_[image_path(path)] = files_++;
+    record({.what = kind::create, .file = names_[image_path(path)], .path = image_path(path)});
   }
   opened(handle, path);
   return handle;
@@ -283,15 +308,15 @@ bool recording::flush(system_handle handle) {
 
 bool recording::remove(const std::string& path) {
   if (!system_call_layer::remove(path)) return false;
-  names_.erase(path);
-  record({.what = kind::remove, .path = path});
+  names_.erase(image_path(path));
+  record({.what = kind::remove, .path = image_path(path)});
   return true;
 }
 
 bool recording::link(const std::string& path, const std::string& name) {
   if (!system_call_layer::link(path, name)) return false;
-  names_[name] = file_named(path);
-  record({.what = kind::link, .path = path, .to = name});
+  names_[image_path(name)] = file_named(path);
+  record({.what = kind::link, .path = image_path(path), .to = image_path(name)});
   return true;
 }
 
@@ -299,19 +324,20 @@ naming recording::name_without_replacing(system_handle side, const std::string& 
                                          const std::string& path) {
   const naming named = system_call_layer::name_without_replacing(side, side_path, path);
   if (named == naming::failed) return named;
-  names_[path] = file_named(side_path);
-  if (named == naming::renamed) names_.erase(side_path);
-  record(
-      {.what = named == naming::linked ? kind::link : kind::rename, .path = side_path, .to = path});
+  names_[image_path(path)] = file_named(side_path);
+  if (named == naming::renamed) names_.erase(image_path(side_path));
+  record({.what = named == naming::linked ? kind::link : kind::rename,
+          .path = image_path(side_path),
+          .to = image_path(path)});
   return named;
 }
 
 bool recording::rename_over(system_handle side, const std::string& side_path,
                             const std::string& path, system_handle& catalog) {
   if (!system_call_layer::rename_over(side, side_path, path, catalog)) return false;
-  names_[path] = file_named(side_path);
-  names_.erase(side_path);
-  record({.what = kind::rename, .path = side_path, .to = path});
+  names_[image_path(path)] = file_named(side_path);
+  names_.erase(image_path(side_path));
+  record({.what = kind::rename, .path = image_path(side_path), .to = image_path(path)});
   return true;
 }
 
@@ -328,7 +354,7 @@ void recording::close(system_handle handle) {
 
 bool recording::flush_folder(const std::string& folder) {
   if (!system_call_layer::flush_folder(folder)) return false;
-  record({.what = kind::folder_flush});
+  record({.what = kind::folder_flush, .path = image_path(folder)});
   return true;
 }
 

@@ -4,9 +4,9 @@
 // could have left on the disk:
 // - a file holds what was flushed, plus any subset of the writes made since, each of them cut at
 //   512-byte sectors (any sector of a write may be there or not);
-// - a change of names (a create, link, rename or removal) is on the disk only after the folder
-//   was flushed, or else in order: the names on the disk are those of the last folder flush plus
-//   any first few of the changes since.
+// - a change of names (a create, link, rename or removal) is on the disk only after its folder
+//   was flushed, or else in order: the names on the disk are those of each folder's last flush
+//   plus any first few of the changes since.
 // Where a moment allows more states than asked for, a sample of them is drawn (the state with
 // nothing unflushed and the one with everything always among them).
 #pragma once
@@ -23,11 +23,12 @@
 
 namespace crash_simulator {
 
-// The regular files of one folder, by name.
+// The regular files of one folder and of the folders in it, by their paths from that folder
+// ("CD_D01.dat", "kept/20250314-111500.kept").
 using folder_image = std::map<std::string, std::vector<uint8_t>>;
 
 folder_image read_folder(const std::filesystem::path& folder);
-// Makes `folder` hold exactly the files of `image`.
+// Makes `folder` hold exactly the files of `image`, in the folders they name.
 void write_folder(const std::filesystem::path& folder, const folder_image& image);
 
 class recording final : public test_support::system_call_layer {

@@ -1,6 +1,7 @@
 // Starting the built program in a process of its own and collecting how it ended.
 #include "tests/support/program_runner.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -11,7 +12,21 @@
 
 namespace program_runner {
 
+// The programs a test starts keep what they delete in a user data folder of the build's, never in
+// the home folder of whoever runs the tests, unless the test names a folder of its own.
+std::vector<std::string> with_test_user_data(std::vector<std::string> changes) {
+  const std::string folder = (fs::path(KOLMI_BINARY_DIR) / "test-user-data").string();
+  for (const char* variable : {"XDG_DATA_HOME", "APPDATA"}) {
+    const bool named = std::any_of(changes.begin(), changes.end(), [&](const std::string& change) {
+      return same_variable(change, variable);
+    });
+    if (!named) changes.push_back(std::string(variable) + "=" + folder);
+  }
+  return changes;
+}
+
 std::vector<std::string> merged_environment(std::vector<std::string> changes) {
+  changes = with_test_user_data(std::move(changes));
   std::vector<std::string> merged;
   for (std::string& variable : inherited_environment()) {
     bool replaced = false;

@@ -32,7 +32,9 @@ struct finished {
 
 // A started program, killed with the processes it started if it outlives the object. `environment`
 // entries are "NAME=value" and replace inherited ones, a bare "NAME" removes an inherited
-// variable. Its standard output and error go to stdout.txt and stderr.txt in `folder`.
+// variable. The user's data folder (XDG_DATA_HOME, APPDATA), where the programs keep what they
+// delete, is test-user-data of the build unless `environment` names it. Its standard output and
+// error go to stdout.txt and stderr.txt in `folder`.
 class running_program {
  public:
   running_program(const fs::path& folder, std::vector<std::string> environment,
