@@ -123,7 +123,7 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
       {{"frobnicate"},
        EXIT_USAGE,
        "kolmi-catalog: 'frobnicate' is not a command; the commands are list, show, check, repair, "
-       "export, import"},
+       "export, import, diff, text, merge, git-setup, deleted, restore"},
       {{"list", text}, EXIT_NOT_A_CATALOG, "README.md: not a catalog: its header counts"},
       {{"export", "--format", "csv", text}, EXIT_NOT_A_CATALOG, "not a catalog"},
       {{"--help"}, EXIT_OK, "Exit status:\n  0  done\n  1  check found"},

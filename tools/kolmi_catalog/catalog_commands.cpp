@@ -285,7 +285,8 @@ int import_command(const import_options& given) {
     std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
     return EXIT_FOUND_PROBLEMS;
   }
-  if (!install_catalog_file(options.file, *built, options.force, &error)) {
+  if (!install_catalog_file(options.file, *built, options.force, &error, options.store,
+                            "import")) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/kolmi_catalog/catalog_image.h"
+#include "tools/kolmi_catalog/kept_versions.h"
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import refused the data;
@@ -25,8 +26,10 @@ int show_command(const std::vector<std::string>& files, int64_t number);
 // (tools/kolmi_catalog/tree/tree_report.h), and a summary ends the report.
 struct tree_request;
 int check_command(const std::vector<std::string>& files, const tree_request* tree = nullptr);
-// Mends `file` and keeps its original as FILE.damaged, or writes the mended catalog to `output`.
-int repair_command(const std::string& file, const std::optional<std::string>& output);
+// Mends `file` and keeps its original as FILE.damaged and in `store`, or writes the mended
+// catalog to `output`.
+int repair_command(const std::string& file, const std::optional<std::string>& output,
+                   const kept_store_choice& store = {});
 
 // A catalog read for looking at it; nullopt when it cannot be read (*status at least EXIT_USAGE)
 // or is no catalog (EXIT_NOT_A_CATALOG), each said on standard error.
@@ -53,6 +56,7 @@ struct import_options {
   std::optional<std::string> format;     // else from the data's name, else from its first bytes
   std::optional<std::string> separator;  // of CSV, else found from its header line
   std::string encoding = "utf-8";
+  kept_store_choice store;  // where a catalog replaced with --force is kept
 };
 int import_command(const import_options& options);
 

@@ -49,12 +49,14 @@ bool replace_catalog_content(catalog_file* file, const std::vector<uint8_t>& byt
 }
 
 bool install_catalog_file(const std::string& target, const std::vector<uint8_t>& bytes,
-                          bool replace, std::string* error) {
+                          bool replace, std::string* error, const kept_store_choice& store,
+                          const std::string& replaced_by) {
   // A target that appears or goes between the two looks is looked at again.
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (replace) {
       const catalog_open_result opened = catalog_file_open(target);
       if (opened.file != nullptr) {
+        keep_before_replacing(opened.file, store, replaced_by, bytes);
         const bool replaced = replace_catalog_content(opened.file, bytes, error);
         catalog_file_close(opened.file);
         return replaced;

@@ -1,15 +1,20 @@
-// kolmi-catalog: list, show, check, repair, export and import catalogs from the command line.
+// kolmi-catalog: list, show, check, repair, export and import catalogs from the command line, and
+// list and bring back what was deleted from them or replaced.
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "catalog/kept_store.h"
 #include "platform/data_files.h"
+#include "platform/user_folders.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
+#include "tools/kolmi_catalog/kept_commands.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
 
 namespace {
 
-constexpr const char* command_names[] = {"list",   "show", "check", "repair", "export",
-                                         "import", "diff", "text",  "merge",  "git-setup"};
+constexpr const char* command_names[] = {"list",   "show",      "check",   "repair",
+                                         "export", "import",    "diff",    "text",
+                                         "merge",  "git-setup", "deleted", "restore"};
 
 // A word where a command belongs that is none: named, with the real ones, instead of the parser's
 // "A subcommand is required".
@@ -32,7 +37,7 @@ int main(int argc, char** argv) {
   if (refused_unknown_command(argc, argv)) return EXIT_USAGE;
   CLI::App app{
       "List, show, check, repair, export, import, compare and merge the catalogs of the kolmi "
-      "editor.",
+      "editor, and bring back what was deleted from them or replaced.",
       "kolmi-catalog"};
   app.set_version_flag("--version", "kolmi-catalog " KOLMI_VERSION);
   app.require_subcommand(1);
@@ -148,7 +153,45 @@ int main(int argc, char** argv) {
   importing
       ->add_option("--category", importing_options.category, "1 to 15 (else from the file name)")
       ->check(CLI::Range(1, 15));
-  importing->add_flag("--force", importing_options.force, "replace an existing catalog");
+  importing->add_flag("--force", importing_options.force,
+                      "replace an existing catalog, which is kept in the store of deleted records");
+
+  // The user's store of deleted records and replaced catalogs, read from the environment once.
+  const kept_store_place store = user_kept_store();
+  const std::string store_folder =
+      store.folder.empty() ? std::string(user_data_folder_name()) + "/kolmi/deleted" : store.folder;
+  deleted_options listing_options;
+  auto* deleted = app.add_subcommand(
+      "deleted",
+      "List the records deleted and the catalogs replaced, newest first, kept in " + store_folder);
+  deleted
+      ->add_option("CATALOG", listing_options.catalogs,
+                   "only what was deleted from these catalogs or replaced of them")
+      ->expected(0, -1);
+  deleted->add_flag("--purge", listing_options.purge,
+                    "remove what is kept (of the catalogs named, else all of it)");
+  deleted
+      ->add_option("--keep-days", listing_options.keep_days,
+                   "keep entries this many days from now on (default 30)")
+      ->check(CLI::Range(int64_t{1}, int64_t{36500}))
+      ->option_text("N");
+  deleted
+      ->add_option("--keep-megabytes", listing_options.keep_megabytes,
+                   "keep up to this many megabytes from now on, the oldest going first "
+                   "(default 100)")
+      ->check(CLI::Range(int64_t{1}, int64_t{1000000}))
+      ->option_text("N");
+  restore_options restoring_options;
+  auto* restore = app.add_subcommand(
+      "restore", "Put a deleted record back, or a replaced catalog in place of the catalog");
+  restore->add_option("ID", restoring_options.id, "the entry, as kolmi-catalog deleted lists it")
+      ->required();
+  restore->add_option("--into", restoring_options.into,
+                      "the catalog to restore into (default: the one it came from)");
+  restore
+      ->add_option("--at", restoring_options.at,
+                   "of a record: the number it takes (default: the one it had, or the end)")
+      ->option_text("N");
 
   std::string old_version, new_version, difference_format = "text";
   auto* diff =
@@ -206,7 +249,7 @@ int main(int argc, char** argv) {
     return show_command(show_arguments, number);
   }
   if (*check) return check_command(files, *tree_option ? &tree : nullptr);
-  if (*repair) return repair_command(repaired, output);
+  if (*repair) return repair_command(repaired, output, store);
   if (*exporting) return export_command(exporting_options);
   if (*diff) return diff_command(old_version, new_version, difference_format);
   if (*text) return text_command(text_file);
@@ -217,5 +260,8 @@ int main(int argc, char** argv) {
     const std::string tool = executable_path();
     return git_setup_command(repository, tool.empty() ? argv[0] : tool);
   }
+  if (*deleted) return deleted_command(store, listing_options);
+  if (*restore) return restore_command(store, restoring_options);
+  importing_options.store = store;
   return import_command(importing_options);
 }

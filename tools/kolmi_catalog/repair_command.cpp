@@ -45,15 +45,17 @@ bool keep_original(catalog_file* owned, const catalog_image& original, std::stri
 // its original is kept.
 bool write_mended(catalog_file* owned, const catalog_image& original,
                   const repaired_catalog& repaired, const std::optional<std::string>& output,
-                  std::string* error) {
+                  const kept_store_choice& store, std::string* error) {
   if (output) return install_catalog_file(*output, repaired.bytes, false, error);
-  return keep_original(owned, original, error) &&
-         replace_catalog_content(owned, repaired.bytes, error);
+  if (!keep_original(owned, original, error)) return false;
+  keep_before_replacing(owned, store, "repair", repaired.bytes);
+  return replace_catalog_content(owned, repaired.bytes, error);
 }
 
 }  // namespace
 
-int repair_command(const std::string& given, const std::optional<std::string>& output) {
+int repair_command(const std::string& given, const std::optional<std::string>& output,
+                   const kept_store_choice& store) {
   // The mended catalog goes to --output only as a new file, never over one.
   std::error_code failed;
   if (output && std::filesystem::exists(path_of(*output), failed)) {
@@ -73,7 +75,7 @@ int repair_command(const std::string& given, const std::optional<std::string>& o
     if (!repaired) error = file + ": not a catalog: " + error;
   }
   const bool written = repaired && (repaired->changes.empty() ||
-                                    write_mended(owned, *image, *repaired, output, &error));
+                                    write_mended(owned, *image, *repaired, output, store, &error));
   catalog_file_close(owned);
   if (!written) {
     std::cerr << "kolmi-catalog: " << error << "\n";
