@@ -158,6 +158,9 @@ std::optional<kept_entry> decode_kept_header(std::string_view start, std::size_t
     has_time = has_time || parts.key == "time";
   }
   if (!counted || !has_time) return refuse("it does not say when it was kept or how long it is");
+  // What belongs to the other kind means nothing here.
+  if (entry.kind == kept_kind::catalog) entry.record_number = 0;
+  if (entry.kind == kept_kind::record) entry.replaced_by.clear();
   payload_offset = at;
   payload_bytes = *counted;
   return entry;

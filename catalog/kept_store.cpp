@@ -195,7 +195,10 @@ bool keep_in_store(const std::string& folder, kept_entry& entry, std::string* er
     const std::string id = sequence == 1 ? base : base + "-" + std::to_string(sequence);
     const catalog_open_result created =
         catalog_file_create(entry_path(folder, id), bytes.data(), bytes.size());
-    if (created.status == catalog_open_status::exists) continue;
+    // Taken, or being taken at this moment by another program keeping something.
+    if (created.status == catalog_open_status::exists ||
+        created.status == catalog_open_status::held)
+      continue;
     if (created.file == nullptr) {
       *error = folder + ": " + (created.reason.empty() ? "cannot be written" : created.reason);
       return false;
