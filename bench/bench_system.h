@@ -15,6 +15,9 @@ void unset_environment(const char* name);
 
 // The file's written bytes reach the disk before this returns.
 void make_durable(std::FILE* file);
+// The names made in the folder reach the disk before this returns, where the system keeps them
+// apart from the files' data.
+void make_folder_durable(const std::filesystem::path& folder);
 
 // User and system time the calling thread has used so far, in seconds.
 double this_thread_cpu_seconds();

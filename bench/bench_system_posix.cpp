@@ -1,4 +1,5 @@
 // The benchmarks' system calls on POSIX systems: the child's CPU read from /proc.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -22,6 +23,13 @@ void unset_environment(const char* name) {
 void make_durable(std::FILE* file) {
   std::fflush(file);
   ::fsync(::fileno(file));
+}
+
+void make_folder_durable(const std::filesystem::path& folder) {
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  ::fsync(descriptor);
+  ::close(descriptor);
 }
 
 double this_thread_cpu_seconds() {

@@ -24,6 +24,9 @@ void make_durable(std::FILE* file) {
   _commit(_fileno(file));
 }
 
+// NTFS keeps a folder's names in its journal, with nothing to flush.
+void make_folder_durable(const std::filesystem::path&) {}
+
 namespace {
 
 // Kernel and user time, in units of 100 ns, as seconds.

@@ -1,5 +1,6 @@
 // Insertion and deletion at record 1 of the largest catalog the editor can grow, power-cut safe
-// and owned, against a durable copy of the same file in the same run.
+// and owned, the deletion with and without keeping its record, against a durable copy of the
+// same file in the same run.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include "editor/CD_EDIT.h"
 #include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
+#include "editor/deleted_records.h"
 #include "tests/support/editor_start.h"
 
 namespace {
@@ -70,6 +72,20 @@ double durable_copy_seconds() {
   return seconds(clock_type::now() - start).count();
 }
 
+// A durable new file of the size of a kept record, with its name on the disk: the least that
+// keeping a deleted record can add.
+double durable_small_file_seconds() {
+  std::filesystem::remove("small.kept");
+  const std::vector<uint8_t> entry(1400, 'k');
+  const auto start = clock_type::now();
+  std::FILE* file = std::fopen("small.kept", "wb");
+  std::fwrite(entry.data(), 1, entry.size(), file);
+  make_durable(file);
+  std::fclose(file);
+  bench_system::make_folder_durable(".");
+  return seconds(clock_type::now() - start).count();
+}
+
 void report(benchmark::State& state, double operation, double copy) {
   state.counters["operation_ms"] = operation * 1e3 / static_cast<double>(state.iterations());
   state.counters["copy_ms"] = copy * 1e3 / static_cast<double>(state.iterations());
@@ -96,14 +112,19 @@ void BM_insertion_at_record_1(benchmark::State& state) {
   close_catalog_file();
 }
 
-void BM_deletion_at_record_1(benchmark::State& state) {
+// With `keeping`, the deleted record is kept first in a store of the folder, as the editor keeps
+// every record it deletes, and the limit's measure is the copy and a durable small file.
+void deletion_at_record_1(benchmark::State& state, bool keeping) {
   catalog_folder folder;
+  if (keeping)
+    keep_deleted_records(kept_store_place{(folder.folder.path() / "kept").string(), {}, "bench"},
+                         folder.folder.path().string());
   open_catalog();
   double operation = 0, copy = 0;
   for (auto _ : state) {
     AddRecordKolmi();
     CurrRowKolmi = 1;
-    copy += durable_copy_seconds();
+    copy += durable_copy_seconds() + (keeping ? durable_small_file_seconds() : 0);
     const auto start = clock_type::now();
     DeleteRecordKolmi();
     const double took = seconds(clock_type::now() - start).count();
@@ -112,6 +133,15 @@ void BM_deletion_at_record_1(benchmark::State& state) {
   }
   report(state, operation, copy);
   close_catalog_file();
+  keep_deleted_records(std::nullopt, {});
+}
+
+void BM_deletion_at_record_1(benchmark::State& state) {
+  deletion_at_record_1(state, false);
+}
+
+void BM_deletion_keeping_its_record_at_record_1(benchmark::State& state) {
+  deletion_at_record_1(state, true);
 }
 
 // Opening reads the header and one record whatever the catalog's size: against opening a
@@ -146,6 +176,10 @@ void BM_open_largest_catalog(benchmark::State& state) {
 
 BENCHMARK(BM_insertion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_deletion_at_record_1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_deletion_keeping_its_record_at_record_1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK(BM_open_largest_catalog)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
