@@ -156,14 +156,14 @@ int main(int argc, char** argv) {
   importing->add_flag("--force", importing_options.force,
                       "replace an existing catalog, which is kept in the store of deleted records");
 
-  // The user's store of deleted records and replaced catalogs, read from the environment once.
+  // The user's store of deleted records and replaced catalogs, read from the environment once;
+  // the help names it as the user's system does, not as this run finds it, since the manual
+  // pages are written from the help.
   const kept_store_place store = user_kept_store();
-  const std::string store_folder =
-      store.folder.empty() ? std::string(user_data_folder_name()) + "/kolmi/deleted" : store.folder;
   deleted_options listing_options;
   auto* deleted = app.add_subcommand(
-      "deleted",
-      "List the records deleted and the catalogs replaced, newest first, kept in " + store_folder);
+      "deleted", "List the records deleted and the catalogs replaced, newest first, kept in " +
+                     std::string(user_data_folder_name()) + "/kolmi/deleted");
   deleted
       ->add_option("CATALOG", listing_options.catalogs,
                    "only what was deleted from these catalogs or replaced of them")
@@ -172,13 +172,13 @@ int main(int argc, char** argv) {
                     "remove what is kept (of the catalogs named, else all of it)");
   deleted
       ->add_option("--keep-days", listing_options.keep_days,
-                   "keep entries this many days from now on (default 30)")
+                   "from now on keep entries this many days (30 until set)")
       ->check(CLI::Range(int64_t{1}, int64_t{36500}))
       ->option_text("N");
   deleted
       ->add_option("--keep-megabytes", listing_options.keep_megabytes,
-                   "keep up to this many megabytes from now on, the oldest going first "
-                   "(default 100)")
+                   "from now on keep up to this many megabytes, the oldest going first (100 "
+                   "until set)")
       ->check(CLI::Range(int64_t{1}, int64_t{1000000}))
       ->option_text("N");
   restore_options restoring_options;
