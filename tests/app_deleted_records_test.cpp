@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/editor_session.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
@@ -28,10 +29,7 @@ const char* data_folder_variable() {
 
 finished run_tool(const fs::path& folder, const std::vector<std::string>& environment,
                   std::vector<std::string> arguments) {
-  arguments.insert(arguments.begin(),
-                   (fs::path(KOLMI_BINARY_DIR) /
-                    ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
-                       .string());
+  arguments.insert(arguments.begin(), kolmi_catalog_fixture::built_tool());
   program_runner::running_program tool(folder, environment, std::move(arguments));
   return tool.wait();
 }

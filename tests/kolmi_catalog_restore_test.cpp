@@ -9,6 +9,7 @@
 
 #include "catalog/kept_store.h"
 #include "editor/deleted_records.h"
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/catalog_fixture.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/kept_commands.h"
@@ -45,23 +46,20 @@ class Restore : public ::testing::Test {
   }
   std::string newest() const { return ids().at(0); }
 
+  // Runs a command with its output and errors kept in `said` and `complained`.
+  template <typename Command>
+  int run(Command command) {
+    const kolmi_catalog_fixture::captured ran = kolmi_catalog_fixture::capture(command);
+    said = ran.out;
+    complained = ran.err;
+    return ran.status;
+  }
   int restore(const std::string& id, std::optional<std::string> into = {},
               std::optional<int64_t> at = {}) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = restore_command(place, {id, into, at});
-    said = testing::internal::GetCapturedStdout();
-    complained = testing::internal::GetCapturedStderr();
-    return status;
+    return run([&] { return restore_command(place, {id, into, at}); });
   }
-
   int deleted(deleted_options options = {}) {
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    const int status = deleted_command(place, options);
-    said = testing::internal::GetCapturedStdout();
-    complained = testing::internal::GetCapturedStderr();
-    return status;
+    return run([&] { return deleted_command(place, options); });
   }
 
   scratch_folder work{catalog_folder};
@@ -231,10 +229,7 @@ TEST_F(Restore, ARepairInPlaceKeepsTheDamagedCatalogAndOneToANewFileKeepsNothing
   damaged[143] = 7;  // a count the file does not hold
   write_file("CD_D01.dat", damaged);
   const auto repair = [&](std::optional<std::string> output) {
-    testing::internal::CaptureStdout();
-    const int status = repair_command("CD_D01.dat", output, place);
-    said = testing::internal::GetCapturedStdout();
-    return status;
+    return run([&] { return repair_command("CD_D01.dat", output, place); });
   };
   // The fixture's records hold what repair leaves as it is, and says so with status 1.
   EXPECT_NE(repair("mended.dat"), EXIT_USAGE) << said;
