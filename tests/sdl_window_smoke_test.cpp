@@ -155,6 +155,34 @@ TEST_F(RealWindow, TheScaleAndFullscreenOptionsShapeTheWindow) {
   }
 }
 
+// A dock matches a window to the launcher that started it by the window's class: the desktop
+// entry names it, and it is the entry's own name.
+TEST_F(RealWindow, TheWindowsClassIsTheOneItsDesktopEntryNames) {
+  const fs::path entry = fs::path(KOLMI_SOURCE_DIR) / "data" / "org.kolmi.kolmi.desktop";
+  const std::string text = program_runner::read_file(entry);
+  const std::string key = "\nStartupWMClass=";
+  const std::size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos) << entry << " names no window class";
+  const std::size_t start = at + key.size();
+  const std::string window_class = text.substr(start, text.find('\n', start) - start);
+  EXPECT_EQ(window_class, entry.stem().string());
+
+  running_program kolmi(folder_.root(), window_environment());
+  const unsigned long window = wait_for_window();
+  ASSERT_NE(window, 0u) << "no window named kolmi appeared";
+  std::string pattern = "^";
+  for (const char c : window_class) pattern += c == '.' ? std::string("\\.") : std::string(1, c);
+  pattern += "$";
+  for (const char* part : {"--class", "--classname"}) {
+    const std::string found = xdotool({"search", part, pattern}).standard_output;
+    EXPECT_NE(found.find(std::to_string(window) + "\n"), std::string::npos)
+        << part << " " << pattern << ": " << found;
+  }
+  xdotool({"windowfocus", "--sync", std::to_string(window)});
+  xdotool({"key", "alt+s"});
+  EXPECT_EQ(kolmi.wait().exit_code, 0);
+}
+
 // The beep of Up on the first record opens the sound card, which this machine may not have;
 // the program then stays silent, and standard error stays clean.
 TEST_F(RealWindow, ABeepWithTheSystemsOwnSoundDriversLeavesStandardErrorClean) {

@@ -9,7 +9,8 @@
 
 namespace {
 
-// The key the editor never uses, for going in and out of fullscreen.
+// The key for going in and out of fullscreen, which never reaches the editor: where the old
+// program ended an edit with a beep on F11, as on any function key, the edit goes on.
 constexpr SDL_Keycode FULLSCREEN_TOGGLE_KEY = SDLK_F11;
 
 struct named_key {

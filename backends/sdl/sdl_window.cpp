@@ -20,6 +20,10 @@ namespace {
 constexpr int WINDOW_FRAME_ALLOWANCE_PX = 40;
 constexpr double DEFAULT_REFRESH_HZ = 60.0;
 constexpr uint32_t LETTERBOX_ARGB = 0xFF000000u;
+// The window's class on X (and its application id on Wayland) is the name of the desktop entry
+// that starts it, org.kolmi.kolmi.desktop, so that a dock shows the window under its launcher.
+// SDL would take the program's file name; a class the user sets in the environment still wins.
+constexpr const char* DESKTOP_ENTRY_ID = "org.kolmi.kolmi";
 
 // Without a GPU worth the name the picture is written straight into the window's own pixels
 // (the X server's shared memory), and only the changed rectangles are sent; with one, the changed
@@ -263,6 +267,7 @@ bool sdl_window_open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // our own handlers make SIGINT a quit request
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", DESKTOP_ENTRY_ID, 0);
   if (!open_display()) return false;
   SDL_EnableScreenSaver();
 
