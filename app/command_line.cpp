@@ -9,6 +9,7 @@
 #include "machine/failure_line.h"
 #include "platform/user_folders.h"
 #include "platform/utf8_paths.h"
+#include "tools/man_pages/manual_page.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ namespace fs = std::filesystem;
 
 constexpr const char* VERSION_TEXT = "kolmi " KOLMI_VERSION;
 constexpr int LARGEST_SCALE = 16;
+
+const exit_status_meaning EXIT_STATUSES[] = {
+    {"0", "after SALIR (Alt+S) or a closed window"},
+    {"1", "after a fatal error, whose file and reason standard error names"},
+    {"2", "a command line that cannot be followed"},
+    {"112", "the buttons cannot be built"},
+};
 
 // The desktop menu starts the editor here: a folder of the user's own, never the home folder.
 std::string user_catalog_folder() {
@@ -52,6 +60,8 @@ start_request read_command_line(int argc, const char* const* argv) {
       ->option_text("N");
   fullscreen->excludes(windowed);
   user->excludes("FOLDER");
+  app.footer(exit_status_help(EXIT_STATUSES));
+  add_manual_page_option(app, {KOLMI_VERSION, EXIT_STATUSES});
 
   try {
     app.parse(argc, argv);

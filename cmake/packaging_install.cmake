@@ -19,25 +19,23 @@ foreach(side 48 128 256)
     RENAME ${KOLMI_APP_ID}.png)
 endforeach()
 
-# The manual pages are written from each program's own --help by help2man, so they name every
-# option the program has; the text around it is data/man/NAME.h2m. They are compressed, as the
-# manual's readers expect of installed pages.
-find_program(HELP2MAN help2man)
+# Each program writes its own manual page (--manual-page) from the commands and options its
+# command line holds and the prose of data/man/NAME.1.in, so that a new command or option
+# reaches its page by itself. The pages are compressed, as the manual's readers expect of
+# installed pages.
 find_program(GZIP gzip)
 set(MAN_FOLDER ${PROJECT_BINARY_DIR}/man)
 set(MAN_PAGES)
-if(HELP2MAN AND GZIP AND NOT CMAKE_CROSSCOMPILING)
+if(GZIP AND NOT CMAKE_CROSSCOMPILING)
   foreach(program kolmi kolmi-catalog kolmi-layout)
     set(page ${MAN_FOLDER}/${program}.1)
+    set(page_template ${PROJECT_SOURCE_DIR}/data/man/${program}.1.in)
     add_custom_command(
       OUTPUT ${page}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${MAN_FOLDER}
-      COMMAND ${HELP2MAN} --no-info --version-string=${program}\ ${PROJECT_VERSION}
-        --include=${PROJECT_SOURCE_DIR}/data/man/${program}.h2m --output=${page}
-        "${PROJECT_SOURCE_DIR}/tools/man_pages/help_of_every_command.sh ${program} $<TARGET_FILE:${program}>"
+      COMMAND $<TARGET_FILE:${program}> --manual-page ${page_template} > ${page}
       COMMAND ${GZIP} -n -9 -f ${page}
-      DEPENDS ${program} ${PROJECT_SOURCE_DIR}/data/man/${program}.h2m
-        ${PROJECT_SOURCE_DIR}/tools/man_pages/help_of_every_command.sh
+      DEPENDS ${program} ${page_template}
       COMMENT "Writing the manual page ${program}(1)"
       VERBATIM)
     list(APPEND MAN_PAGES ${page}.gz)
@@ -45,7 +43,7 @@ if(HELP2MAN AND GZIP AND NOT CMAKE_CROSSCOMPILING)
   add_custom_target(man_pages ALL DEPENDS ${MAN_PAGES})
   install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 else()
-  message(STATUS "help2man or gzip is missing: no manual pages (scripts/setup.sh installs them)")
+  message(STATUS "gzip is missing: no manual pages")
 endif()
 
 # One completion serves the three commands; bash loads it by the command's name.

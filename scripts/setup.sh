@@ -35,10 +35,9 @@ packages=(
   libexpat1-dev         # as a stream of XML
   libreoffice-calc-nogui  # the spreadsheet round trip of the kolmi-catalog tests
   git                   # the version control tests of kolmi-catalog's diff and merge drivers
-  help2man              # the manual pages, written from each program's --help
   desktop-file-utils    # desktop-file-validate, for the installed desktop entry
   appstream             # appstreamcli validate, for the installed metainfo
-  man-db                # man, to render the manual pages as a user sees them
+  man-db                # man and lexgrog, to render the manual pages as a user sees them
   dpkg-dev              # the Debian package: dpkg-shlibdeps finds its run-time dependencies
   file                  # ... and tells it the programs among the files
   lintian               # checks the Debian package

@@ -25,7 +25,9 @@ struct layer_rule {
 // here (catalog/private, backends/headless) is a layer of its own, which only those that name it
 // may include.
 const layer_rule layer_rules[] = {
-    {"app", {"editor", "icons", "layout", "LIBS", "catalog", "machine", "platform", "backends"},
+    {"app",
+     {"editor", "icons", "layout", "LIBS", "catalog", "machine", "platform", "backends",
+      "tools/man_pages"},
      false},
     {"editor", {"icons", "layout", "LIBS", "catalog", "machine", "platform"}, false},
     {"icons", {"layout", "LIBS", "machine", "platform"}, false},
@@ -39,8 +41,11 @@ const layer_rule layer_rules[] = {
     {"backends/headless", {"backends", "machine", "platform"}, true},
     {"backends/sdl", {"backends", "machine", "platform"}, true},
     // The user tools work on catalogs and layout files, never through the editor.
-    {"tools/kolmi_catalog", {"catalog", "machine", "platform"}, false},
-    {"tools/kolmi_layout", {"LIBS", "layout", "machine", "platform", "backends/headless"}, false},
+    {"tools/kolmi_catalog", {"catalog", "machine", "platform", "tools/man_pages"}, false},
+    {"tools/kolmi_layout",
+     {"LIBS", "layout", "machine", "platform", "backends/headless", "tools/man_pages"}, false},
+    // The three programs' manual pages and exit statuses, made from their command lines.
+    {"tools/man_pages", {"platform"}, false},
     // Build-time generators: the pictures of the screen, the font and the icons.
     {"tools/editor_screen", {"tools/kolmi_layout", "LIBS", "layout", "machine", "backends/headless"},
      false},

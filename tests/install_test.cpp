@@ -120,28 +120,86 @@ TEST_F(Installation, TheDesktopEntryAndTheMetainfoPassTheirValidators) {
   EXPECT_EQ(metainfo.standard_output.find("P:"), std::string::npos) << metainfo.standard_output;
 }
 
-// Each page renders without a warning of the formatter and names every option of its program.
-TEST_F(Installation, TheManualPagesRenderWithoutWarningsAndNameTheOptions) {
+// The words of a help that a page must tell of: the commands it lists and every option.
+std::vector<std::string> commands_and_options_in(const std::string& help) {
+  std::vector<std::string> words;
+  std::istringstream lines(help);
+  bool in_commands = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "Subcommands:") {
+      in_commands = true;
+      continue;
+    }
+    if (line.empty()) in_commands = false;
+    if (in_commands && line.size() > 2 && line[2] != ' ')
+      words.push_back(line.substr(2, line.find(' ', 2) - 2));
+    for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+      std::size_t end = at + 2;
+      while (end < line.size() &&
+             (std::islower(static_cast<unsigned char>(line[end])) || line[end] == '-'))
+        ++end;
+      if (end > at + 2) words.push_back(line.substr(at, end - at));
+    }
+  }
+  return words;
+}
+
+// Each page renders without any warning of the formatter (every kind: w), lexgrog finds its name,
+// its sections are a manual page's own, in their order, with none of the parser's help texts in
+// them, and it tells of every command and option its program's help names, the commands' own helps
+// included.
+TEST_F(Installation, TheManualPagesReadAsManualPagesOfEveryCommandAndOption) {
   const std::pair<const char*, std::vector<const char*>> pages[] = {
-      {"kolmi", {"--fullscreen", "--scale", "--user-catalogs", "FOLDER", "Kolmi2.IMG"}},
+      {"kolmi",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT", "FILES",
+        "EXAMPLES", "SEE ALSO"}},
       {"kolmi-catalog",
-       {"list", "export", "--format", "import", "--from", "--separator", "--encoding", "--tree",
-        "--skip", "diff", "merge", "git-setup",
-        "Exit status:", "a file given as a catalog is not one"}},
-      {"kolmi-layout", {"dump", "draw", "--palette", "export", "Exit status:", "--version"}},
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "FILES",
+        "EXAMPLES", "SEE ALSO"}},
+      {"kolmi-layout",
+       {"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "FILES",
+        "EXAMPLES", "SEE ALSO"}},
   };
-  for (const auto& [program, mentions] : pages) {
+  for (const auto& [program, sections] : pages) {
+    const std::string file = installed(std::string("share/man/man1/") + program + ".1.gz").string();
     const finished page =
-        run(staging_->root(),
-            {tool("man"), "--warnings", "-E", "UTF-8", "-l",
-             installed(std::string("share/man/man1/") + program + ".1.gz").string()},
-            {"MANWIDTH=80", "MAN_KEEP_FORMATTING", "LC_ALL=C.UTF-8"});
+        run(staging_->root(), {tool("man"), "--warnings=w", "-E", "UTF-8", "-l", file},
+            {"MANWIDTH=80", "LC_ALL=C.UTF-8"});
     EXPECT_EQ(page.exit_code, 0) << program << ": " << page.standard_error;
     EXPECT_EQ(page.standard_error, "") << program;
-    EXPECT_NE(page.standard_output.find("NAME"), std::string::npos) << program;
-    for (const char* mention : mentions)
-      EXPECT_NE(page.standard_output.find(mention), std::string::npos)
-          << program << ": " << mention;
+
+    const finished name = run(staging_->root(), {tool("lexgrog"), file});
+    EXPECT_EQ(name.exit_code, 0) << program << ": " << name.standard_output << name.standard_error;
+    EXPECT_EQ(name.standard_output.find(file + ": \"" + program + " - "), 0u)
+        << program << ": " << name.standard_output;
+
+    std::vector<std::string> headings;
+    std::istringstream lines(page.standard_output);
+    for (std::string line; std::getline(lines, line);)
+      if (!line.empty() && std::isupper(static_cast<unsigned char>(line[0])) &&
+          line.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ ") == std::string::npos)
+        headings.push_back(line);
+    EXPECT_EQ(headings, std::vector<std::string>(sections.begin(), sections.end())) << program;
+    for (const char* noise : {"Positionals:", "Options:", "Subcommands:", "Excludes:", "REQUIRED",
+                              "TEXT", "Exit status:"})
+      EXPECT_EQ(page.standard_output.find(noise), std::string::npos) << program << ": " << noise;
+
+    const std::string help =
+        run(staging_->root(), {installed(std::string("bin/") + program).string(), "--help"})
+            .standard_output;
+    std::vector<std::string> told = commands_and_options_in(help);
+    const std::size_t in_program_help = told.size();
+    for (std::size_t i = 0; i < in_program_help; ++i)
+      if (told[i].substr(0, 2) != "--") {
+        const std::string own_help =
+            run(staging_->root(),
+                {installed(std::string("bin/") + program).string(), told[i], "--help"})
+                .standard_output;
+        for (std::string& word : commands_and_options_in(own_help)) told.push_back(word);
+      }
+    EXPECT_GT(told.size(), 3u) << program << ": " << help;
+    for (const std::string& word : told)
+      EXPECT_NE(page.standard_output.find(word), std::string::npos) << program << ": " << word;
   }
 }
 

@@ -18,14 +18,21 @@
 #include "tools/kolmi_catalog/listing.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
 
-const char* const exit_status_text =
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  check found something wrong; import refused the data (nothing written);\n"
-    "     repair mended what it could but left damage it does not mend; diff found the\n"
-    "     catalogs differ; merge found records both sides changed (nothing written)\n"
-    "  2  a usage or I/O error\n"
-    "  3  a file given as a catalog is not one\n";
+namespace {
+
+const exit_status_meaning EXIT_STATUS_TABLE[] = {
+    {"0", "done"},
+    {"1",
+     "check found something wrong; import refused the data (nothing written);\n"
+     "repair mended what it could but left damage it does not mend; diff found the\n"
+     "catalogs differ; merge found records both sides changed (nothing written)"},
+    {"2", "a usage or I/O error"},
+    {"3", "a file given as a catalog is not one"},
+};
+
+}  // namespace
+
+const std::span<const exit_status_meaning> EXIT_STATUSES = EXIT_STATUS_TABLE;
 
 namespace {
 

@@ -4,11 +4,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/kept_versions.h"
+#include "tools/man_pages/exit_statuses.h"
 
 constexpr int EXIT_OK = 0;
 constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import refused the data;
@@ -16,8 +18,8 @@ constexpr int EXIT_FOUND_PROBLEMS = 1;  // check found something wrong; import r
 constexpr int EXIT_USAGE = 2;           // a usage or I/O error
 constexpr int EXIT_NOT_A_CATALOG = 3;   // a file given as a catalog is none
 
-// The exit statuses as --help lists them.
-extern const char* const exit_status_text;
+// What each exit status means, as --help and the manual page list them.
+extern const std::span<const exit_status_meaning> EXIT_STATUSES;
 
 // Of several files, list and show tell each one's lines apart by the file's name in front.
 int list_command(const std::vector<std::string>& files);

@@ -9,6 +9,7 @@
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/kept_commands.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
+#include "tools/man_pages/manual_page.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ int main(int argc, char** argv) {
   importing
       ->add_option("--from", importing_options.from,
                    "DATA.json, DATA.csv, DATA.xlsx, or - for standard input")
-      ->required();
+      ->required()
+      ->option_text("DATA");
   importing
       ->add_option("--format", importing_options.format,
                    "json, csv or xlsx (else from the data's name, else from its first bytes)")
@@ -224,7 +226,8 @@ int main(int argc, char** argv) {
                         "the folder of the catalogs, where .gitattributes is written (default .)");
 
   // Set last, so that the commands' own helps do not repeat it.
-  app.footer(exit_status_text);
+  app.footer(exit_status_help(EXIT_STATUSES));
+  add_manual_page_option(app, {KOLMI_VERSION, EXIT_STATUSES});
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {

@@ -18,6 +18,7 @@
 #include "platform/utf8_paths.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
+#include "tools/man_pages/manual_page.h"
 
 namespace {
 
@@ -26,14 +27,15 @@ constexpr int EXIT_OUTPUT_FAILED = 1;
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_NO_SUCH_GROUP = 3;
 
-constexpr const char* exit_status_text =
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  an output cannot be written, or the icon file is not one\n"
-    "  2  a command line that cannot be followed\n"
-    "  3  the static file has no group of that number\n"
-    "  5, 6, 7, 8  the reader refused the file: out of memory, cannot be opened or read,\n"
-    "     cannot be closed, breaks the rules of its format\n";
+const exit_status_meaning EXIT_STATUSES[] = {
+    {"0", "done"},
+    {"1", "an output cannot be written, or the icon file is not one"},
+    {"2", "a command line that cannot be followed"},
+    {"3", "the static file has no group of that number"},
+    {"5, 6, 7, 8",
+     "the reader refused the file: out of memory, cannot be opened or read,\n"
+     "cannot be closed, breaks the rules of its format"},
+};
 
 constexpr const char* command_names[] = {"dump", "draw", "export"};
 
@@ -203,7 +205,8 @@ int kolmi_layout_main(int argc, char** argv) {
       ->required();
 
   // Set last, so that the commands' own helps do not repeat it.
-  app.footer(exit_status_text);
+  app.footer(exit_status_help(EXIT_STATUSES));
+  add_manual_page_option(app, {KOLMI_VERSION, EXIT_STATUSES});
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& failure) {
