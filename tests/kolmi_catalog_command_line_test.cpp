@@ -13,6 +13,7 @@
 #include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/system_abilities.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
@@ -219,4 +220,27 @@ TEST(KolmiCatalogNames, EachCommandFindsACatalogNamedInAnyCase) {
       EXPECT_EQ(image->bytes[LSC], static_cast<uint8_t>(one.first_typo[0]));
     }
   }
+}
+
+// Windows' shells leave a pattern to the program: the built tool lists every catalog it matches,
+// each line after its file's name, and refuses one that matches nothing, saying so.
+TEST(KolmiCatalogProgram, ListsTheCatalogsAPatternMatchesAndRefusesOneThatMatchesNone) {
+  SKIP_WITHOUT(programs_expand_patterns);
+  const two_catalogs catalogs;
+  const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) /
+                            ("kolmi-catalog" + std::string(KOLMI_EXECUTABLE_SUFFIX)))
+                               .string();
+  program_runner::running_program listing(catalogs.scratch.root(), {}, {tool, "list", "cd_*.DAT"});
+  const program_runner::finished listed = listing.wait();
+  EXPECT_EQ(listed.exit_code, EXIT_OK) << listed.standard_error;
+  EXPECT_EQ(listed.standard_output.find("CD_D05.dat\t1\t"), 0u) << listed.standard_output;
+  EXPECT_NE(listed.standard_output.find("\nCD_W02.dat\t1\tSolo"), std::string::npos)
+      << listed.standard_output;
+
+  program_runner::running_program refusing(catalogs.scratch.root(), {},
+                                           {tool, "list", "CD_D05.dat", "CD_X*.dat"});
+  const program_runner::finished refused = refusing.wait();
+  EXPECT_EQ(refused.exit_code, EXIT_USAGE);
+  EXPECT_EQ(refused.standard_output, "");
+  EXPECT_EQ(refused.standard_error, "kolmi-catalog: no file matches CD_X*.dat\n");
 }

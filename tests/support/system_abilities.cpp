@@ -19,6 +19,9 @@ const char* lacking(system_ability ability) {
       return "needs the user's data in the XDG folders; Windows keeps it under %APPDATA%";
     case system_ability::display_variables:
       return "needs the desktop chosen by DISPLAY, which Windows does not have";
+    case system_ability::programs_expand_patterns:
+      return "needs file patterns that the shell leaves to the program, as Windows' shells do; "
+             "here the shell expands them";
     case system_ability::linux_programs:
       return "runs Linux programs beside ours (netpbm, LibreOffice), which a Windows test cannot start";
   }

@@ -18,6 +18,7 @@ enum class system_ability {
   linux_programs,     // Linux programs the test runs beside ours: netpbm, LibreOffice
   xdg_data_folders,   // the user's data under $XDG_DATA_HOME or ~/.local/share
   display_variables,  // the desktop chosen by DISPLAY (X) or WAYLAND_DISPLAY
+  programs_expand_patterns,  // file patterns left to the program, as Windows' shells leave them
 };
 
 bool system_has(system_ability ability);

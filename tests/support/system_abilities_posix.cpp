@@ -1,10 +1,11 @@
-// Linux has everything the tests may ask of a system.
+// Linux has everything the tests may ask of a system, but for programs left to expand their own
+// file patterns: its shells expand them.
 #include "tests/support/system_abilities.h"
 
 namespace test_support {
 
-bool system_has(system_ability) {
-  return true;
+bool system_has(system_ability ability) {
+  return ability != system_ability::programs_expand_patterns;
 }
 
 }  // namespace test_support

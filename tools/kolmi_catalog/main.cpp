@@ -5,6 +5,7 @@
 
 #include "catalog/kept_store.h"
 #include "platform/data_files.h"
+#include "platform/file_patterns.h"
 #include "platform/user_folders.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/kept_commands.h"
@@ -34,7 +35,15 @@ bool refused_unknown_command(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int given_argc, char** given_argv) {
+  command_line_arguments arguments = file_patterns_expanded(given_argc, given_argv);
+  if (!arguments.refusal.empty()) {
+    std::cerr << "kolmi-catalog: " << arguments.refusal << "\n";
+    return EXIT_USAGE;
+  }
+  std::vector<char*> words = arguments.argv();
+  const int argc = arguments.argc();
+  char** argv = words.data();
   if (refused_unknown_command(argc, argv)) return EXIT_USAGE;
   CLI::App app{
       "List, show, check, repair, export, import, compare and merge the catalogs of the kolmi "

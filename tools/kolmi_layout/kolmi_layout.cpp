@@ -15,6 +15,7 @@
 #include "LIBS/MAKE_BOT/layout_files.h"
 #include "machine/graphics/graphics.h"
 #include "backends/headless/headless.h"
+#include "platform/file_patterns.h"
 #include "platform/utf8_paths.h"
 #include "tools/kolmi_layout/interface_palette.h"
 #include "tools/kolmi_layout/layout_export.h"
@@ -162,7 +163,12 @@ int export_files(const std::string& folder_name) {
 
 }  // namespace
 
-int kolmi_layout_main(int argc, char** argv) {
+int kolmi_layout_main(int given_argc, char** given_argv) {
+  command_line_arguments arguments = file_patterns_expanded(given_argc, given_argv);
+  if (!arguments.refusal.empty()) return usage_error(arguments.refusal);
+  std::vector<char*> words = arguments.argv();
+  const int argc = arguments.argc();
+  char** argv = words.data();
   if (argc >= 2 && argv[1][0] != '-' &&
       std::find(std::begin(command_names), std::end(command_names), std::string(argv[1])) ==
           std::end(command_names))
