@@ -2,6 +2,7 @@
 #include "app/PRUEBA_B.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/SUPERVGA.h"
@@ -28,7 +29,8 @@ constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
   write_failure_line("small font", grapherrormsg(errorcode));
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Press any key to halt:");
-  getch();
+  const std::string text = std::string("Graphics error: ") + grapherrormsg(errorcode);
+  if (!failure_shown_in_message_box(text.c_str())) getch();
   std::exit(1);
 }
 
@@ -37,25 +39,30 @@ constexpr int POINTER_RIGHT = 618, POINTER_BOTTOM = 460;
   write_noted_failure_line("display", "no display could be opened");
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Presione una tecla para finalizar:");
-  getch();
+  const std::string text = std::string("Graphics error: ") + grapherrormsg(errorcode);
+  if (!failure_shown_in_message_box(text.c_str())) getch();
   std::exit(1);
 }
 
 // The panel is drawn while every colour is still black, so the screen stays dark until a key;
 // the mouse is not started yet, so only a key ends the wait.
 [[noreturn]] void button_table_failed() {
+  constexpr const char* TEXT = "\n\rError en la CARGA DE BOTONES";
   write_failure_line("button table", "out of memory");
   Fichero_kolmi2(PANEL_BUTTONS_NOT_LOADED);
-  Espera_Tecla_o_Raton();
+  if (!failure_shown_in_message_box(TEXT)) Espera_Tecla_o_Raton();
   closegraph();
-  cputs("\n\rError en la CARGA DE BOTONES");
+  cputs(TEXT);
   std::exit(BUTTON_TABLE_FAILURE_EXIT_CODE);
 }
 
+// No wait: where the console is not seen, the box is the one place that tells the failure.
 [[noreturn]] void pointer_images_failed() {
+  constexpr const char* TEXT = "Memoria_Insuficiente para el RATON\n\r";
   closegraph();
   write_failure_line("pointer images", "out of memory");
-  cputs("Memoria_Insuficiente para el RATON\n\r");
+  cputs(TEXT);
+  failure_shown_in_message_box(TEXT);
   std::exit(1);
 }
 

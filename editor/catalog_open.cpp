@@ -175,6 +175,8 @@ void end_with_catalog_error(const char* text) {
   restorecrtmode();
   write_noted_failure_line("catalog", "cannot be used");
   if (text != nullptr) print_stdout("%s", text);
+  // No wait: where the console is not seen, the box is the one place that tells the failure.
+  failure_shown_in_message_box(text != nullptr ? text : "");
   std::exit(1);
 }
 

@@ -46,13 +46,14 @@ const loader_failure DAMAGED_FILE = {PANEL_ICON_FILE_DAMAGED, restorecrtmode,
                                      CP437("El archivo de iconos, esta dañado")};
 
 // The panel is drawn while the palette is still black; the user ends the dark wait with a key
-// or a click, and the reason follows on the text screen. The line on standard error comes
-// first, so that the user of a dark window learns what it waits for.
+// or a click (or the OK of the box that tells the failure where there is one), and the reason
+// follows on the text screen. The line on standard error comes first, so that the user of a
+// dark window learns what it waits for.
 [[noreturn]] void fail(const loader_failure& failure, const std::string& file,
                        const std::string& reason) {
   write_failure_line(file, reason);
   Fichero_kolmi2(failure.panel);
-  Espera_Tecla_o_Raton();
+  if (!failure_shown_in_message_box(failure.console_text)) Espera_Tecla_o_Raton();
   failure.leave_graphics();
   cputs(failure.console_text);
   std::exit(1);

@@ -29,7 +29,7 @@ void no_display_tone(unsigned) {}
 
 constexpr backend NO_DISPLAY{"no display",        no_display_start,        no_display_stop,
                              no_display_present,  pump_text_mode_keyboard, no_display_wait_refresh,
-                             no_display_clock_ms, no_display_tone};
+                             no_display_clock_ms, no_display_tone,         nullptr};
 
 const backend* chosen = &NO_DISPLAY;
 

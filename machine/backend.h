@@ -25,6 +25,11 @@ struct backend {
   uint64_t (*clock_ms)();
   // Plays a square wave of `hz` from now on; 0 silences the speaker.
   void (*tone)(unsigned hz);
+  // Tells a failure that ends the program in a message box of the desktop's own, `utf8_text`
+  // under the program's name, and returns once the user has closed it: true. False at once
+  // where the failure waits for a key on the screen and the console instead, as the old
+  // machine's did (null too).
+  bool (*show_failure)(const char* utf8_text);
 };
 
 // The back end in use; the SDL one unless another was chosen before initgraph.

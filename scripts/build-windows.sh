@@ -44,6 +44,7 @@ packages=(
   wine                         # runs the build's own tools, the tests and the benchmarks
   wine64
   zip                          # the package
+  unzip                        # its test reads the package's list of files
   dpkg-dev                     # apt-get source unpacks and patches source packages with it
   autoconf                     # expat's own build, as Debian builds it
   automake
@@ -322,11 +323,15 @@ check_imports() {
   return "$bad"
 }
 
+# The zip holds the programs and their files with no folder around them, so that a folder it is
+# unpacked into (C:\kolmi) is the one its README names. The README is a Windows user's own; the
+# guides that concern the tools go along as text.
+readonly ZIP_GUIDES=(kolmi-catalog catalog-format layout-files)
 pack_zip() {
   local build=$out/build
   local programs=("$build/kolmi.exe" "$build/kolmi-catalog.exe" "$build/kolmi-layout.exe")
   check_imports "${programs[@]}"
-  local stage=$out/dist/kolmi
+  local stage=$out/dist/kolmi-windows-x64
   rm -rf "$stage" "$out/dist/kolmi-windows-x64.zip"
   mkdir -p "$stage/licences"
   cp "${programs[@]}" "$stage/"
@@ -334,11 +339,10 @@ pack_zip() {
   cp "$build/Kolmi2.IMG" "$stage/"
   # Windows' own editors read CRLF line ends best.
   local doc
-  for doc in README.md HACKING.md NOTICE; do
-    sed 's/$/\r/' "$root/$doc" >"$stage/${doc%.md}.txt"
-  done
-  for doc in "$root"/docs/*.md; do
-    sed 's/$/\r/' "$doc" >"$stage/$(basename "${doc%.md}").txt"
+  sed 's/$/\r/' "$root/data/windows/README.txt" >"$stage/README.txt"
+  sed 's/$/\r/' "$root/NOTICE" >"$stage/NOTICE.txt"
+  for doc in "${ZIP_GUIDES[@]}"; do
+    sed 's/$/\r/' "$root/docs/$doc.md" >"$stage/$doc.txt"
   done
   for doc in "$prefix"/licences/*.txt; do
     sed 's/$/\r/' "$doc" >"$stage/licences/$(basename "$doc")"
@@ -347,7 +351,7 @@ pack_zip() {
   # MinGW-w64's, including its threads.
   sed 's/$/\r/' /usr/share/doc/gcc-mingw-w64-base/copyright >"$stage/licences/gcc-mingw-w64.txt"
   sed 's/$/\r/' /usr/share/doc/mingw-w64-common/copyright >"$stage/licences/mingw-w64.txt"
-  (cd "$out/dist" && zip -q -r kolmi-windows-x64.zip kolmi)
+  (cd "$stage" && zip -q -r ../kolmi-windows-x64.zip .)
   say "packed $out/dist/kolmi-windows-x64.zip"
 }
 

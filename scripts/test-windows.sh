@@ -2,8 +2,9 @@
 # The Windows suites, run under Wine with a private prefix: the unit suite of the Windows build,
 # the headless program on a script compared byte for byte (catalog, farewell) and pixel for pixel
 # (snapshots) with the Linux build's run, kolmi-catalog.exe's export and import round trips, the
-# programs on folders named in several scripts, and the real window of kolmi.exe on Xvfb, typed
-# into with X key events and left with Alt+S, and closed with Alt+F4.
+# programs on folders named in several scripts, the real window of kolmi.exe on Xvfb, typed
+# into with X key events and left with Alt+S, and closed with Alt+F4, the programs' subsystems,
+# the message box of a fatal failure, and the zip's files against its README.
 #
 # Needs the Linux build in build/ (scripts/test.sh makes it first). Prints one line
 # "windows: N passed, M failed" at its end and exits non-zero when anything failed.
@@ -246,6 +247,76 @@ window_close() {
   ends_in_order "$folder" "Alt+F4"
 }
 
+# --- What kind of program each is -----------------------------------------------------------
+# The editor is a program of the desktop, which opens no console of its own (the GUI subsystem);
+# the tools are console programs.
+subsystems() {
+  echo "=== windows: the programs' subsystems"
+  local program expected found ok=0
+  for program in kolmi:GUI kolmi-catalog:CUI kolmi-layout:CUI; do
+    expected="(Windows ${program#*:})"
+    found=$(x86_64-w64-mingw32-objdump -p "$build/${program%%:*}.exe" |
+      sed -n 's/^Subsystem[[:space:]]*[0-9]*[[:space:]]*//p')
+    [[ "$found" == "$expected" ]] || { echo "${program%%:*}.exe: $found, not $expected"; ok=1; }
+  done
+  return "$ok"
+}
+
+# kolmi.exe alone, without an icon file beside it or in its folder: the failure's text is shown
+# in a message box titled kolmi, over the dark window, and the program waits for its OK, then
+# ends with exit code 1, the failure line on standard error and the text on standard output.
+missing_icon_file_box() {
+  echo "=== windows: kolmi.exe's message box for a missing icon file"
+  [[ -n "$xvfb_pid" ]] || start_xvfb || { echo "Xvfb did not start"; return 1; }
+  local folder="$work/sin iconos" box status=0
+  mkdir -p "$folder/programa"
+  cp "$build/kolmi.exe" "$folder/programa/"
+  (cd "$folder" && exec wine programa/kolmi.exe >said.txt 2>errors.txt) &
+  kolmi=$!
+  box=$(timeout 60 xdotool search --sync --name '^kolmi$' 2>/dev/null | head -n 1)
+  if [[ -z "$box" ]]; then
+    echo "no message box titled kolmi appeared"
+    cat "$folder/errors.txt"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  xdotool windowfocus --sync "$box"
+  xdotool key Return
+  if ! wait_for 30 eval '! kill -0 "$kolmi" 2>/dev/null'; then
+    echo "kolmi.exe did not end after the box's OK"
+    kill "$kolmi" 2>/dev/null
+    return 1
+  fi
+  wait "$kolmi" || status=$?
+  ((status == 1)) || { echo "kolmi.exe ended with $status after the box's OK"; return 1; }
+  grep -q "^kolmi: Kolmi2.IMG: No such file or directory" "$folder/errors.txt" ||
+    { echo "no failure line:"; cat "$folder/errors.txt"; return 1; }
+  grep -q "No se encontró el archivo de iconos" "$folder/said.txt" ||
+    { echo "no failure text:"; cat "$folder/said.txt"; return 1; }
+}
+
+# --- The zip -------------------------------------------------------------------------------
+# The zip as a Windows user unpacks it: what its README.txt lists as the folder's contents is
+# what lies at its top, no more and no less, and every C:\kolmi\ path it names is in it.
+zip_matches_its_readme() {
+  echo "=== windows: the zip against its README.txt"
+  local zip=$out/dist/kolmi-windows-x64.zip ok=0 path
+  unzip -Z1 "$zip" | sed 's|/.*|\\|' | sort -u >"$work/zip-top.txt"
+  unzip -p "$zip" README.txt | tr -d '\r' >"$work/README.txt"
+  sed -n '/^What is in this folder$/,/^[A-Z][a-z]/s/^  \([^ ]*\)  .*/\1/p' "$work/README.txt" |
+    sort -u >"$work/readme-top.txt"
+  if ! diff -u "$work/readme-top.txt" "$work/zip-top.txt"; then
+    echo "the README's list (-) and the zip's top (+) differ"
+    ok=1
+  fi
+  unzip -Z1 "$zip" | tr '/' '\\' >"$work/zip-files.txt"
+  while read -r path; do
+    grep -qxF "$path" "$work/zip-files.txt" || { echo "not in the zip: C:\\kolmi\\$path"; ok=1; }
+  done < <(grep -o 'C:\\kolmi\\[^ ,"]*' "$work/README.txt" | sed 's/^C:\\kolmi\\//; s/[.,]$//' |
+    sort -u)
+  return "$ok"
+}
+
 started=$(date +%s)
 check "the unit suite under Wine" unit_suite
 check "the headless program, byte for byte and pixel for pixel" headless_matches_linux
@@ -253,6 +324,9 @@ check "kolmi-catalog.exe's round trips" catalog_round_trips
 check "folders named in any script" named_folders
 check "kolmi.exe's real window" real_window
 check "closing kolmi.exe's window" window_close
+check "the programs' subsystems" subsystems
+check "kolmi.exe's message box for a missing icon file" missing_icon_file_box
+check "the zip against its README.txt" zip_matches_its_readme
 echo "=== windows: the Windows suites took $(($(date +%s) - started)) s after the build"
 echo "windows: $passed passed, $failed failed"
 ((failed == 0))

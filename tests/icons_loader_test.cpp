@@ -14,6 +14,7 @@
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "app/SUPERVGA.h"
+#include "machine/backend.h"
 #include "machine/graphics/graphics.h"
 #include "backends/headless/headless.h"
 #include "machine/memory.h"
@@ -219,6 +220,30 @@ TEST_F(IconLoader, FailuresShowTheirPanelWaitAndEndWithCodeOne) {
       }),
       ::testing::ExitedWithCode(1),
       "panel " + no_memory + ", steps left 0, console \\[No se encontr. memoria suficiente\\]");
+}
+
+// Where the desktop tells the failure in a message box, the box's OK ends the wait: the key the
+// script holds for it is never read, and the text still follows on the console.
+bool box_to_standard_error(const char* utf8_text) {
+  std::string text = utf8_text;
+  std::replace(text.begin(), text.end(), '\n', '|');
+  std::fprintf(stderr, "box [%s]\n", text.c_str());
+  return true;
+}
+
+TEST_F(IconLoader, AMessageBoxOfTheDesktopTakesThePlaceOfTheFailuresWait) {
+  const std::string no_file = signature_of_panel(PANEL_FILE_NOT_OPENED);
+  EXPECT_EXIT(
+      {
+        static backend with_box = current_backend();
+        with_box.show_failure = box_to_standard_error;
+        use_backend(with_box);
+        fail_to_load([] {});
+      },
+      ::testing::ExitedWithCode(1),
+      "box \\[No se encontr.* el archivo de iconos\\|\\|Kolmi2.IMG: .*\\]\n"
+      "panel " +
+          no_file + ", steps left 1, console \\[No se encontr. el archivo de iconos\\]");
 }
 
 TEST(IconFrameStatements, NameTheInterfaceColoursAndNumberTheRest) {

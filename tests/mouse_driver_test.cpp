@@ -120,7 +120,7 @@ const backend& recording_backend() {
   static const backend recording{
       "recording", [] { return true; }, [] {}, [](const uint8_t*, const uint8_t*, const changed_area&) {},
       [](int timeout_ms) { pump_timeouts_ms.push_back(timeout_ms); }, [] {},
-      [] { return uint64_t{0}; }, [](unsigned) {}};
+      [] { return uint64_t{0}; }, [](unsigned) {}, nullptr};
   return recording;
 }
 

@@ -1,6 +1,7 @@
 // A way into graphics mode for programs built on the toolkit, ending the program when the
 // graphics library refuses.
 #include <cstdlib>
+#include <string>
 
 #include "LIBS/MAKE_BOT/MAKE_BOT.h"
 #include "machine/console.h"
@@ -18,6 +19,7 @@ void ErrorOccurred(int errorcode) {
   write_noted_failure_line("display", grapherrormsg(errorcode));
   print_stdout("Graphics error: %s\n", grapherrormsg(errorcode));
   print_stdout("Press any key to halt:");
-  getch();
+  const std::string text = std::string("Graphics error: ") + grapherrormsg(errorcode);
+  if (!failure_shown_in_message_box(text.c_str())) getch();
   std::exit(1);
 }

@@ -102,7 +102,9 @@ uint64_t clock() { return the.clock_us / 1000; }
 
 void tone(unsigned hz) { the.tones.push_back({clock(), hz}); }
 
-constexpr backend HEADLESS_BACKEND{"headless", start, stop, present, pump_events, wait_refresh, clock, tone};
+// A scripted user answers a failure's wait for a key as the old machine's user did.
+constexpr backend HEADLESS_BACKEND{"headless",   start, stop, present, pump_events,
+                                   wait_refresh, clock, tone, nullptr};
 
 }  // namespace
 

@@ -32,7 +32,8 @@ void wait_refresh() {
 uint64_t clock_ms() { return static_cast<uint64_t>(elapsed_ms()); }
 
 const backend sdl_table = {
-    "sdl", start, stop, sdl_window_present, sdl_pump_events, wait_refresh, clock_ms, sdl_tone,
+    "sdl",    start,    stop, sdl_window_present, sdl_pump_events, wait_refresh,
+    clock_ms, sdl_tone, sdl_show_failure,
 };
 
 }  // namespace

@@ -68,6 +68,12 @@ void sdl_audio_close();
 // (sound_library_messages_*.cpp).
 void quiet_sound_library_messages();
 
+// --- Fatal failures (failure_box_posix.cpp, failure_box_windows.cpp) ---------------------------
+// A Windows program has no text screen of its own: a failure that ends it is told in a message
+// box over the window, whose OK the failure waits for. On POSIX desktops it waits for a key on
+// the screen and the terminal, as the old machine's did: false.
+bool sdl_show_failure(const char* utf8_text);
+
 // --- Quit signals (quit_signals_posix.cpp, quit_signals_windows.cpp) ---------------------------
 // SIGINT and SIGTERM, or Ctrl+C and closing the console, become quit requests, so the program
 // ends in order.

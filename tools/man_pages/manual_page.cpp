@@ -221,6 +221,7 @@ std::string manual_page(const CLI::App& app, std::string_view page_template,
   std::string page;
   std::istringstream lines{std::string(page_template)};
   for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // a template kept with CR LF
     const auto marked = std::find_if(std::begin(sections), std::end(sections),
                                      [&](const section& s) { return line == s.marker; });
     if (marked != std::end(sections)) {
