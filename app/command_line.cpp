@@ -20,7 +20,7 @@ constexpr int LARGEST_SCALE = 16;
 
 const exit_status_meaning EXIT_STATUSES[] = {
     {"0", "after SALIR (Alt+S) or a closed window"},
-    {"1", "after a fatal error, whose file and reason standard error names"},
+    {"1", "after a fatal error; standard error names the file and the reason"},
     {"2", "a command line that cannot be followed"},
     {"112", "the buttons cannot be built"},
 };
