@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "catalog/catalog_format.h"
+#include "tests/support/catalog_exchange.h"
 #include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/text_encoding.h"

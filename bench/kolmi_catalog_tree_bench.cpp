@@ -16,6 +16,7 @@
 
 #include "bench/bench_folder.h"
 #include "catalog/catalog_format.h"
+#include "tests/support/catalog_exchange.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/catalog_exchange.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/text_encoding.h"
 

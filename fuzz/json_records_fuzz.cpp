@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "catalog/catalog_format.h"
@@ -187,9 +188,15 @@ std::optional<std::vector<uint8_t>> built(const catalog_data& data, std::string*
 }
 
 std::string raw_json_of(const catalog_image& image) {
-  static text_output out;
+  static std::string text;
+  static text_output out([](std::string_view block) {
+    text.append(block);
+    return true;
+  });
+  text.clear();
   export_json({{"", &image}}, true, out);
-  return out.take();
+  out.finish();
+  return text;
 }
 
 std::optional<catalog_data> read(std::string text, std::string* error) {

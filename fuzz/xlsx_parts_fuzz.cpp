@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/zip_container.h"
@@ -170,9 +171,15 @@ std::optional<std::vector<uint8_t>> built(const catalog_data& data, std::string*
 }
 
 std::string raw_json_of(const catalog_image& image) {
-  static text_output out;
+  static std::string text;
+  static text_output out([](std::string_view block) {
+    text.append(block);
+    return true;
+  });
+  text.clear();
   export_json({{"", &image}}, true, out);
-  return out.take();
+  out.finish();
+  return text;
 }
 
 }  // namespace

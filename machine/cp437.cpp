@@ -68,11 +68,11 @@ std::optional<uint8_t> cp437_or_base_letter(char32_t character) {
   return std::nullopt;
 }
 
-std::string utf8_to_cp437(std::string_view utf8, bool strip_accents) {
+std::string utf8_to_cp437(std::string_view utf8) {
   std::string out;
   for (std::size_t i = 0; i < utf8.size();) {
     const char32_t c = cp437_literal::next_utf8(utf8, i);
-    const auto byte = strip_accents ? cp437_or_base_letter(c) : unicode_to_cp437(c);
+    const auto byte = unicode_to_cp437(c);
     if (byte) out += static_cast<char>(*byte);
   }
   return out;

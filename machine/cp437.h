@@ -96,8 +96,7 @@ std::optional<uint8_t> unicode_to_cp437(char32_t character);
 std::optional<uint8_t> cp437_or_base_letter(char32_t character);
 // Whole texts. Bytes below 32 are kept as they are, so line ends stay line ends.
 std::string cp437_to_utf8(std::string_view cp437);
-// Characters code page 437 lacks are dropped, or, with `strip_accents`, replaced by their base
-// letter when it has that (ő becomes o).
-std::string utf8_to_cp437(std::string_view utf8, bool strip_accents = true);
+// Characters code page 437 lacks are dropped.
+std::string utf8_to_cp437(std::string_view utf8);
 // The character as UTF-8.
 std::string utf8_of(char32_t character);

@@ -13,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "tests/support/catalog_exchange.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"

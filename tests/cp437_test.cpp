@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 TEST(Cp437, LiteralsBecomeTheProgramsBytesAtCompileTime) {
   EXPECT_STREQ(CP437("A Ñ A D I R"), "A \xA5 A D I R");
@@ -20,8 +21,14 @@ TEST(Cp437, TextsConvertBothWays) {
   EXPECT_EQ(utf8_to_cp437("ñandú ¿qué? ¡olé!"), "\xA4" "and\xA3 \xA8qu\x82? \xADol\x82!");
 }
 
+// Typed text keeps a letter the code page lacks as its base letter; a converted text drops it.
 TEST(Cp437, CharactersTheCodePageLacksLoseTheirAccentOrVanish) {
-  EXPECT_EQ(utf8_to_cp437("ÁÃõŁ"), "AAoL");
-  EXPECT_EQ(utf8_to_cp437("a€b✓c"), "abc");
-  EXPECT_EQ(utf8_to_cp437("ÁÃ", false), "");
+  const struct {
+    char32_t character;
+    std::optional<uint8_t> typed;
+  } cases[] = {{U'ñ', 0xA4}, {U'Á', 'A'}, {U'Ã', 'A'}, {U'õ', 'o'}, {U'Ł', 'L'}, {U'€', std::nullopt},
+               {U'✓', std::nullopt}};
+  for (const auto& one : cases)
+    EXPECT_EQ(cp437_or_base_letter(one.character), one.typed) << static_cast<uint32_t>(one.character);
+  EXPECT_EQ(utf8_to_cp437("a€b✓cÁÃ"), "abc");
 }

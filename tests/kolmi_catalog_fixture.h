@@ -14,6 +14,7 @@
 #include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
 #include "machine/cp437.h"
+#include "tests/support/catalog_exchange.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"

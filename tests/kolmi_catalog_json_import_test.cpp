@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/catalog_format.h"
+#include "tests/support/catalog_exchange.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "catalog/catalog_format.h"
+#include "tests/support/catalog_exchange.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/check.h"

@@ -258,7 +258,7 @@ TEST(KolmiCatalogTree, TellsTheNamesDosCannotHold) {
       {"lpt1.txt", "the name of the DOS device lpt1"},
   };
   for (const auto& one : names) {
-    const auto fault = dos_name_fault(utf8_to_cp437(one.name, false));
+    const auto fault = dos_name_fault(utf8_to_cp437(one.name));
     EXPECT_EQ(fault.value_or("none"), one.fault ? one.fault : "none") << one.name;
   }
 }

@@ -328,19 +328,6 @@ std::optional<std::vector<uint8_t>> catalog_builder::finish(const catalog_data& 
   }
 }
 
-std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
-                                                  const catalog_identity& identity,
-                                                  std::string* error) {
-  if (data.records.size() > static_cast<std::size_t>(MOST_CATALOG_RECORDS)) {
-    *error = "the editor addresses at most 32767 records; the data has " +
-             std::to_string(data.records.size());
-    return std::nullopt;
-  }
-  catalog_builder builder(identity);
-  for (const record_data& record : data.records) builder.add(record);
-  return builder.finish(data, error);
-}
-
 std::string hex_of(const uint8_t* bytes, std::size_t count) {
   std::string out(count * 2, '0');
   put_hex(out.data(), bytes, count);
@@ -362,10 +349,4 @@ bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes) {
     bytes[i] = static_cast<uint8_t>(high << 4 | low);
   }
   return true;
-}
-
-std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex) {
-  std::vector<uint8_t> bytes;
-  if (!bytes_of_hex(hex, bytes)) return std::nullopt;
-  return bytes;
 }

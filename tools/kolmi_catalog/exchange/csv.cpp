@@ -220,17 +220,6 @@ void export_csv(const std::vector<named_catalog>& catalogs, bool raw, const csv_
   }
 }
 
-std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
-                       const csv_style& style) {
-  text_output out;
-  export_csv(catalogs, raw, style, out);
-  return out.take();
-}
-
-std::string export_csv(const catalog_image& image, bool raw, const csv_style& style) {
-  return export_csv({{"", &image}}, raw, style);
-}
-
 // Spreadsheets save UTF-8 with a byte order mark in front; it is no part of the first column's
 // name.
 static std::string_view without_byte_order_mark(std::string_view text) {

@@ -63,15 +63,9 @@ struct named_catalog {
 void export_json(const std::vector<named_catalog>& catalogs, bool raw, text_output& out);
 void export_csv(const std::vector<named_catalog>& catalogs, bool raw, const csv_style& style,
                 text_output& out);
-std::string export_json(const std::vector<named_catalog>& catalogs, bool raw);
-std::string export_csv(const std::vector<named_catalog>& catalogs, bool raw,
-                       const csv_style& style = {});
 // The workbook's bytes; nullopt and *error when the workbook cannot be made.
 std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalogs, bool raw,
                                        std::string* error);
-// One catalog, as data that names no file.
-std::string export_json(const catalog_image& image, bool raw);
-std::string export_csv(const catalog_image& image, bool raw, const csv_style& style = {});
 
 class catalog_builder;
 
@@ -100,15 +94,10 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
 std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* error,
                                            const read_options& options = {});
 
-// The catalog's bytes: the editor's creation header with the count, then the records, each
-// built from a blank record of `identity` with the data written over it and checked against
-// the editor's limits.
-std::optional<std::vector<uint8_t>> build_catalog(const catalog_data& data,
-                                                  const catalog_identity& identity,
-                                                  std::string* error);
-
-// build_catalog one record at a time. A refusal is held until finish(), which gives the one
-// build_catalog would: that of the first refused record in the catalog's order.
+// The catalog's bytes, made a record at a time: the editor's creation header with the count, then
+// the records, each built from a blank record of `identity` with the data written over it and
+// checked against the editor's limits. A refusal is held until finish(), which gives that of the
+// first refused record in the catalog's order.
 class catalog_builder {
  public:
   explicit catalog_builder(const catalog_identity& identity);
@@ -133,6 +122,6 @@ class catalog_builder {
 };
 
 std::string hex_of(const uint8_t* bytes, std::size_t count);
-std::optional<std::vector<uint8_t>> bytes_of_hex(std::string_view hex);
-// The same into `bytes`, which keeps its room; false for a text that is not hexadecimal digits.
+// The bytes of `hex` into `bytes`, which keeps its room; false for a text that is not hexadecimal
+// digits.
 bool bytes_of_hex(std::string_view hex, std::vector<uint8_t>& bytes);

@@ -226,13 +226,3 @@ void export_json(const std::vector<named_catalog>& catalogs, bool raw, text_outp
   json.close('}');
   out.append("\n");
 }
-
-std::string export_json(const std::vector<named_catalog>& catalogs, bool raw) {
-  text_output out;
-  export_json(catalogs, raw, out);
-  return out.take();
-}
-
-std::string export_json(const catalog_image& image, bool raw) {
-  return export_json({{"", &image}}, raw);
-}

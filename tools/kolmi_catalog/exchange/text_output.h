@@ -14,8 +14,7 @@ class text_output {
   // Takes each full block; false when it could not be written, which finish() then reports.
   using block_sink = std::function<bool(std::string_view)>;
 
-  // Without a sink the buffer grows to hold the whole text, for take().
-  explicit text_output(block_sink sink = {});
+  explicit text_output(block_sink sink);
 
   // At least `count` bytes to write at the returned place; wrote() then says where they end.
   char* room(std::size_t count) {
@@ -31,7 +30,6 @@ class text_output {
 
   // Hands on what the buffer holds; false when the sink failed at any block.
   bool finish();
-  std::string take();  // the whole text, without a sink
 
  private:
   void make_room(std::size_t count);

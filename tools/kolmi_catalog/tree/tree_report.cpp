@@ -15,7 +15,7 @@ std::optional<tree_report> tree_report::start(const tree_request& request, std::
   }
   tree_check_options options;
   // Paths in a record are code page 437 bytes, as DOS has them; the command line's are made so.
-  options.root = parse_dos_path(utf8_to_cp437(request.root, false));
+  options.root = parse_dos_path(utf8_to_cp437(request.root));
   for (const std::string& name : request.skipped) {
     const auto kind = kind_named(name);
     if (!kind) {
@@ -31,7 +31,7 @@ std::optional<tree_report> tree_report::start(const tree_request& request, std::
   if (request.pictures) {
     std::string why;
     report.options_.pictures = folder_in_tree(report.tree_, report.options_,
-                                              utf8_to_cp437(*request.pictures, false), &why);
+                                              utf8_to_cp437(*request.pictures), &why);
     if (!report.options_.pictures) {
       *error = "--pictures: " + why;
       return std::nullopt;
