@@ -26,14 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   } else if ((text = text_as_utf8(std::string(bytes), encoding, &error))) {
     parsed = format == 1 ? data_from_csv(*text, &error) : data_from_json(*text, &error);
   }
-  // What the JSON reader takes must be JSON to the full parser too: the reader passes over, unread,
-  // what it has no use for.
-  if (parsed && format == 0) {
+  // What the JSON reader takes, and what it refuses for what it holds, must be JSON to a parser
+  // that reads the whole text into a tree; what it refuses as no JSON must not be: the reader
+  // passes over, unread, what it has no use for.
+  if (format == 0 && text) {
     std::string_view json = *text;
     if (json.starts_with("\xEF\xBB\xBF")) json.remove_prefix(3);
     simdjson::dom::parser full;
     simdjson::dom::element document;
-    if (full.parse(json.data(), json.size()).get(document) != simdjson::SUCCESS) std::abort();
+    const bool is_json = full.parse(json.data(), json.size()).get(document) == simdjson::SUCCESS;
+    const bool refused_as_no_json = !parsed && error.starts_with("not JSON: ");
+    if (is_json == refused_as_no_json) std::abort();
   }
   if (parsed && parsed->records.size() <= 64) build_catalog(*parsed, {1, 3}, &error);
   return 0;

@@ -271,13 +271,13 @@ build_expat() {
 }
 
 # The header-only libraries are the same files on both systems: the installed Debian headers
-# and their CMake package files, copied where the cross build looks.
+# and their CMake package files, copied where the cross build looks. nlohmann-json is the tests'
+# alone, so no licence of it ships.
 copy_header_libraries() {
   built header-libraries && return
   mkdir -p "$prefix/include" "$prefix/share/cmake" "$prefix/licences"
   cp -r /usr/include/nlohmann /usr/include/CLI "$prefix/include/"
   cp -r /usr/share/cmake/nlohmann_json /usr/share/cmake/CLI11 "$prefix/share/cmake/"
-  cp /usr/share/doc/nlohmann-json3-dev/copyright "$prefix/licences/nlohmann-json.txt"
   cp /usr/share/doc/libcli11-dev/copyright "$prefix/licences/CLI11.txt"
   mark_built header-libraries
 }

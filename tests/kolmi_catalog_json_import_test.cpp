@@ -63,20 +63,48 @@ TEST(KolmiCatalogJson, TheRefusalIsTheSameWhateverOrderTheMembersComeIn) {
   }
 }
 
+// Data that is no JSON is refused as such, however much of it was read and refused first, with
+// the line and column (in characters) where it breaks, why, and what stands there.
 TEST(KolmiCatalogJson, TextThatIsNoJsonIsRefusedAsSuchWhereverItBreaks) {
   const std::string deep = std::string(1100, '[') + std::string(1100, ']');
-  const std::string cases[] = {
-      R"({"records":[],"mine":tru})",               // in a member the import passes over
-      R"({"records":[],"mine":"a\qb"})",            // an escape that is none
-      R"({"records":[],"header":{"Records":01}})",  // a header value the import does not read
-      R"({"records":[{"Nombre":1}],"mine":nul})",   // behind a refused record
-      R"({"records":[{"Nombre":"a"} {"Nombre":"b"}]})",
-      R"({"records":[]} {"records":[]})",       // more behind the data
-      R"({"records":[],"mine":)" + deep + "}",  // deeper than JSON is read
-      R"({"catalogs":[{"file":"CD_D05.dat","records":[]},{"file":"x","records":[}]})",
+  const struct {
+    std::string json;
+    const char* refusal;
+  } cases[] = {
+      // In a member the import passes over.
+      {R"({"records":[],"mine":tru})",
+       "line 1, column 22: a word that is none of true, false and null: tru}"},
+      {R"({"records":[],"mine":"a\qb"})",
+       "line 1, column 22: a text with an escape that is none: \"a\\qb\"}"},
+      {R"({"records":[],"header":{"Records":01}})",
+       "line 1, column 35: a number written wrongly, or too large to read: 01}}"},
+      // Behind a refused record, on a later line, after letters of two bytes.
+      {"{\"records\":[{\"Nombre\":1},\n  {\"N_Img\":\"ñandú\", \"N_Exe\": nul}]}",
+       "line 2, column 30: a word that is none of true, false and null: nul}]}"},
+      {R"({"records":[{"Nombre":"a"} {"Nombre":"b"}]})",
+       "line 1, column 28: a comma, colon, bracket or brace missing or out of place: "
+       "{\"Nombre\":\"b\"}]}"},
+      {R"({"records":[{"Nombre":x}]})",
+       "line 1, column 23: no value: a value is a text, a number, an object, a list, true, false "
+       "or null: x}]}"},
+      {"{\"records\":[]}\n{\"records\":[]}",
+       "line 2, column 1: more behind the end of the data: {\"records\":[]}"},
+      {R"({"records":[]}])", "line 1, column 15: more behind the end of the data: ]"},
+      {R"({"records":[],"mine":)" + deep + "}",
+       "line 1, column 1045: objects and lists nested more than 1024 deep: [[[[[[[[[[[[[[[["},
+      {R"({"catalogs":[{"file":"CD_D05.dat","records":[]},{"file":"x","records":[}]})",
+       "line 1, column 72: a comma, colon, bracket or brace missing or out of place: }]}"},
+      {R"({"records":[{"Nombre":"abc}]})",
+       "line 1, column 23: a text whose closing quote is missing: \"abc}]}"},
+      {"{\"records\":[{\"Nombre\":\"a\tb\x1B\"}]}",
+       "line 1, column 25: a control character in a text, which must be written escaped: "
+       "\\u0009b\\u001b\"}]}"},
+      {R"({"records":[{"Nombre":"a"})", "line 1, column 27: the data ends inside an object or a list"},
+      {"  \n ", "the data is empty"},
   };
-  for (const std::string& json : cases) {
-    EXPECT_TRUE(refusal_of(json, "CD_D05.dat").starts_with("not JSON: ")) << json;
+  for (const auto& one : cases) {
+    EXPECT_EQ(refusal_of(one.json, "CD_D05.dat"), std::string("not JSON: ") + one.refusal)
+        << one.json;
   }
 }
 

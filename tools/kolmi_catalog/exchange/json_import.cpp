@@ -4,18 +4,16 @@
 // is tens of megabytes. What a refusal says does not depend on the order the data gives its
 // members in: a member the import does not know, or one given twice, is told first, then the
 // refused value of the member that comes first in the order the import reads them. Text that is
-// no JSON at all is told apart from refused data only when something is refused, by the full
-// parser, which also says where it breaks.
-#include <simdjson.h>
-
+// no JSON at all is told apart from refused data only when something is refused, by a second walk
+// over the whole text, which also says where it breaks.
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <string_view>
 #include <utility>
 
 #include "tools/kolmi_catalog/exchange/exchange.h"
+#include "tools/kolmi_catalog/exchange/json_walk.h"
 #include "tools/kolmi_catalog/exchange/table.h"
 
 namespace {
@@ -23,12 +21,6 @@ namespace {
 namespace json = simdjson::ondemand;
 
 static_assert(DATA_SPARE_ROOM >= simdjson::SIMDJSON_PADDING);
-constexpr int32_t MOST_JSON_DEPTH = simdjson::DEFAULT_MAX_DEPTH;
-
-// Thrown where the text turns out to be no JSON: the reading cannot go on.
-struct json_fault {
-  simdjson::error_code code;
-};
 
 // A value of another kind than asked for, or a number out of range, is refused as its member's
 // value (false); any other failure means that the text is no JSON (thrown).
@@ -43,14 +35,6 @@ template <typename T>
 bool got(simdjson::simdjson_result<T>&& result, T& out) {
   const simdjson::error_code code = std::move(result).get(out);
   return code == simdjson::SUCCESS || !refused(code);
-}
-
-// A value the reading cannot go on without.
-template <typename T>
-T checked(simdjson::simdjson_result<T>&& result) {
-  T out{};
-  if (const simdjson::error_code code = std::move(result).get(out)) throw json_fault{code};
-  return out;
 }
 
 // Where a member stands, for its refusal ("record 3: Typo.Install"); spelled out only then.
@@ -77,20 +61,6 @@ class first_refusal {
  private:
   std::optional<std::pair<std::size_t, std::string>> held_;
 };
-
-// The text of a string value, or nullopt for a value of another kind. A text without escapes,
-// which most are, is read where it lies instead of being copied out.
-std::optional<std::string_view> text_of(json::value& value) {
-  const std::string_view token = value.raw_json_token();  // with the blanks that follow it
-  if (token.empty() || token.front() != '"') return std::nullopt;
-  const std::size_t close = token.find_last_of('"');
-  const std::string_view inside = token.substr(1, close - 1);
-  if (close > 0 && inside.find('\\') == std::string_view::npos) {
-    checked(value.get_raw_json_string());
-    return inside;
-  }
-  return checked(value.get_string());
-}
 
 std::string_view text_in(json::value& value, const place& at, std::string_view name) {
   const auto text = text_of(value);
@@ -134,48 +104,6 @@ json::object object_in(json::value& value, const place& at, std::string_view nam
   if (!got(value.get_object(), members))
     throw exchange_error{at.text(name) + ": must be an object"};
   return members;
-}
-
-void pass_over_members(json::object& members);
-
-// A value the import has no use for, read only as far as it takes to know it is JSON, as all of
-// the text must be.
-void pass_over(json::value& value) {
-  // As deep as the full parser goes: deeper text is no JSON to it either.
-  if (value.current_depth() > MOST_JSON_DEPTH) throw json_fault{simdjson::DEPTH_ERROR};
-  switch (checked(value.type())) {
-    case json::json_type::object: {
-      json::object members = checked(value.get_object());
-      pass_over_members(members);
-      break;
-    }
-    case json::json_type::array:
-      for (auto one : checked(value.get_array())) {
-        json::value element = checked(std::move(one));
-        pass_over(element);
-      }
-      break;
-    case json::json_type::string:
-      text_of(value);
-      break;
-    case json::json_type::number:
-      checked(value.get_number());
-      break;
-    case json::json_type::boolean:
-      checked(value.get_bool());
-      break;
-    case json::json_type::null:
-      if (!checked(value.is_null())) throw json_fault{simdjson::N_ATOM_ERROR};
-      break;
-  }
-}
-
-void pass_over_members(json::object& members) {
-  for (auto one : members) {
-    json::field member = checked(std::move(one));
-    checked(member.unescaped_key());
-    pass_over(member.value());
-  }
 }
 
 // The name of a member, found among `names`: its index there, else names.size() with the name
@@ -549,17 +477,6 @@ class json_reader {
   bool read_parts_ = false;  // records, header or trailing bytes of a catalog of the data's own
 };
 
-// Where JSON that the quick reader found broken breaks: the thorough parser tells.
-std::string where_json_breaks(std::string_view text) {
-  try {
-    const auto parsed = nlohmann::json::parse(text);
-    (void)parsed;
-  } catch (const nlohmann::json::exception& failure) {
-    return failure.what();
-  }
-  return "";
-}
-
 }  // namespace
 
 std::optional<catalog_data> data_from_json(const std::string& data, std::string* error,
@@ -576,7 +493,6 @@ std::optional<catalog_data> data_from_json(const std::string& data, std::string*
     room = copy.size() + simdjson::SIMDJSON_PADDING;
   }
   std::string refusal;
-  simdjson::error_code fault = simdjson::SUCCESS;
   json::parser parser;
   for (bool several = false;;) {
     catalog_data read;
@@ -592,17 +508,12 @@ std::optional<catalog_data> data_from_json(const std::string& data, std::string*
     } catch (exchange_error& failure) {
       refusal = std::move(failure.text);
     } catch (const json_fault& failure) {
-      fault = failure.code;
+      refusal = "not JSON: " + std::string(simdjson::error_message(failure.code));
     }
     break;
   }
-  simdjson::dom::parser full;
-  simdjson::dom::element ignored;
-  if (const auto broken = full.parse(text.data(), text.size()).get(ignored)) {
-    const std::string where = where_json_breaks(text);
-    *error = "not JSON: " + (where.empty() ? simdjson::error_message(broken) : where);
-  } else {
-    *error = refusal.empty() ? "not JSON: " + std::string(simdjson::error_message(fault)) : refusal;
-  }
+  // Only JSON is refused for what it holds; text that breaks anywhere is told as no JSON.
+  const auto broken = where_json_breaks(parser, text, room);
+  *error = broken ? "not JSON: " + *broken : refusal;
   return std::nullopt;
 }
