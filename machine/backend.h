@@ -26,9 +26,9 @@ struct backend {
   // Plays a square wave of `hz` from now on; 0 silences the speaker.
   void (*tone)(unsigned hz);
   // Tells a failure that ends the program in a message box of the desktop's own, `utf8_text`
-  // under the program's name, and returns once the user has closed it: true. False at once
-  // where the failure waits for a key on the screen and the console instead, as the old
-  // machine's did (null too).
+  // under the program's name, and returns true once the user has closed it. Null, or false at
+  // once, where the failure waits for a key on the screen and tells its text on the console
+  // instead, as the old machine's did.
   bool (*show_failure)(const char* utf8_text);
 };
 
