@@ -174,8 +174,8 @@ std::string utc_time_text(int64_t time_ms) {
   const hh_mm_ss<milliseconds> clock{time - day};
   char text[64];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int{date.year()},
-                unsigned{date.month()}, unsigned{date.day()}, static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()),
+                unsigned{date.month()}, unsigned{date.day()},
+                static_cast<int>(clock.hours().count()), static_cast<int>(clock.minutes().count()),
                 static_cast<int>(clock.seconds().count()),
                 static_cast<int>(clock.subseconds().count()));
   return text;
@@ -196,7 +196,7 @@ std::optional<int64_t> time_of_utc_text(std::string_view text) {
                             day{static_cast<unsigned>(field(8, 2))}};
   const int hour = field(11, 2), minute = field(14, 2), second = field(17, 2);
   if (!date.ok() || hour > 23 || minute > 59 || second > 59) return std::nullopt;
-  const auto time = sys_days{date} + hours(hour) + minutes(minute) + seconds(second) +
-                    milliseconds(field(20, 3));
+  const auto time =
+      sys_days{date} + hours(hour) + minutes(minute) + seconds(second) + milliseconds(field(20, 3));
   return duration_cast<milliseconds>(time.time_since_epoch()).count();
 }

@@ -28,15 +28,15 @@ enum class kept_kind { record, catalog };
 
 struct kept_entry {
   kept_kind kind = kept_kind::record;
-  std::string id;            // the entry's name in the store; given when it is kept
-  int64_t time_ms = 0;       // when it was deleted or replaced: milliseconds since 1970, UTC
+  std::string id;       // the entry's name in the store; given when it is kept
+  int64_t time_ms = 0;  // when it was deleted or replaced: milliseconds since 1970, UTC
   std::string user;
-  std::string catalog;       // the full path of the catalog it came from
-  int16_t platform = 0;      // 1 DOS, 2 Windows; 0 when unknown
-  int16_t category = 0;      // 1 to 15; 0 when unknown
-  int32_t record_number = 0;     // of a record: its number in the catalog, from 1
-  std::string replaced_by;       // of a catalog: what replaced it
-  std::vector<uint8_t> bytes;    // the record's 1259 bytes, or the catalog's bytes
+  std::string catalog;         // the full path of the catalog it came from
+  int16_t platform = 0;        // 1 DOS, 2 Windows; 0 when unknown
+  int16_t category = 0;        // 1 to 15; 0 when unknown
+  int32_t record_number = 0;   // of a record: its number in the catalog, from 1
+  std::string replaced_by;     // of a catalog: what replaced it
+  std::vector<uint8_t> bytes;  // the record's 1259 bytes, or the catalog's bytes
 };
 
 // The most bytes the lines before the payload may take; an entry is read no further to find them.

@@ -41,22 +41,22 @@ std::string entry_path(const std::string& folder, const std::string& id) {
 // Ids are made of the time's digits and dashes; anything else names no entry, and never a file
 // outside the store.
 bool is_entry_id(const std::string& id) {
-  return !id.empty() && id.size() <= 32 &&
-         std::all_of(id.begin(), id.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+  return !id.empty() && id.size() <= 32 && std::all_of(id.begin(), id.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '-';
+  });
 }
 
-std::tm local_time_of(int64_t time_ms) {
+// The local time of `time_ms` in the strftime `format`.
+std::string local_time_in(int64_t time_ms, const char* format) {
   const std::time_t seconds = static_cast<std::time_t>(time_ms / 1000);
   const std::tm* local = std::localtime(&seconds);
-  return local != nullptr ? *local : std::tm{};
+  char text[64];
+  const std::size_t length = local != nullptr ? std::strftime(text, sizeof text, format, local) : 0;
+  return std::string(text, length);
 }
 
 std::string id_base_of(int64_t time_ms) {
-  const std::tm local = local_time_of(time_ms);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d%02d%02d-%02d%02d%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+  return local_time_in(time_ms, "%Y%m%d-%H%M%S");
 }
 
 // The number behind the time in an id taken a second time (20250314-111500-3), 1 for the first.
@@ -86,8 +86,8 @@ struct read_entry {
 read_entry read_entry_file(const std::string& path, std::size_t payload_wanted) {
   read_entry result;
   std::string why;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
-      open_regular_file(path.c_str(), "rb", &why), std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(open_regular_file(path.c_str(), "rb", &why),
+                                                       std::fclose);
   if (!file) {
     result.error = why;
     return result;
@@ -133,6 +133,10 @@ std::vector<listed_file> entry_files(const std::string& folder, kept_listing* li
     const std::string name = utf8_of(it->path().filename());
     if (!name.ends_with(ENTRY_SUFFIX)) continue;
     const std::string id = name.substr(0, name.size() - std::string_view(ENTRY_SUFFIX).size());
+    if (!is_entry_id(id)) {
+      if (listing != nullptr) listing->unreadable.push_back(name + ": no entry is named so");
+      continue;
+    }
     const read_entry read =
         read_entry_file(utf8_of(it->path()), listing != nullptr ? LISTED_PAYLOAD_BYTES : 0);
     if (!read.entry) {
@@ -315,9 +319,5 @@ int64_t time_now_ms() {
 }
 
 std::string local_time_text(int64_t time_ms) {
-  const std::tm local = local_time_of(time_ms);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+  return local_time_in(time_ms, "%Y-%m-%d %H:%M:%S");
 }

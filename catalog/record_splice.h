@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "catalog/catalog_format.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_format.h"
 
 // The list position addresses records with 16-bit numbers: a catalog holding this many records
 // takes no more, and records beyond them stay in the file untouched but are never shown.

@@ -16,8 +16,9 @@ namespace {
 
 // A store of the run's own, removed when the run ends.
 struct scratch_store {
-  std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                 ("kolmi_kept_entry_fuzz_" + std::to_string(std::random_device{}()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() /
+      ("kolmi_kept_entry_fuzz_" + std::to_string(std::random_device{}()));
   scratch_store() { std::filesystem::create_directories(folder); }
   ~scratch_store() {
     std::error_code ignored;

@@ -37,7 +37,8 @@ finished run_tool(const fs::path& folder, const std::vector<std::string>& enviro
 std::size_t entries_in(const fs::path& store) {
   std::size_t count = 0;
   if (fs::is_directory(store))
-    for (const auto& file : fs::directory_iterator(store)) count += file.path().extension() == ".kept";
+    for (const auto& file : fs::directory_iterator(store))
+      count += file.path().extension() == ".kept";
   return count;
 }
 
@@ -51,7 +52,8 @@ TEST(DeletedRecordsProgram, TheEditorKeepsInTheUsersDataFolderAndTheToolBringsIt
   const std::string original = editor_test::catalog_bytes(editor_test::numbered_records(3));
   catalogs.write("CD_D01.dat", original);
 
-  const finished editor = run_in(catalogs.root(), "key down\nkey alt+b\nkey alt+s\n", {}, environment);
+  const finished editor =
+      run_in(catalogs.root(), "key down\nkey alt+b\nkey alt+s\n", {}, environment);
   ASSERT_EQ(editor.exit_code, 0) << editor.standard_error;
   EXPECT_EQ(editor.standard_error, "");
   const fs::path store = user.root() / "data" / "kolmi" / "deleted";
@@ -77,9 +79,9 @@ TEST(DeletedRecordsProgram, WithoutADataFolderTheEditorSaysSoOnceAndDeletesAllTh
   test_support::scratch_folder kept_folder;
   test_support::scratch_folder keeping({.with_icon_file = true});
   keeping.write("CD_D01.dat", original);
-  const finished kept = run_in(keeping.root(), script, {},
-                               {std::string(data_folder_variable()) + "=" +
-                                kept_folder.root().string()});
+  const finished kept =
+      run_in(keeping.root(), script, {},
+             {std::string(data_folder_variable()) + "=" + kept_folder.root().string()});
   ASSERT_EQ(kept.exit_code, 0) << kept.standard_error;
 
   test_support::scratch_folder unknown({.with_icon_file = true});

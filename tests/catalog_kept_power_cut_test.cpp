@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "catalog/kept_store.h"
-#include "editor/deleted_records.h"
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/crash_simulator.h"
 #include "tools/kolmi_catalog/kept_commands.h"
@@ -35,18 +34,6 @@ bool holds(const std::vector<std::vector<uint8_t>>& kept, const std::vector<uint
   return std::find(kept.begin(), kept.end(), record) != kept.end();
 }
 
-void delete_record(int number) {
-  start_editor_state();
-  keep_deleted_records(PLACE, std::filesystem::current_path().string());
-  Abre_Ficha_Kolmi();
-  CurrTopLineKolmi = static_cast<int16_t>(std::max(1, number - 18));
-  CurrRowKolmi = static_cast<int16_t>(number - CurrTopLineKolmi + 1);
-  GetLineKolmi();
-  DeleteRecordKolmi();
-  close_catalog();
-  keep_deleted_records(std::nullopt, {});
-}
-
 int restore_newest() {
   testing::internal::CaptureStdout();
   testing::internal::CaptureStderr();  // the fixture's records are no editor's: warnings
@@ -70,15 +57,14 @@ class KeptPowerCut : public ::testing::Test {
     const std::filesystem::path here = std::filesystem::current_path();
     const std::filesystem::path states = here / "cut";
     std::filesystem::create_directory(states);
-    const std::size_t tried =
-        recorded.for_each_cut_state(64, 2026, [&](const folder_image& state) {
-          std::filesystem::current_path(states);
-          crash_simulator::write_folder(".", state);
-          records kept;
-          if (!store_is_sound(kept)) ++unsound;
-          check(opened_by_the_editor().shown, kept);
-          std::filesystem::current_path(here);
-        });
+    const std::size_t tried = recorded.for_each_cut_state(64, 2026, [&](const folder_image& state) {
+      std::filesystem::current_path(states);
+      crash_simulator::write_folder(".", state);
+      records kept;
+      if (!store_is_sound(kept)) ++unsound;
+      check(opened_by_the_editor().shown, kept);
+      std::filesystem::current_path(here);
+    });
     std::filesystem::remove_all(states);
     return tried;
   }
@@ -94,13 +80,13 @@ TEST_F(KeptPowerCut, ADeletedRecordIsInTheStoreWheneverItIsGoneFromTheCatalog) {
     std::filesystem::create_directory(STORE);
     const records before = opened_by_the_editor().shown;
     const std::vector<uint8_t> vanished = before.at(static_cast<std::size_t>(number - 1));
-    delete_record(number);
+    delete_keeping(number, PLACE);
     const records after = opened_by_the_editor().shown;
     std::filesystem::remove_all(STORE);
     write_file("CD_D01.dat", catalog_bytes(size));
     std::filesystem::create_directory(STORE);
 
-    tried += cut_everywhere([&] { delete_record(number); },
+    tried += cut_everywhere([&] { delete_keeping(number, PLACE); },
                             [&](const records& shown, const records& kept) {
                               if (shown == before) return;
                               if (shown != after || !holds(kept, vanished)) ++unsound;
@@ -116,16 +102,17 @@ TEST_F(KeptPowerCut, ARestoreLeavesTheRecordInTheCatalogOrInTheStore) {
   write_file("CD_D01.dat", original);
   std::filesystem::create_directory(STORE);
   const records before_deletion = opened_by_the_editor().shown;
-  delete_record(3);
+  delete_keeping(3, PLACE);
   const records deleted = opened_by_the_editor().shown;
   const std::vector<uint8_t> record = before_deletion.at(2);
 
-  const std::size_t tried = cut_everywhere(
-      [&] { EXPECT_EQ(restore_newest(), 0); },
-      [&](const records& shown, const records& kept) {
-        if (shown == before_deletion) return;  // the restore is on the disk
-        if (shown != deleted || !holds(kept, record)) ++unsound;
-      });
+  const std::size_t tried = cut_everywhere([&] { EXPECT_EQ(restore_newest(), 0); },
+                                           [&](const records& shown, const records& kept) {
+                                             if (shown == before_deletion)
+                                               return;  // the restore is on the disk
+                                             if (shown != deleted || !holds(kept, record))
+                                               ++unsound;
+                                           });
   EXPECT_EQ(read_file("CD_D01.dat"), original);
   EXPECT_EQ(unsound, 0u) << "states that lost the record, or a catalog neither before nor after";
   std::printf("power cut states tried over a restore: %zu\n", tried);

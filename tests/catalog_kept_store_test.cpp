@@ -175,10 +175,14 @@ TEST(KeptStore, WhatIsNoWholeEntryIsNamedAndNeverReadAsOne) {
       .write(reinterpret_cast<const char*>(bytes.data()), 400);  // cut short
   fs::create_directory(data.root() / "20250101-000001.kept");
   std::ofstream(data.root() / "notes.txt") << "not an entry\n";
+  // Whole, but under a name no id has: restore could never name it.
+  std::ofstream(data.root() / "mine.kept", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
 
   const kept_listing listing = list_store(folder);
   EXPECT_EQ(ids_of(listing), std::vector<std::string>{good});
-  EXPECT_EQ(listing.unreadable.size(), 2u);
+  EXPECT_EQ(listing.unreadable.size(), 3u);
   std::string error;
   EXPECT_FALSE(read_kept(folder, "20250101-000000", &error));
   EXPECT_NE(error.find("length"), std::string::npos) << error;

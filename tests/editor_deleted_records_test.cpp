@@ -6,8 +6,8 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,12 +36,13 @@ struct editor_run {
   bool operator==(const editor_run&) const = default;
 };
 
-// Runs the editor on `records` in CD_D01.dat (none: no catalog) of a fresh folder with `script`, keeping deleted
-// records in the store `place` names (nothing without one); `store_ready` prepares the store's
-// folder first, from inside the working folder.
-editor_run run_deleting(const std::vector<record>& records, const std::string& script,
-                        const std::optional<kept_store_place>& place,
-                        const std::function<void()>& store_ready = [] {}) {
+// Runs the editor on `records` in CD_D01.dat (none: no catalog) of a fresh folder with `script`,
+// keeping deleted records in the store `place` names (nothing without one); `store_ready` prepares
+// the store's folder first, from inside the working folder.
+editor_run run_deleting(
+    const std::vector<record>& records, const std::string& script,
+    const std::optional<kept_store_place>& place,
+    const std::function<void()>& store_ready = [] {}) {
   scratch_folder folder(editor_folder);
   if (!records.empty()) write_catalog("CD_D01.dat", records);
   store_ready();
@@ -92,8 +93,8 @@ TEST(DeletedRecords, EachDeletionKeepsTheBytesThatVanishedAndChangesNothingElse)
     std::vector<record> records = numbered_records(c.records);
     for (std::size_t i = 0; i < records.size(); ++i) records[i].Dir_P = "C:\\P" + std::to_string(i);
     const std::string script =
-        c.moves + (std::string(c.what).find("click") != std::string::npos ? click(190, 44)
-                                                                           : "key alt+b\n");
+        c.moves +
+        (std::string(c.what).find("click") != std::string::npos ? click(190, 44) : "key alt+b\n");
     const std::string original = catalog_bytes(records);
     const editor_run without = run_deleting(records, script, std::nullopt);
 
@@ -121,8 +122,9 @@ TEST(DeletedRecords, EachDeletionKeepsTheBytesThatVanishedAndChangesNothingElse)
 
 TEST(DeletedRecords, AWindowsCatalogIsNamedWithItsPlatformAndCategory) {
   scratch_folder data;
-  const std::string script = "key ctrl+right ctrl+right\nkey alt+1\nkey alt+w\ntext Uno\n"
-                             "key enter\nkey alt+a\nkey alt+b\n";
+  const std::string script =
+      "key ctrl+right ctrl+right\nkey alt+1\nkey alt+w\ntext Uno\n"
+      "key enter\nkey alt+a\nkey alt+b\n";
   run_deleting({}, script, store_in(data.root()));
   const std::vector<kept_entry> entries = entries_in(data.root());
   ASSERT_EQ(entries.size(), 1u);
@@ -137,7 +139,7 @@ TEST(DeletedRecords, AWindowsCatalogIsNamedWithItsPlatformAndCategory) {
 TEST(DeletedRecords, AStoreThatCannotBeWrittenIsToldOfOnceAndTheDeletionsHappen) {
   struct Case {
     const char* what;
-    bool on_small_disk;  // the store on a memory disk mounted on "disk"
+    bool on_small_disk;                       // the store on a memory disk mounted on "disk"
     std::function<kept_store_place()> store;  // made in the working folder
   };
   const Case cases[] = {
@@ -147,7 +149,9 @@ TEST(DeletedRecords, AStoreThatCannotBeWrittenIsToldOfOnceAndTheDeletionsHappen)
          return store_in("kolmi/deleted");
        }},
       {"no user data folder known", false,
-       [] { return kept_store_place{{}, "neither XDG_DATA_HOME nor HOME is set", "ana"}; }},
+       [] {
+         return kept_store_place{{}, "neither XDG_DATA_HOME nor HOME is set", "ana"};
+       }},
       {"a full disk", true,
        [] {
          fs::create_directory("disk/deleted");

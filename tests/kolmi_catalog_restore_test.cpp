@@ -26,17 +26,9 @@ class Restore : public ::testing::Test {
     keep_deleted_records(std::nullopt, {});
   }
 
-  // Deletes record `number` of CD_D01.dat as the editor's BORRAR does, keeping it in the store.
-  void delete_in_editor(int number, const std::string& catalog = "CD_D01.dat") {
-    start_editor_state();
-    if (catalog != "CD_D01.dat") Items_for = 2;
-    keep_deleted_records(place, fs::current_path().string());
-    Abre_Ficha_Kolmi();
-    CurrTopLineKolmi = static_cast<int16_t>(std::max(1, number - 18));
-    CurrRowKolmi = static_cast<int16_t>(number - CurrTopLineKolmi + 1);
-    GetLineKolmi();
-    DeleteRecordKolmi();
-    close_catalog();
+  // Deletes record `number` of CD_D01.dat (of CD_W01.dat on `platform` 2) as BORRAR does.
+  void delete_in_editor(int number, int16_t platform = 1) {
+    delete_keeping(number, place, platform);
   }
 
   std::vector<std::string> ids() const {
@@ -246,7 +238,7 @@ TEST_F(Restore, TheListingIsNewestFirstAndNamesCatalogsInAnyCase) {
   write_file("CD_D01.dat", catalog_bytes(3));
   write_file("CD_W01.dat", catalog_bytes(3));
   delete_in_editor(1);
-  delete_in_editor(2, "CD_W01.dat");
+  delete_in_editor(2, 2);
   delete_in_editor(2);
   ASSERT_EQ(deleted(), EXIT_OK) << complained;
   const std::vector<std::string> lines = lines_of(said);
@@ -281,8 +273,9 @@ TEST_F(Restore, TheLimitIsSetForTheEditorAndTheToolAlike) {
   std::string error;
   ASSERT_TRUE(keep_in_store(place.folder, old, &error)) << error;
   ASSERT_EQ(deleted({{}, false, 10, std::nullopt}), EXIT_OK) << complained;
-  EXPECT_EQ(said, place.folder + ": keeps what is deleted or replaced for 10 days, up to 100 MB; "
-                                 "1 entry removed\n");
+  EXPECT_EQ(said, place.folder +
+                      ": keeps what is deleted or replaced for 10 days, up to 100 MB; "
+                      "1 entry removed\n");
   EXPECT_TRUE(ids().empty());
   EXPECT_EQ(store_limit(place.folder), (kept_limit{10, 100}));
   ASSERT_EQ(deleted({{}, false, std::nullopt, 2}), EXIT_OK);

@@ -2,6 +2,7 @@
 // read whole, and a scratch folder that becomes the working folder of a test.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "editor/CD_EDIT.h"
 #include "catalog/catalog_format.h"
 #include "editor/catalog_storage.h"
+#include "editor/deleted_records.h"
 #include "catalog/catalog_file.h"
 #include "machine/graphics/graphics.h"
 #include "backends/headless/headless.h"
@@ -116,6 +118,21 @@ inline opened_catalog opened_by_the_editor() {
   }
   close_catalog();
   return {shown, damaged};
+}
+
+// Deletes record `number` of the catalog of `platform` (1 DOS, 2 Windows) and category 1 in the
+// working folder as BORRAR does with the cursor on it, keeping it in `store`.
+inline void delete_keeping(int number, const kept_store_place& store, int16_t platform = 1) {
+  start_editor_state();
+  Items_for = platform;
+  keep_deleted_records(store, std::filesystem::current_path().string());
+  Abre_Ficha_Kolmi();
+  CurrTopLineKolmi = static_cast<int16_t>(std::max(1, number - 18));
+  CurrRowKolmi = static_cast<int16_t>(number - CurrTopLineKolmi + 1);
+  GetLineKolmi();
+  DeleteRecordKolmi();
+  close_catalog();
+  keep_deleted_records(std::nullopt, {});
 }
 
 // The records a reader of the file sees: the slots the count covers.

@@ -70,8 +70,7 @@ int list_entries(const kept_store_place& store, const std::vector<std::string>& 
     const std::string number =
         entry.kind == kept_kind::record ? std::to_string(entry.record_number) : "-";
     std::cout << entry.id << "\t" << local_time_text(entry.time_ms) << "\t"
-              << as_on_screen(entry.catalog) << "\t" << number << "\t" << kept_what(entry)
-              << "\n";
+              << as_on_screen(entry.catalog) << "\t" << number << "\t" << kept_what(entry) << "\n";
   }
   return status_after_output(EXIT_OK);
 }
@@ -244,8 +243,8 @@ int restore_catalog(const kept_store_choice& store, const kept_entry& entry,
   }
   if (!remove_kept(store->folder, entry.id, &error))
     std::cerr << "kolmi-catalog: warning: " << error << "\n";
-  std::cout << target << ": is again as it was on " << local_time_text(entry.time_ms)
-            << ", before " << as_on_screen(entry.replaced_by) << "\n";
+  std::cout << target << ": is again as it was on " << local_time_text(entry.time_ms) << ", before "
+            << as_on_screen(entry.replaced_by) << "\n";
   return status_after_output(EXIT_OK);
 }
 

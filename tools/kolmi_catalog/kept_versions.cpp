@@ -24,8 +24,8 @@ void keep_before_replacing(catalog_file* file, const kept_store_choice& store,
   if (!store) return;
   const std::string& path = catalog_file_path(file);
   const auto warn = [&](const std::string& why) {
-    std::cerr << "kolmi-catalog: " << path << ": warning: the catalog it replaces is not kept: "
-              << why << "\n";
+    std::cerr << "kolmi-catalog: " << path
+              << ": warning: the catalog it replaces is not kept: " << why << "\n";
   };
   if (store->folder.empty()) return warn(store->unknown_reason);
   std::string error;
