@@ -39,10 +39,18 @@ bool same_catalog(const std::string& full_a, const std::string& full_b) {
          lower_case(utf8_of(a.filename())) == lower_case(utf8_of(b.filename()));
 }
 
-bool wanted(const kept_entry& entry, const std::vector<std::string>& catalogs) {
-  if (catalogs.empty()) return true;
-  return std::any_of(catalogs.begin(), catalogs.end(), [&](const std::string& catalog) {
-    return same_catalog(entry.catalog, full_catalog_path(catalog));
+// The catalogs named, as the store names them, once for all the entries.
+std::vector<std::string> full_paths(const std::vector<std::string>& catalogs) {
+  std::vector<std::string> full;
+  for (const std::string& catalog : catalogs) full.push_back(full_catalog_path(catalog));
+  return full;
+}
+
+// Every entry when no catalog is named, else the entries of the catalogs named.
+bool wanted(const kept_entry& entry, const std::vector<std::string>& full_catalogs) {
+  if (full_catalogs.empty()) return true;
+  return std::any_of(full_catalogs.begin(), full_catalogs.end(), [&](const std::string& catalog) {
+    return same_catalog(entry.catalog, catalog);
   });
 }
 
@@ -60,7 +68,8 @@ std::string kept_what(const kept_entry& entry) {
   return "(the catalog before " + as_on_screen(entry.replaced_by) + ", " + records + ")";
 }
 
-int list_entries(const kept_store_place& store, const std::vector<std::string>& catalogs) {
+int list_entries(const kept_store_place& store, const std::vector<std::string>& named) {
+  const std::vector<std::string> catalogs = full_paths(named);
   const kept_listing listing = list_store(store.folder);
   for (const std::string& unreadable : listing.unreadable)
     std::cerr << "kolmi-catalog: " << store.folder << ": warning: not an entry: " << unreadable
@@ -75,7 +84,8 @@ int list_entries(const kept_store_place& store, const std::vector<std::string>& 
   return status_after_output(EXIT_OK);
 }
 
-int purge_entries(const kept_store_place& store, const std::vector<std::string>& catalogs) {
+int purge_entries(const kept_store_place& store, const std::vector<std::string>& named) {
+  const std::vector<std::string> catalogs = full_paths(named);
   std::string error;
   std::size_t removed = 0;
   bool all = true;
