@@ -29,7 +29,8 @@ void blank_record(CD_FILE& record, int16_t platform, int16_t category) {
   record.Typo.Ejecutable = 0;
   record.Typo.Tipo_de_Programa = static_cast<unsigned char>(category) & 0x0Fu;
   record.Nombre[0] = '\0';
-  for (auto& line : record.Comentario) std::memcpy(line, BLANK_COMMENT_LINE, sizeof BLANK_COMMENT_LINE);
+  for (auto& line : record.Comentario)
+    std::memcpy(line, BLANK_COMMENT_LINE, sizeof BLANK_COMMENT_LINE);
   record.N_Img[0] = '\0';
   record.Dir_P[0] = '\0';
   // The installation method bits 0 to 5 go; Manual_Automatico and bit 7 stay.

@@ -18,7 +18,8 @@ static_assert(named_as(field_id::T_Dibujo, "T_Dibujo") &&
               named_as(field_id::Ejecutable, "Ejecutable") &&
               named_as(field_id::Tipo_de_Programa, "Tipo_de_Programa"));
 static_assert(named_as(field_id::Usar_VGA_COPY, "Usar_VGA_COPY") &&
-              named_as(field_id::Usar_ARJ, "Usar_ARJ") && named_as(field_id::Usar_ZIP, "Usar_ZIP") &&
+              named_as(field_id::Usar_ARJ, "Usar_ARJ") &&
+              named_as(field_id::Usar_ZIP, "Usar_ZIP") &&
               named_as(field_id::Usar_LHA, "Usar_LHA") &&
               named_as(field_id::Usar_XCopy, "Usar_XCopy") &&
               named_as(field_id::Usar_Install_P, "Usar_Install_P") &&

@@ -105,7 +105,8 @@ inline constexpr std::array<record_field, 21> RECORD_FIELDS = [] {
       flag("Usar_Install_P", Alt, ALT_INSTALL, 5, none, 18),
       flag("Manual_Automatico", Alt, ALT_INSTALL, 6, none, 19),
       flag("bit_7", Alt, ALT_INSTALL, 7, none, 20),
-      {"method", "digit", field_group::method, field_kind::method, ALT_INSTALL, 1, 0, 6, digit, 1, 4},
+      {"method", "digit", field_group::method, field_kind::method, ALT_INSTALL, 1, 0, 6, digit,
+       1, 4},
       {"method_name", "name", field_group::method, field_kind::method_name, ALT_INSTALL, 1, 0, 6,
        none, 0, 5},
   }};
@@ -132,7 +133,8 @@ inline constexpr std::array<std::size_t, RECORD_FIELDS.size()> FIELDS_BY_COLUMN 
   std::array<std::size_t, RECORD_FIELDS.size()> order{};
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   for (std::size_t i = 1; i < order.size(); ++i)  // too few to need more than insertion
-    for (std::size_t j = i; j > 0 && RECORD_FIELDS[order[j]].column < RECORD_FIELDS[order[j - 1]].column; --j)
+    for (std::size_t j = i;
+         j > 0 && RECORD_FIELDS[order[j]].column < RECORD_FIELDS[order[j - 1]].column; --j)
       std::swap(order[j], order[j - 1]);
   return order;
 }();

@@ -26,9 +26,10 @@ TEST(Cp437, CharactersTheCodePageLacksLoseTheirAccentOrVanish) {
   const struct {
     char32_t character;
     std::optional<uint8_t> typed;
-  } cases[] = {{U'ñ', 0xA4}, {U'Á', 'A'}, {U'Ã', 'A'}, {U'õ', 'o'}, {U'Ł', 'L'}, {U'€', std::nullopt},
-               {U'✓', std::nullopt}};
+  } cases[] = {{U'ñ', 0xA4}, {U'Á', 'A'},          {U'Ã', 'A'},         {U'õ', 'o'},
+               {U'Ł', 'L'},  {U'€', std::nullopt}, {U'✓', std::nullopt}};
   for (const auto& one : cases)
-    EXPECT_EQ(cp437_or_base_letter(one.character), one.typed) << static_cast<uint32_t>(one.character);
+    EXPECT_EQ(cp437_or_base_letter(one.character), one.typed)
+        << static_cast<uint32_t>(one.character);
   EXPECT_EQ(utf8_to_cp437("a€b✓cÁÃ"), "abc");
 }

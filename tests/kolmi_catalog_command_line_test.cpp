@@ -210,7 +210,8 @@ TEST(KolmiCatalogNames, EachCommandFindsACatalogNamedInAnyCase) {
       EXPECT_EQ(ran.err.find("cd_d01.dat"), std::string::npos) << ran.err;
       std::vector<std::string> files;
       for (const auto& entry : std::filesystem::directory_iterator(scratch.root()))
-        if (entry.path().filename() != "data.json") files.push_back(entry.path().filename().string());
+        if (entry.path().filename() != "data.json")
+          files.push_back(entry.path().filename().string());
       std::sort(files.begin(), files.end());
       EXPECT_EQ(files, one.folder);
       std::string error;

@@ -99,7 +99,8 @@ TEST(KolmiCatalogJson, TextThatIsNoJsonIsRefusedAsSuchWhereverItBreaks) {
       {"{\"records\":[{\"Nombre\":\"a\tb\x1B\"}]}",
        "line 1, column 25: a control character in a text, which must be written escaped: "
        "\\u0009b\\u001b\"}]}"},
-      {R"({"records":[{"Nombre":"a"})", "line 1, column 27: the data ends inside an object or a list"},
+      {R"({"records":[{"Nombre":"a"})",
+       "line 1, column 27: the data ends inside an object or a list"},
       {"  \n ", "the data is empty"},
   };
   for (const auto& one : cases) {

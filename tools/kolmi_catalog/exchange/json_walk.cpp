@@ -162,7 +162,8 @@ std::string place_text(std::string_view text, std::size_t offset) {
 // escaped, so that none reaches a terminal as its command.
 std::string excerpt(std::string_view text, std::size_t offset) {
   std::size_t end = std::min({text.size(), offset + 16, text.find_first_of("\r\n", offset)});
-  while (end < text.size() && end > offset && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+  while (end < text.size() && end > offset &&
+         (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
     --end;
   std::string shown;
   for (const char c : text.substr(offset, end - offset)) {
@@ -220,8 +221,9 @@ std::optional<std::string> where_json_breaks(json::parser& parser, std::string_v
   if (code == simdjson::EMPTY) return reason_of(code);
   place_by_shape(text, code, at);
   // Without a place the fault lies at the end.
-  const std::size_t offset =
-      at != nullptr ? std::min(static_cast<std::size_t>(at - text.data()), text.size()) : text.size();
+  const std::size_t offset = at != nullptr
+                                 ? std::min(static_cast<std::size_t>(at - text.data()), text.size())
+                                 : text.size();
   const std::string shown = excerpt(text, offset);
   // A structure broken at the very end is one that was never closed.
   if (code == simdjson::TAPE_ERROR && offset == text.size())
