@@ -10,3 +10,7 @@ void clrscr();
 // Writes UTF-8 text to standard output at once: a terminal or a console shows its characters, a
 // file or a pipe gets the bytes.
 void write_standard_output(std::string_view utf8);
+
+// Whether standard output is a terminal or a console, where bytes that are no text (a workbook)
+// would only garble the screen.
+bool standard_output_is_terminal();

@@ -25,3 +25,7 @@ void write_standard_output(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
 }
+
+bool standard_output_is_terminal() {
+  return isatty(fileno(stdout)) == 1;
+}

@@ -46,3 +46,7 @@ void write_standard_output(std::string_view utf8) {
   DWORD written = 0;
   WriteConsoleW(console, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
 }
+
+bool standard_output_is_terminal() {
+  return output_console() != nullptr;
+}

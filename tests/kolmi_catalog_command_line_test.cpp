@@ -8,11 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/catalog_fixture.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/small_disk.h"
 #include "tests/support/system_abilities.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/install_file.h"
@@ -159,14 +162,13 @@ TEST(KolmiCatalogProgram, AnswersWithTheDocumentedExitStatus) {
 // any letter case, reads its platform and category from that name, and writes it in place under
 // its own spelling: no second catalog appears beside it for the editor to open instead.
 TEST(KolmiCatalogNames, EachCommandFindsACatalogNamedInAnyCase) {
+  // Records of DOS catalogs of the categories given, as if moved into CD_D01 from theirs.
   const auto catalog_of = [](std::vector<std::pair<const char*, int>> records) {
     catalog_data data;
-    for (const auto& [name, category] : records) {
-      record_data& record = data.records.emplace_back();
-      record.Nombre = name;
-      record.Tipo_de_Programa = category;
-    }
-    const std::vector<uint8_t> bytes = built(data, 1, 1);
+    for (const auto& [name, category] : records) data.records.emplace_back().Nombre = name;
+    std::vector<uint8_t> bytes = built(data, 1, 1);
+    for (std::size_t i = 0; i < records.size(); ++i)
+      bytes[LSC + i * LSJ] = static_cast<uint8_t>(records[i].second << 4);
     return std::string(bytes.begin(), bytes.end());
   };
   const std::string header_only = catalog_of({{"", 1}}).substr(0, LSC);
@@ -244,4 +246,89 @@ TEST(KolmiCatalogProgram, ListsTheCatalogsAPatternMatchesAndRefusesOneThatMatche
   EXPECT_EQ(refused.exit_code, EXIT_USAGE);
   EXPECT_EQ(refused.standard_output, "");
   EXPECT_EQ(refused.standard_error, "kolmi-catalog: no file matches CD_X*.dat\n");
+}
+
+// --output writes the export into a file that takes its name only once whole: the same bytes as
+// on standard output, over an older export, and where it cannot all be written (a full disk, a
+// folder that is not there, a name that is a folder) the file that was there stays as it was and
+// nothing is left beside it.
+TEST(KolmiCatalogExportOutput, AFileTakesItsNameOnlyOnceWhole) {
+  test_support::scratch_folder scratch({.as_working_folder = true, .prefix = "kolmi_catalog_out"});
+  const std::string catalog = scratch.path("CD_D05.dat");
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(catalog, editor_like_catalog().bytes, false, &error)) << error;
+  const auto exported_to = [&](const std::string& format, const std::string& output) {
+    export_options options = exporting(catalog, format);
+    options.output = output;
+    return capture([&] { return export_command(options); });
+  };
+  for (const char* format : {"csv", "json"}) {
+    SCOPED_TRACE(format);
+    const std::string output = scratch.write(std::string("out.") + format, "an older export");
+    const captured to_file = exported_to(format, output);
+    EXPECT_EQ(to_file.status, EXIT_OK) << to_file.err;
+    EXPECT_EQ(to_file.out, "");
+    const captured to_output = capture([&] { return export_command(exporting(catalog, format)); });
+    EXPECT_EQ(program_runner::read_file(output), to_output.out);
+  }
+  const captured workbook = exported_to("xlsx", scratch.path("out.xlsx"));
+  EXPECT_EQ(workbook.status, EXIT_OK) << workbook.err;
+  const auto read = data_from_xlsx(program_runner::read_file(scratch.path("out.xlsx")), &error);
+  ASSERT_TRUE(read) << error;
+  EXPECT_EQ(export_json(catalog_image{built(*read)}, false),
+            export_json(editor_like_catalog(), false));
+
+  const captured nowhere = exported_to("json", scratch.path("nowhere/out.json"));
+  EXPECT_EQ(nowhere.status, EXIT_USAGE);
+  EXPECT_NE(nowhere.err.find("nowhere/out.json: cannot be written"), std::string::npos)
+      << nowhere.err;
+  std::filesystem::create_directory(scratch.path("folder"));
+  EXPECT_EQ(exported_to("csv", scratch.path("folder")).err,
+            "kolmi-catalog: " + scratch.path("folder") +
+                ": is no regular file; --output takes the name of a file to write\n");
+  const std::set<std::string> names = program_runner::names_in(scratch.root());
+  EXPECT_EQ(names,
+            (std::set<std::string>{"CD_D05.dat", "folder", "out.csv", "out.json", "out.xlsx"}));
+
+  MOUNT_SMALL_DISK_OR_SKIP("full", "16k");
+  const std::string kept = scratch.write("full/out.json", "an older export");
+  std::ofstream(scratch.path("full/filler"), std::ios::binary) << std::string(8192, 'x');
+  const captured full = exported_to("json", kept);
+  EXPECT_EQ(full.status, EXIT_USAGE);
+  EXPECT_EQ(full.err, "kolmi-catalog: " + kept +
+                          ": the data could not all be written; the file is as it was\n");
+  EXPECT_EQ(program_runner::read_file(kept), "an older export");
+  EXPECT_EQ(program_runner::names_in(scratch.path("full")),
+            (std::set<std::string>{"filler", "out.json"}));
+  test_support::unmount_small_disk("full");
+}
+
+// A workbook is bytes, not text: to a terminal it is refused with a line that says what to do;
+// with --output it goes to its file.
+TEST(KolmiCatalogExportOutput, AWorkbookIsRefusedOnATerminal) {
+  SKIP_WITHOUT(linux_programs);  // script(1) gives the program a terminal
+  const test_support::scratch_folder scratch("kolmi_catalog_terminal");
+  const std::string catalog = scratch.path("CD_D05.dat");
+  std::string error;
+  ASSERT_TRUE(install_catalog_file(catalog, editor_like_catalog().bytes, false, &error)) << error;
+  const std::string tool = (std::filesystem::path(KOLMI_BINARY_DIR) / "kolmi-catalog").string();
+  const auto on_terminal = [&](const std::string& arguments) {
+    program_runner::running_program program(
+        scratch.root(), {},
+        {"/usr/bin/script", "-qec",
+         "'" + tool + "' export '" + catalog + "' --format xlsx" + arguments, "/dev/null"});
+    return program.wait();
+  };
+  const program_runner::finished refused = on_terminal("");
+  EXPECT_EQ(refused.exit_code, EXIT_USAGE);
+  EXPECT_NE(refused.standard_output.find(
+                "kolmi-catalog: a workbook is no text for a terminal; give --output FILE.xlsx, or "
+                "send standard output to a file (> FILE.xlsx)"),
+            std::string::npos)
+      << refused.standard_output;
+  const program_runner::finished written =
+      on_terminal(" --output '" + scratch.path("juegos.xlsx") + "'");
+  EXPECT_EQ(written.exit_code, EXIT_OK) << written.standard_output;
+  EXPECT_TRUE(data_from_xlsx(program_runner::read_file(scratch.path("juegos.xlsx")), &error))
+      << error;
 }

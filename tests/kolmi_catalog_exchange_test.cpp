@@ -209,7 +209,7 @@ TEST(KolmiCatalogSpreadsheet, WhatIsNoWorkbookIsRefused) {
 
 // Each column of a full export changed alone, in the fourth record (method 3, ZIP), is what the
 // record holds afterwards; only the columns that tell the method follow a change of it, and a
-// renumbered record moves.
+// renumbered record moves. The platform and the category alone are the catalog's own.
 TEST(KolmiCatalogEdits, EveryColumnOfAFullCsvExportTakesAnEditOfItsOwn) {
   const std::string csv = export_csv(editor_like_catalog(), false);
   const auto rows = csv_cells(csv);
@@ -240,6 +240,15 @@ TEST(KolmiCatalogEdits, EveryColumnOfAFullCsvExportTakesAnEditOfItsOwn) {
     std::string error;
     const auto data = data_from_csv(text, &error);
     ASSERT_TRUE(data) << error;
+    if (name == "Tipo_de_Programa" || name == "DOS_WINDOWS") {
+      // The platform and the category are the catalog's: an edit of them would make the record
+      // another catalog's, and is refused.
+      catalog_builder builder({1, 5});
+      for (const record_data& record : data->records) builder.add(record);
+      EXPECT_FALSE(builder.finish(*data, &error));
+      EXPECT_TRUE(error.starts_with("record 4: Typo: ")) << error;
+      continue;
+    }
     const auto again = csv_cells(exported_again(*data, true));
     ASSERT_EQ(again.size(), rows.size());
     if (name == "number") {  // the record is now the last one, and the next one took its place

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/handmade_workbook.h"
 #include "tests/support/peak_memory.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/zip_container.h"
@@ -19,6 +20,10 @@
 namespace {
 
 using kolmi_catalog_fixture::editor_like_catalog;
+using test_support::SHEET_HEAD;
+using test_support::SHEET_TAIL;
+using test_support::workbook_parts;
+using test_support::workbook_with_rows;
 
 // The members of a zip container held in memory, by name.
 std::map<std::string, std::string> members_of(const std::string& container) {
@@ -59,42 +64,6 @@ std::string export_with_part(const std::string& name, const std::string& bytes) 
   auto members = members_of(*workbook);
   members[name] = bytes;
   return container_of(members);
-}
-
-const std::string SHEET_HEAD =
-    "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nombre</t></is></c>"
-    "<c r=\"B1\" t=\"inlineStr\"><is><t>Tipo_de_Programa</t></is></c></row>";
-const std::string SHEET_TAIL = "</sheetData></worksheet>";
-
-// The parts of a workbook of one worksheet, as spreadsheets lay it out, around `sheet`.
-std::vector<test_support::packed_part> workbook_parts(test_support::packed_part sheet) {
-  sheet.name = "xl/worksheets/sheet1.xml";
-  return {test_support::packed(
-              "xl/workbook.xml",
-              "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-              "<sheets><sheet name=\"catalog\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"),
-          test_support::packed(
-              "xl/_rels/workbook.xml.rels",
-              "<Relationships "
-              "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-              "<Relationship Id=\"rId1\" Target=\"worksheets/sheet1.xml\" Type=\"http://"
-              "schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\"/>"
-              "</Relationships>"),
-          std::move(sheet)};
-}
-
-// A workbook whose worksheet has the header row Nombre, Tipo_de_Programa and then `rows`, with
-// `shared` as its shared texts part when given.
-std::string workbook_with_rows(const std::string& rows, const std::string& shared = "") {
-  auto parts = workbook_parts(test_support::packed("", SHEET_HEAD + rows + SHEET_TAIL));
-  if (!shared.empty())
-    parts.push_back(test_support::packed(
-        "xl/sharedStrings.xml",
-        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + shared +
-            "</sst>"));
-  return test_support::zip_container(parts);
 }
 
 std::string refusal_of(const std::string& workbook) {
@@ -182,8 +151,8 @@ TEST(KolmiCatalogHostileWorkbook, AZipBombIsRefusedAtASmallBoundedCostInMemory) 
     std::string refusal;
   } cases[] = {
       {"one cell of blanks", SHEET_HEAD + CELL, CELL_END + SHEET_TAIL, false, true,
-       "not a catalog's workbook: cell A2 holds more than 65536 bytes, more than any cell of a "
-       "catalog"},
+       "not a catalog's workbook: record 1: Nombre: cell A2 holds more than 65536 bytes, more "
+       "than any cell of a catalog"},
       {"one shared text of blanks",
        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>",
        "</t></si></sst>", true, true,
@@ -256,13 +225,15 @@ TEST(KolmiCatalogHostileWorkbook, CellsThatCannotMeanWhatTheirTypeSaysAreRefused
       {"<c r=\"A2\" t=\"s\"><v>0</v></c><c r=\"B2\"><v>-9.3e18</v></c>",
        "record 1: Tipo_de_Programa: must be a whole number"},
       {"<c r=\"A2\" t=\"s\"><v>primero</v></c>",
-       "not a workbook: cell A2 names its text by \"primero\", which is no number"},
+       "not a workbook: record 1: Nombre: cell A2 names its text by \"primero\", which is no "
+       "number"},
       {"<c r=\"A2\" t=\"s\"><v>-1</v></c>",
-       "not a workbook: cell A2 names its text by \"-1\", which is no number"},
+       "not a workbook: record 1: Nombre: cell A2 names its text by \"-1\", which is no number"},
       {"<c r=\"A2\" t=\"s\"><v></v></c>",
-       "not a workbook: cell A2 names its text by \"\", which is no number"},
+       "not a workbook: record 1: Nombre: cell A2 names its text by \"\", which is no number"},
       {"<c r=\"A2\" t=\"s\"><v>1</v></c>",
-       "not a workbook: cell A2 names text 1, which xl/sharedStrings.xml does not hold"},
+       "not a workbook: record 1: Nombre: cell A2 names text 1, which xl/sharedStrings.xml does "
+       "not hold"},
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(one.cells);

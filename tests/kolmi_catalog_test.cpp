@@ -457,25 +457,3 @@ TEST(KolmiCatalogFiles, ImportTakesCsvByItsExtensionInAnyCaseAndRefusesAFolder) 
   EXPECT_EQ(import_command(importing(target, folder.string(), true)), EXIT_USAGE);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot be read"), std::string::npos);
 }
-
-// Records moved from another catalog keep the Typo their data gives, and the import says so,
-// since the menu program would show them under another category.
-TEST(KolmiCatalogFiles, ImportNamesRecordsOfAnotherCategory) {
-  const test_support::scratch_folder scratch("kolmi_catalog_moved_records");
-  const fs::path data = scratch.root() / "moved.json";
-  std::ofstream(data)
-      << R"({"records":[{"Nombre":"Propio"},{"Nombre":"Movido","Typo":{"Tipo_de_Programa":1}}]})";
-  const std::string target = (scratch.root() / "CD_D09.dat").string();
-  testing::internal::CaptureStderr();
-  ASSERT_EQ(import_command(importing(target, data.string())), EXIT_OK);
-  const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("CD_D09.dat: warning: record 2: Typo says category 1, the file name says 9"),
-            std::string::npos)
-      << said;
-  EXPECT_EQ(said.find("record 1"), std::string::npos) << said;
-  std::string error;
-  const auto written = read_catalog_image(target, &error);
-  ASSERT_TRUE(written) << error;
-  EXPECT_EQ(written->bytes[147], 9 * 16);
-  EXPECT_EQ(written->bytes[147 + 1259], 1 * 16);
-}

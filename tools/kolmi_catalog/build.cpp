@@ -13,12 +13,23 @@
 #include "machine/cp437.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/field_text.h"
+#include "tools/kolmi_catalog/exchange/spreadsheet_reformat.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
 
+// A text refused, kept with its field for a look at what the field held before.
+struct refused_text {
+  const record_field* field;
+  std::size_t line;  // of the comment, from 0
+  std::string value;
+  std::string reason;  // the refusal without the record and field in front
+};
+
 struct build_error {
   std::string text;
+  std::optional<refused_text> text_refused = std::nullopt;
 };
 
 std::string label(std::size_t record, std::string_view field) {
@@ -30,6 +41,7 @@ std::string label(std::size_t record, std::string_view field) {
 struct text_field {
   std::string_view name;
   std::size_t line = 0;  // of Comentario, from 1
+  const record_field* field = nullptr;
   std::string label(std::size_t record) const {
     return ::label(record, line == 0 ? std::string(name)
                                      : std::string(name) + " line " + std::to_string(line));
@@ -102,7 +114,7 @@ cp437_conversion cp437_of(const std::string& utf8) {
 }
 
 // The text as the editor's line input could have typed it: code page 437 characters 32 to 254.
-std::string_view editor_text(std::size_t record, const text_field& field,
+std::string_view editor_text(std::size_t record, const text_field& field, const std::string& value,
                              const cp437_conversion& converted, std::size_t limit) {
   // U+0000 too: the field would end at it, and what follows would be lost.
   std::optional<char32_t> refused;
@@ -110,15 +122,28 @@ std::string_view editor_text(std::size_t record, const text_field& field,
     refused = converted.missing;
   else if (converted.untypable)
     refused = cp437_to_unicode(*converted.untypable);
+  // UTF-8 read as the Windows code page gives characters such as Ã, which no catalog holds; the
+  // refusal says what happened rather than which character it met first.
+  if (refused)
+    if (const auto meant = utf8_read_as_latin1(value))
+      throw build_error{field.label(record) + "\"" + value + "\" is UTF-8 read as Latin-1 or " +
+                        "cp1252 (it was \"" + *meant + "\"): the data was opened in another " +
+                        "character set than its own. Open it as UTF-8 (in a spreadsheet's text " +
+                        "import, the character set Unicode (UTF-8)) and save it again, or import " +
+                        "the file as it was exported, without --encoding"};
+  const auto refuse = [&](std::string reason) {
+    return build_error{field.label(record) + reason,
+                       refused_text{field.field, field.line ? field.line - 1 : 0, value, reason}};
+  };
   if (refused) {
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*refused));
-    throw build_error{field.label(record) + "the character " + code +
-                      " cannot be typed into the editor (code page 437, no control characters)"};
+    throw refuse(std::string("the character ") + code +
+                 " cannot be typed into the editor (code page 437, no control characters)");
   }
   if (converted.characters > limit)
-    throw build_error{field.label(record) + std::to_string(converted.characters) +
-                      " characters; the editor accepts " + std::to_string(limit)};
+    throw refuse(std::to_string(converted.characters) + " characters; the editor accepts " +
+                 std::to_string(limit));
   return converted.text();
 }
 
@@ -133,7 +158,7 @@ void put_text(char* field, std::size_t width, std::size_t record, const text_fie
                         ? converted.characters <= cp437_conversion::ROOM && converted.text() == held
                         : field_utf8(field, width) == value;
   if (same) return;
-  const std::string_view text = editor_text(record, name, converted, limit);
+  const std::string_view text = editor_text(record, name, value, converted, limit);
   std::memcpy(field, text.data(), text.size());
   field[text.size()] = '\0';
 }
@@ -216,14 +241,15 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
     switch (field.kind) {
       case field_kind::text:
         if (const auto& value = data.text(static_cast<field_id>(at)))
-          put_text(text_in(out, field), field.width, record, {field.name}, *value, field.most);
+          put_text(text_in(out, field), field.width, record, {field.name, 0, &field}, *value,
+                   field.most);
         break;
       case field_kind::comment_line:
         if (!data.Comentario) break;
         if (data.Comentario->size() > COMMENT_LINES)
           throw build_error{label(record, field.name) + "more than 32 lines"};
         for (std::size_t line = 0; line < data.Comentario->size(); ++line)
-          put_text(text_in(out, field, line), field.width, record, {field.name, line + 1},
+          put_text(text_in(out, field, line), field.width, record, {field.name, line + 1, &field},
                    (*data.Comentario)[line], field.most);
         break;
       case field_kind::flag:
@@ -251,9 +277,29 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
   return out;
 }
 
+// A text that a spreadsheet made of the one the record held, and that the editor cannot take
+// (12:30 made 12:30:00 PM, too long for its field), is refused naming what the spreadsheet did.
+std::string explained_refusal(const build_error& failure, const record_data& record,
+                              const catalog_image* before) {
+  if (!failure.text_refused || !before || !record.number || *record.number < 1 ||
+      *record.number > before->complete_records())
+    return failure.text;
+  const refused_text& refused = *failure.text_refused;
+  const CD_FILE old = before->record(*record.number - 1);
+  const std::string held =
+      field_utf8(text_in(old, *refused.field, refused.line), refused.field->width);
+  const auto cause = spreadsheet_reformat(held, refused.value);
+  if (!cause) return failure.text;
+  return failure.text.substr(0, failure.text.size() - refused.reason.size()) + "\"" + held +
+         "\" came back as \"" + refused.value + "\" (" + refused.reason + "): a spreadsheet " +
+         std::string(*cause) + "; open the data with its columns as text (see the guide, " +
+         "\"Spreadsheets\")";
+}
+
 }  // namespace
 
-catalog_builder::catalog_builder(const catalog_identity& identity) {
+catalog_builder::catalog_builder(const catalog_identity& identity, other_catalog_records others)
+    : others_(others) {
   blank_ = new_blank_record(identity.platform, identity.category);
   header_ = new_catalog_header();
   // Room for the most records there can be, so that no record is moved as others come; memory
@@ -269,18 +315,45 @@ void catalog_builder::add(const record_data& record) {
   const std::size_t index = keys_.size();
   const int64_t key = record.number.value_or(keys_.empty() ? 0 : keys_.back());
   keys_.push_back(key);
+  numbers_.push_back(record.number.value_or(0));
   const std::size_t at = bytes_.size();
   bytes_.resize(at + LSJ);
   try {
-    encode_record(build_record(record, index, blank_), bytes_.data() + at);
+    CD_FILE built = build_record(record, index, blank_);
+    take_as_own(built, index);
+    encode_record(built, bytes_.data() + at);
   } catch (const build_error& failure) {
-    if (!refused_ || key < refused_->key) refused_ = refusal{key, index, failure.text};
+    if (!refused_ || key < refused_->key)
+      refused_ = refusal{key, index, explained_refusal(failure, record, before_)};
   }
+}
+
+// The menu program would show a record of another platform or category under that one, and the
+// catalog would fail its check: such a record is refused, or made this catalog's when asked.
+void catalog_builder::take_as_own(CD_FILE& record, std::size_t index) const {
+  const Typo_bits own = blank_.Typo;
+  if (record.Typo.DOS_WINDOWS == own.DOS_WINDOWS &&
+      record.Typo.Tipo_de_Programa == own.Tipo_de_Programa)
+    return;
+  if (others_ == other_catalog_records::retarget) {
+    record.Typo.DOS_WINDOWS = own.DOS_WINDOWS;
+    record.Typo.Tipo_de_Programa = own.Tipo_de_Programa;
+    return;
+  }
+  const auto identity = [](const Typo_bits& typo) {
+    return std::string(typo.DOS_WINDOWS ? "Windows" : "DOS") + ", category " +
+           std::to_string(typo.Tipo_de_Programa);
+  };
+  throw build_error{label(index, "Typo") + identity(record.Typo) + ", where this catalog is " +
+                    identity(own) +
+                    " (a record of another catalog); give --retarget to make such records this "
+                    "catalog's"};
 }
 
 void catalog_builder::clear() {
   bytes_.resize(LSC);
   keys_.clear();
+  numbers_.clear();
   refused_.reset();
 }
 
@@ -313,11 +386,15 @@ std::optional<std::vector<uint8_t>> catalog_builder::finish(const catalog_data& 
       std::vector<uint8_t> sorted;
       sorted.reserve(bytes_.size() + (data.trailing_raw ? data.trailing_raw->size() : 0));
       sorted.insert(sorted.end(), bytes_.begin(), bytes_.begin() + LSC);
+      std::vector<int64_t> numbers;
+      numbers.reserve(order.size());
       for (const std::size_t record : order) {
         const auto from = bytes_.begin() + static_cast<std::ptrdiff_t>(LSC + record * LSJ);
         sorted.insert(sorted.end(), from, from + LSJ);
+        numbers.push_back(numbers_[record]);
       }
       bytes_ = std::move(sorted);
+      numbers_ = std::move(numbers);
     }
     if (data.trailing_raw)
       bytes_.insert(bytes_.end(), data.trailing_raw->begin(), data.trailing_raw->end());

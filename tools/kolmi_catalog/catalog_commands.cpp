@@ -2,20 +2,17 @@
 #include "tools/kolmi_catalog/catalog_commands.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <utility>
 
 #include "catalog/catalog_names.h"
-#include "platform/utf8_paths.h"
+#include "platform/console_tty.h"
 #include "tools/kolmi_catalog/check.h"
-#include "tools/kolmi_catalog/data_file.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
-#include "tools/kolmi_catalog/exchange/text_encoding.h"
 #include "tools/kolmi_catalog/install_file.h"
 #include "tools/kolmi_catalog/listing.h"
+#include "tools/kolmi_catalog/output_file.h"
 #include "tools/kolmi_catalog/tree/tree_report.h"
 
 namespace {
@@ -58,32 +55,13 @@ std::string with_file_name(const std::string& text, const std::string& file) {
   return out;
 }
 
-std::string lower_case(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The data's format: the one given, else its name's extension in any case (DATA.CSV from a DOS
-// folder is CSV too), else what its first bytes show: a zip container is a workbook, an object
-// is JSON, anything else CSV.
-std::string format_of(const import_options& options, std::string_view data) {
-  if (options.format) return *options.format;
-  const std::string name = lower_case(options.from);
-  for (const char* format : {"csv", "json", "xlsx"})
-    if (name.ends_with(std::string(".") + format)) return format;
-  if (data.starts_with("PK\x03\x04")) return "xlsx";
-  if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);  // a byte order mark
-  const std::size_t first = data.find_first_not_of(" \t\r\n");
-  return first != std::string_view::npos && data[first] == '{' ? "json" : "csv";
-}
+}  // namespace
 
 std::optional<char> separator_named(const std::string& name) {
   if (name == "tab" || name == "\t") return '\t';
   if (name == "," || name == ";") return name[0];
   return std::nullopt;
 }
-
-}  // namespace
 
 // Reads a catalog for looking at it. A file the editor could never have written, such as a text
 // file taken for a catalog, is refused rather than shown as rows of garbage; a catalog cut short
@@ -200,7 +178,50 @@ int check_command(const std::vector<std::string>& files, const tree_request* tre
   return status_after_output(status);
 }
 
+namespace {
+
+// Writes the export to `sink`, a block at a time as its text is made.
+bool export_text(const std::vector<named_catalog>& catalogs, const export_options& options,
+                 const text_output::block_sink& sink) {
+  text_output out(sink);
+  if (options.format == "csv") {
+    const csv_style style{separator_named(options.separator).value_or(','),
+                          options.byte_order_mark};
+    export_csv(catalogs, options.raw, style, out);
+  } else {
+    export_json(catalogs, options.raw, out);
+  }
+  return out.finish();
+}
+
+// The export into the file --output names, which takes its place only once it is whole.
+bool export_to_file(const std::vector<named_catalog>& catalogs, const export_options& options,
+                    std::string* error) {
+  output_file file;
+  if (!file.prepare(*options.output, error)) return false;
+  if (options.format == "xlsx")
+    return export_xlsx_file(catalogs, options.raw, file.scratch(), error) && file.commit(error);
+  std::FILE* stream = file.open_stream(error);
+  if (!stream) return false;
+  const bool written = export_text(catalogs, options, [&](std::string_view block) {
+    return std::fwrite(block.data(), 1, block.size(), stream) == block.size();
+  });
+  if (!written) {
+    *error = *options.output + ": the data could not all be written; the file is as it was";
+    return false;
+  }
+  return file.commit(error);
+}
+
+}  // namespace
+
 int export_command(const export_options& options) {
+  // A workbook's bytes are no text: on a terminal they would only garble the screen.
+  if (options.format == "xlsx" && !options.output && standard_output_is_terminal()) {
+    std::cerr << "kolmi-catalog: a workbook is no text for a terminal; give --output FILE.xlsx, "
+                 "or send standard output to a file (> FILE.xlsx)\n";
+    return EXIT_USAGE;
+  }
   int status = EXIT_OK;
   std::vector<catalog_image> images;
   std::vector<std::string> names;
@@ -214,8 +235,13 @@ int export_command(const export_options& options) {
   if (status != EXIT_OK) return status;
   std::vector<named_catalog> catalogs;
   for (std::size_t i = 0; i < images.size(); ++i) catalogs.push_back({names[i], &images[i]});
+  std::string error;
+  if (options.output) {
+    if (export_to_file(catalogs, options, &error)) return EXIT_OK;
+    std::cerr << "kolmi-catalog: " << error << "\n";
+    return EXIT_USAGE;
+  }
   if (options.format == "xlsx") {
-    std::string error;
     const auto workbook = export_xlsx(catalogs, options.raw, &error);
     if (!workbook) {
       std::cerr << "kolmi-catalog: " << error << "\n";
@@ -224,83 +250,8 @@ int export_command(const export_options& options) {
     std::cout << *workbook;
     return status_after_output(EXIT_OK);
   }
-  text_output out([](std::string_view block) {
+  export_text(catalogs, options, [](std::string_view block) {
     return std::cout.write(block.data(), static_cast<std::streamsize>(block.size())).good();
   });
-  if (options.format == "csv") {
-    const csv_style style{separator_named(options.separator).value_or(','),
-                          options.byte_order_mark};
-    export_csv(catalogs, options.raw, style, out);
-  } else {
-    export_json(catalogs, options.raw, out);
-  }
-  out.finish();
   return status_after_output(EXIT_OK);
-}
-
-int import_command(const import_options& given) {
-  // An existing catalog of another spelling is the one replaced: a second file beside it, in the
-  // system's spelling, would be the one the editor opens.
-  import_options options = given;
-  options.file = catalog_file_in_any_case(given.file);
-  auto identity = identity_from_file_name(options.file);
-  if (options.platform || options.category) {
-    if (!options.platform || !options.category) {
-      std::cerr << "kolmi-catalog: --platform and --category go together\n";
-      return EXIT_USAGE;
-    }
-    identity = catalog_identity{static_cast<int16_t>(*options.platform == "dos" ? 1 : 2),
-                                static_cast<int16_t>(*options.category)};
-  }
-  if (!identity) {
-    std::cerr << "kolmi-catalog: " << options.file
-              << ": the name does not tell the platform and category (CD_D01.dat to CD_W15.dat,"
-                 " in any letter case); give --platform and --category\n";
-    return EXIT_USAGE;
-  }
-  const auto encoding = encoding_named(options.encoding);
-  if (!encoding) {
-    std::cerr << "kolmi-catalog: --encoding: " << options.encoding
-              << " is none of utf-8, cp1252, cp437\n";
-    return EXIT_USAGE;
-  }
-  std::error_code failed;
-  if (!options.force && std::filesystem::exists(path_of(options.file), failed)) {
-    std::cerr << "kolmi-catalog: " << options.file
-              << ": exists already (use --force to replace it)\n";
-    return EXIT_USAGE;
-  }
-  const std::string source = options.from == "-" ? "standard input" : options.from;
-  std::string bytes, error;
-  if (!read_data(options.from, bytes, &error)) {
-    std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
-    return EXIT_USAGE;
-  }
-  const std::string format = format_of(options, bytes);
-  catalog_builder builder(*identity);
-  read_options reading{std::nullopt, options.file, &builder};
-  if (options.separator) reading.separator = separator_named(*options.separator);
-  std::optional<catalog_data> data;
-  if (format == "xlsx") {
-    data = data_from_xlsx(bytes, &error, reading);
-  } else if (const auto text = text_as_utf8(std::move(bytes), *encoding, &error)) {
-    data = format == "csv" ? data_from_csv(*text, &error, reading)
-                           : data_from_json(*text, &error, reading);
-  }
-  const auto built = data ? builder.finish(*data, &error) : std::nullopt;
-  if (!built) {
-    std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
-    return EXIT_FOUND_PROBLEMS;
-  }
-  if (!install_catalog_file(options.file, *built, options.force, &error, options.store,
-                            "import")) {
-    std::cerr << "kolmi-catalog: " << error << "\n";
-    return EXIT_USAGE;
-  }
-  // The data may carry what the editor never writes: records of another category or platform
-  // (moved from another catalog), or several method bits. They are kept, as given, and named.
-  for (const finding& found : check_catalog(catalog_image{*built}, options.file))
-    if (found.is_error)
-      std::cerr << "kolmi-catalog: " << options.file << ": warning: " << found.text << "\n";
-  return EXIT_OK;
 }

@@ -40,12 +40,16 @@ std::optional<catalog_image> open_catalog(const std::string& file, int* status);
 // `status`, or EXIT_USAGE when standard output could not take all that was written to it.
 int status_after_output(int status);
 
+// The character a CSV separator stands for: ",", ";", or "tab" for a tab.
+std::optional<char> separator_named(const std::string& name);
+
 struct export_options {
   std::vector<std::string> files;
   std::string format;  // json, csv or xlsx
   bool raw = false;
   std::string separator = ",";  // of CSV: ",", ";" or "tab"
   bool byte_order_mark = false;
+  std::optional<std::string> output;  // a file to write, else standard output
 };
 int export_command(const export_options& options);
 
@@ -59,6 +63,10 @@ struct import_options {
   std::optional<std::string> separator;  // of CSV, else found from its header line
   std::string encoding = "utf-8";
   kept_store_choice store;  // where a catalog replaced with --force is kept
+  bool dry_run = false;  // tell every change, write nothing
+  // Take the values a spreadsheet reformatted by itself (007 as 7, 1/2 as a date) as they are.
+  bool accept_spreadsheet_changes = false;
+  bool retarget = false;  // make records of another platform or category the catalog's own
 };
 int import_command(const import_options& options);
 

@@ -137,6 +137,9 @@ int main(int given_argc, char** given_argv) {
   exporting->add_flag("--bom", exporting_options.byte_order_mark,
                       "start CSV with a byte order mark, which spreadsheets that read CSV in the "
                       "Windows code page need to take UTF-8");
+  exporting->add_option("--output", exporting_options.output,
+                        "write the data into this file, which takes its place once whole, "
+                        "instead of standard output");
 
   auto* importing = app.add_subcommand("import", "Build a catalog from JSON, CSV or a workbook");
   importing->add_option("FILE", importing_options.file, "catalog file to write")->required();
@@ -166,6 +169,15 @@ int main(int given_argc, char** given_argv) {
       ->check(CLI::Range(1, 15));
   importing->add_flag("--force", importing_options.force,
                       "replace an existing catalog, which is kept in the store of deleted records");
+  importing->add_flag("--dry-run", importing_options.dry_run,
+                      "tell record by record and field by field what the import would change, "
+                      "and write nothing");
+  importing->add_flag("--accept-spreadsheet-changes", importing_options.accept_spreadsheet_changes,
+                      "take values a spreadsheet changed by itself (007 as 7, 1/2 as a date, "
+                      "TRUE as true), which are otherwise refused, as they are");
+  importing->add_flag("--retarget", importing_options.retarget,
+                      "make records of another platform or category this catalog's own, which "
+                      "are otherwise refused");
 
   // The user's store of deleted records and replaced catalogs, read from the environment once;
   // the help names it as the user's system does, not as this run finds it, since the manual

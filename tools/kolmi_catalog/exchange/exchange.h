@@ -42,6 +42,9 @@ struct catalog_data {
   std::optional<std::vector<uint8_t>> header_raw;
   std::optional<std::vector<uint8_t>> trailing_raw;  // bytes behind the last record
   std::vector<record_data> records;
+  // Cells of text columns that held a formula, read as the formula's own text: what a program
+  // such as pandas writes for a text that starts with "=".
+  std::size_t formula_texts = 0;
 };
 
 // How a CSV file separates its values, and whether it starts with a byte order mark, which
@@ -63,6 +66,9 @@ struct named_catalog {
 void export_json(const std::vector<named_catalog>& catalogs, bool raw, text_output& out);
 void export_csv(const std::vector<named_catalog>& catalogs, bool raw, const csv_style& style,
                 text_output& out);
+// The workbook, made as the file `path`; false and *error when it cannot be made.
+bool export_xlsx_file(const std::vector<named_catalog>& catalogs, bool raw, const std::string& path,
+                      std::string* error);
 // The workbook's bytes; nullopt and *error when the workbook cannot be made.
 std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalogs, bool raw,
                                        std::string* error);
@@ -94,19 +100,30 @@ std::optional<catalog_data> data_from_csv(std::string_view text, std::string* er
 std::optional<catalog_data> data_from_xlsx(std::string_view bytes, std::string* error,
                                            const read_options& options = {});
 
+// What becomes of a record whose Typo gives another platform or category than the catalog's (one
+// moved from another catalog): refused, naming the difference, or made the catalog's own.
+enum class other_catalog_records { refuse, retarget };
+
 // The catalog's bytes, made a record at a time: the editor's creation header with the count, then
 // the records, each built from a blank record of `identity` with the data written over it and
 // checked against the editor's limits. A refusal is held until finish(), which gives that of the
 // first refused record in the catalog's order.
 class catalog_builder {
  public:
-  explicit catalog_builder(const catalog_identity& identity);
+  explicit catalog_builder(const catalog_identity& identity,
+                           other_catalog_records others = other_catalog_records::refuse);
   void add(const record_data& record);
   std::size_t records() const { return keys_.size(); }
   // Forgets the records added, for a reader that starts its data over.
   void clear();
   // The catalog of the records added, with the header and trailing bytes of `data`.
   std::optional<std::vector<uint8_t>> finish(const catalog_data& data, std::string* error);
+  // After finish(): the number the data gave each record of the catalog, in the catalog's order,
+  // 0 for a record the data gave none; the number tells which record of the old catalog it was.
+  const std::vector<int64_t>& numbers_in_order() const { return numbers_; }
+  // The catalog the new one replaces, which a refused text is compared with: one a spreadsheet
+  // made of the text there is refused saying so. It must outlive the builder's use.
+  void compare_with(const catalog_image* before) { before_ = before; }
 
  private:
   struct refusal {
@@ -114,11 +131,16 @@ class catalog_builder {
     std::size_t record;
     std::string text;
   };
+  void take_as_own(CD_FILE& record, std::size_t index) const;
+
+  other_catalog_records others_;
   CD_FILE blank_;
   Cabecera header_;
-  std::vector<uint8_t> bytes_;  // the header's room, then each record as it was added
-  std::vector<int64_t> keys_;   // each record's place in the catalog's order
+  std::vector<uint8_t> bytes_;    // the header's room, then each record as it was added
+  std::vector<int64_t> keys_;     // each record's place in the catalog's order
+  std::vector<int64_t> numbers_;  // each record's number as the data gave it, or 0
   std::optional<refusal> refused_;
+  const catalog_image* before_ = nullptr;
 };
 
 std::string hex_of(const uint8_t* bytes, std::size_t count);

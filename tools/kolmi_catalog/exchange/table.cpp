@@ -7,6 +7,7 @@
 
 #include "catalog/catalog_format.h"
 #include "catalog/record_fields.h"
+#include "tools/kolmi_catalog/exchange/text_encoding.h"
 #include "tools/kolmi_catalog/record_view.h"
 
 namespace {
@@ -96,6 +97,24 @@ std::optional<int> small_number_of(std::string_view value, const cell_place& whe
   return static_cast<int>(*number);
 }
 
+// A header whose first name starts with a byte order mark turned into text: the whole file went
+// through a program that read it in another character set, or that added a second mark.
+std::optional<std::string> byte_order_mark_refusal(const std::string& first) {
+  const std::string column = "column \"" + first + "\": ";
+  if (first.starts_with(BYTE_ORDER_MARK_AS_LATIN1))
+    return column + "the data starts with its byte order mark read as the text \"" +
+           std::string(BYTE_ORDER_MARK_AS_LATIN1) +
+           "\": a program read the UTF-8 file in the Windows code page (Latin-1 or cp1252) and "
+           "saved what it read, its accented letters too. Open the export as UTF-8 (in a "
+           "spreadsheet's text import, the character set Unicode (UTF-8)), or import it as it was "
+           "exported";
+  if (first.starts_with(BYTE_ORDER_MARK))
+    return column +
+           "the data starts with two byte order marks, the second read as text: save "
+           "the file again with one, or none";
+  return std::nullopt;
+}
+
 // Every column a header may name.
 const std::vector<table_column>& known_columns() {
   static const std::vector<table_column> known = [] {
@@ -153,6 +172,11 @@ std::optional<table_reader> table_reader::from_header(const std::vector<std::str
   const std::vector<table_column>& known = known_columns();
   table_reader reader;
   reader.cell_of_column_.resize(known.size());
+  if (!names.empty())
+    if (const auto refusal = byte_order_mark_refusal(names.front())) {
+      *error = *refusal;
+      return std::nullopt;
+    }
   for (std::size_t cell = 0; cell < names.size(); ++cell) {
     const auto column = std::find_if(known.begin(), known.end(), [&](const table_column& one) {
       return one.name == names[cell];
@@ -170,6 +194,10 @@ std::optional<table_reader> table_reader::from_header(const std::vector<std::str
     reader.column_of_cell_.push_back(position);
   }
   return reader;
+}
+
+const table_column* table_reader::column_of_cell(std::size_t cell) const {
+  return cell < column_of_cell_.size() ? &known_columns()[column_of_cell_[cell]] : nullptr;
 }
 
 void table_reader::read(std::span<const std::string_view> cells, std::size_t index,

@@ -96,6 +96,8 @@ class table_reader {
   void read(std::span<const std::string_view> cells, std::size_t index, bool formula_guarded,
             record_data& record) const;
   std::size_t column_count() const { return column_of_cell_.size(); }
+  // The column of a row's `cell`th cell; null for a cell beyond the named columns.
+  const table_column* column_of_cell(std::size_t cell) const;
 
  private:
   std::vector<std::size_t> column_of_cell_;  // index into table_columns(true)

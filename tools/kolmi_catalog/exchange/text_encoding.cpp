@@ -3,8 +3,10 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 #include "machine/cp437.h"
 
@@ -104,4 +106,30 @@ std::optional<std::string> text_as_utf8(std::string bytes, text_encoding encodin
       out += utf8_of(c);
   }
   return out;
+}
+
+std::optional<std::string> utf8_read_as_latin1(std::string_view text) {
+  std::string bytes;
+  bool beyond_ascii = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const char32_t c = cp437_literal::next_utf8(text, at);
+    uint8_t byte = 0;
+    if (c < 0x100) {
+      byte = static_cast<uint8_t>(c);  // Latin-1 reads each byte as the character of its number
+    } else {
+      const auto* control =
+          std::find(std::begin(CP1252_UPPER_CONTROLS), std::end(CP1252_UPPER_CONTROLS), c);
+      if (control == std::end(CP1252_UPPER_CONTROLS)) return std::nullopt;
+      byte = static_cast<uint8_t>(0x80 + (control - std::begin(CP1252_UPPER_CONTROLS)));
+    }
+    beyond_ascii = beyond_ascii || byte >= 0x80;
+    bytes += static_cast<char>(byte);
+  }
+  if (!beyond_ascii) return std::nullopt;
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t length = utf8_length(bytes, at);
+    if (length == 0) return std::nullopt;
+    at += length;
+  }
+  return bytes;
 }

@@ -80,8 +80,10 @@ double column_width(const table_column& column) {
   return 11;
 }
 
-bool write_workbook(const std::vector<named_catalog>& catalogs, bool raw, const std::string& path,
-                    std::string* error) {
+}  // namespace
+
+bool export_xlsx_file(const std::vector<named_catalog>& catalogs, bool raw, const std::string& path,
+                      std::string* error) {
   lxw_workbook_options options{};
   options.constant_memory = LXW_TRUE;  // rows go to the file as they are written
   lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
@@ -136,6 +138,8 @@ bool write_workbook(const std::vector<named_catalog>& catalogs, bool raw, const 
   }
   return true;
 }
+
+namespace {
 
 // --- reading ---
 
@@ -272,16 +276,20 @@ class sheet_reader final : public part_reader {
       const char* kind = attribute_of(attributes, "t");
       type_ = kind ? kind : "n";
       value_.clear();
+      formula_.reset();
     } else if (element == "rPh") {
       ++phonetic_depth_;
     } else if ((element == "v" || element == "t") && !phonetic_depth_) {
-      collecting_ = true;
+      collecting_ = &value_;
+    } else if (element == "f") {
+      formula_.emplace();
+      collecting_ = &*formula_;
     }
   }
 
   void end(std::string_view element) override {
-    if (element == "v" || element == "t") {
-      collecting_ = false;
+    if (element == "v" || element == "t" || element == "f") {
+      collecting_ = nullptr;
     } else if (element == "rPh") {
       --phonetic_depth_;
     } else if (element == "c") {
@@ -293,11 +301,11 @@ class sheet_reader final : public part_reader {
 
   void characters(std::string_view text) override {
     if (!collecting_) return;
-    if (value_.size() + text.size() > MOST_CELL_BYTES)
-      throw exchange_error{"not a catalog's workbook: cell " + cell_name(column_, row_number_) +
-                           " holds more than " + std::to_string(MOST_CELL_BYTES) +
-                           " bytes, more than any cell of a catalog"};
-    value_.append(text);
+    if (collecting_->size() + text.size() > MOST_CELL_BYTES)
+      throw exchange_error{"not a catalog's workbook: " + cell_text() + " holds more than " +
+                           std::to_string(MOST_CELL_BYTES) + " bytes, more than any cell of a " +
+                           "catalog"};
+    collecting_->append(text);
   }
 
   // The data of the rows read; throws for a worksheet without the header row.
@@ -308,13 +316,35 @@ class sheet_reader final : public part_reader {
   }
 
  private:
+  // The cell for a refusal: its record and column where it is past the header row.
+  std::string cell_text() const {
+    const table_column* column = reader_ ? reader_->column_of_cell(column_) : nullptr;
+    return (column ? "record " + std::to_string(records_ + 1) + ": " + column->name + ": " : "") +
+           "cell " + cell_name(column_, row_number_);
+  }
+
   void end_cell() {
     if (column_ >= cells_.size()) cells_.resize(column_ + 1);
     std::string& cell = cells_[column_];
-    if (type_ == "s") {
+    const table_column* column = reader_ ? reader_->column_of_cell(column_) : nullptr;
+    const cell_kind kind = column ? column->kind : cell_kind::text;
+    if (formula_ && kind == cell_kind::text) {
+      put_formula_text(cell);
+    } else if (formula_ && value_.empty()) {
+      throw exchange_error{cell_text() + " holds a formula without a computed value, where its " +
+                           "column needs a value: save the workbook with the values computed, or "
+                           "type the value in"};
+    } else if (type_ == "e") {
+      throw exchange_error{cell_text() + " holds the spreadsheet's error " + value_ +
+                           " in place of a value"};
+    } else if (type_ == "s") {
       cell.assign(shared_text());
     } else if (type_ == "b") {
-      cell.assign(value_ == "1" ? "true" : value_ == "0" ? "false" : value_);
+      // A flag in a text column is the text the spreadsheet shows for it.
+      const bool text = kind == cell_kind::text;
+      cell.assign(value_ == "1"   ? (text ? "TRUE" : "true")
+                  : value_ == "0" ? (text ? "FALSE" : "false")
+                                  : value_);
     } else if (type_ == "inlineStr" || type_ == "str") {
       cell.assign(value_);
       unescape_in_place(cell);
@@ -328,11 +358,23 @@ class sheet_reader final : public part_reader {
     ++column_;
   }
 
+  // A text that starts with "=" is what pandas and openpyxl save as a formula, without its value:
+  // in a text column, a formula is read as its own text. A formula shared from another cell
+  // leaves its text to that cell, where the import cannot rebuild it.
+  void put_formula_text(std::string& cell) {
+    if (formula_->empty())
+      throw exchange_error{cell_text() + " holds a formula whose text is another cell's (a " +
+                           "shared formula); the import reads a formula in a text column as its "
+                           "text: type the text in, or save the workbook with one formula a cell"};
+    cell.assign("=").append(*formula_);
+    ++data_.formula_texts;
+  }
+
   const std::string& shared_text() const {
     std::size_t index = 0;
     const char* end = value_.data() + value_.size();
     const auto [stop, fault] = std::from_chars(value_.data(), end, index);
-    const std::string cell = "cell " + cell_name(column_, row_number_);
+    const std::string cell = cell_text();
     if (value_.empty() || fault != std::errc{} || stop != end)
       throw exchange_error{"not a workbook: " + cell + " names its text by \"" + value_ +
                            "\", which is no number"};
@@ -370,10 +412,11 @@ class sheet_reader final : public part_reader {
   std::size_t row_width_ = 0;   // the columns up to the row's last cell
   std::size_t column_ = 0;      // of the cell being read, from 0
   bool row_has_value_ = false;
-  bool collecting_ = false;  // inside a cell's value or inline text
+  std::string* collecting_ = nullptr;  // the value, the inline text or the formula being read
   int phonetic_depth_ = 0;
   std::string type_;  // of the cell being read: its t attribute, n (a number) by default
   std::string value_;
+  std::optional<std::string> formula_;  // of the cell being read, without its "="
 };
 
 std::string sheet_part(workbook_container& workbook) {
@@ -391,7 +434,7 @@ std::string sheet_part(workbook_container& workbook) {
 std::optional<std::string> export_xlsx(const std::vector<named_catalog>& catalogs, bool raw,
                                        std::string* error) {
   const std::filesystem::path path = scratch_workbook_path();
-  const bool written = write_workbook(catalogs, raw, utf8_of(path), error);
+  const bool written = export_xlsx_file(catalogs, raw, utf8_of(path), error);
   std::string bytes;
   if (written) {
     std::ifstream in(path, std::ios::binary);
