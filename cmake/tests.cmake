@@ -33,6 +33,7 @@ target_compile_definitions(kolmi_test_support PRIVATE ${KOLMI_TEST_DEFINITIONS})
 # what only Linux has. The Windows suite prints the list it wrote into the build folder.
 set(KOLMI_LINUX_ONLY_TESTS
   "install_test|installs into a Linux tree and checks its desktop files, manual pages and completions"
+  "kolmi_catalog_clients_test|has pandas, openpyxl, LibreOffice and gnumeric, Linux programs, open and save the tool's exports"
   "kolmi_catalog_office_test|has LibreOffice, a Linux program, open and save the tool's exports"
   "kolmi_catalog_permissions_test|checks the POSIX owners, groups and mode bits of catalogs"
   "sdl_window_smoke_test|starts its own X server and sends the program POSIX signals"

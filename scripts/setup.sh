@@ -35,6 +35,9 @@ packages=(
   libexpat1-dev         # as a stream of XML
   libreoffice-calc-nogui  # the spreadsheet round trip of the kolmi-catalog tests
   git                   # the version control tests of kolmi-catalog's diff and merge drivers
+  gnumeric              # its ssconvert, another spreadsheet of those tests
+  python3-pandas        # pandas and openpyxl, the data programs of those tests, with Debian's
+  python3-openpyxl      # own /usr/bin/python3
   desktop-file-utils    # desktop-file-validate, for the installed desktop entry
   appstream             # appstreamcli validate, for the installed metainfo
   man-db                # man and lexgrog, to render the manual pages as a user sees them

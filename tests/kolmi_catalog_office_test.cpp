@@ -11,6 +11,7 @@
 
 #include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/scratch_folder.h"
+#include "tests/support/spreadsheet_programs.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace fs = std::filesystem;
@@ -19,30 +20,13 @@ namespace {
 
 using kolmi_catalog_fixture::built;
 using kolmi_catalog_fixture::editor_like_catalog;
+using test_support::office_convert;
 
 std::string read_file(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::ostringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
-}
-
-// Converts `input` into `folder` as soffice's `--convert-to target`, reading CSV with the filter
-// options `csv_options`. The first start of a new profile can end without converting, and a busy
-// machine makes soffice slow to start: it is tried again, with time to spare.
-fs::path office_convert(const fs::path& profile, const fs::path& input, const std::string& target,
-                        const std::string& csv_options, const fs::path& folder) {
-  const std::string extension = target.substr(0, target.find(':'));
-  const fs::path output = folder / (input.stem().string() + "." + extension);
-  // A home of its own too: soffice writes there, and CI's may be missing or read-only.
-  std::string command = "HOME='" + profile.parent_path().string() +
-                        "' timeout 240 soffice -env:UserInstallation=file://" + profile.string() +
-                        " --headless --norestore";
-  if (!csv_options.empty()) command += " --infilter='CSV:" + csv_options + "'";
-  command += " --convert-to '" + target + "' --outdir '" + folder.string() + "' '" +
-             input.string() + "' > '" + (folder / "soffice.log").string() + "' 2>&1";
-  for (int attempt = 0; attempt < 3 && !fs::exists(output); ++attempt) std::system(command.c_str());
-  return output;
 }
 
 // Texts that a spreadsheet would take for a number, a date, a flag or a formula.
