@@ -1,6 +1,7 @@
 // Export and import of a catalog of 32767 records (41 MB) as JSON, CSV and a workbook, each
 // against reading and writing the same bytes in the same run: reading what the command reads and
-// writing as many bytes as it writes. The goal for JSON and CSV is 3 x.
+// writing as many bytes as it writes, durably where the command writes durably (an import, which
+// also reads and compares the catalog it replaces). The goal for JSON and CSV is 3 x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,16 +10,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <utility>
 
+#include "bench/bench_system.h"
 #include "catalog/catalog_format.h"
 #include "tests/support/catalog_exchange.h"
-#include "tools/kolmi_catalog/data_file.h"
+#include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
-#include "tools/kolmi_catalog/exchange/text_encoding.h"
 
 namespace {
 
@@ -51,10 +54,23 @@ const std::string& full_catalog_path() {
   return path;
 }
 
-void write_bytes(const char* bytes, std::size_t count) {
+void write_bytes(const char* bytes, std::size_t count, bool durable = false) {
   std::FILE* out = std::fopen(file_in_folder("out").c_str(), "wb");
   std::fwrite(bytes, 1, count, out);
+  if (durable) bench_system::make_durable(out);
   std::fclose(out);
+}
+
+// The catalog the imports replace, a copy of the full one: what they read back is that catalog.
+const std::string& replaced_catalog_path() {
+  static const std::string path = [] {
+    const std::string file = file_in_folder("replaced/CD_D01.dat");
+    std::filesystem::create_directories(folder / "replaced");
+    std::filesystem::copy_file(full_catalog_path(), file,
+                               std::filesystem::copy_options::overwrite_existing);
+    return file;
+  }();
+  return path;
 }
 
 catalog_image read_image() {
@@ -69,8 +85,8 @@ double seconds_of(const std::function<void()>& work) {
 }
 
 // The limit: reading `input` in one piece into memory of its size, as a program that knows the
-// file's size reads it, and writing `output_bytes`.
-double io_seconds(const std::string& input, std::size_t output_bytes) {
+// file's size reads it, and writing `output_bytes`, made durable when the work makes them so.
+double io_seconds(const std::string& input, std::size_t output_bytes, bool durable) {
   const std::string output(output_bytes, 'x');
   const auto size = static_cast<std::size_t>(std::filesystem::file_size(input));
   return seconds_of([&] {
@@ -79,7 +95,7 @@ double io_seconds(const std::string& input, std::size_t output_bytes) {
     benchmark::DoNotOptimize(std::fread(bytes.get(), 1, size, in));
     std::fclose(in);
     benchmark::DoNotOptimize(bytes.get());
-    write_bytes(output.data(), output.size());
+    write_bytes(output.data(), output.size(), durable);
   });
 }
 
@@ -88,14 +104,19 @@ double io_seconds(const std::string& input, std::size_t output_bytes) {
 // cost. The machine may be busy with other work, so the limit and the work each count by their
 // fastest run, and the limit is measured again beside each run of the work, which can only make
 // it stricter.
-std::map<std::string, std::pair<std::string, std::size_t>> io_of;
+struct io_work {
+  std::string input;
+  std::size_t output_bytes;
+  bool durable;
+};
+std::map<std::string, io_work> io_of;
 std::map<std::string, double> io_limits;
 
-void measure_limit(const std::string& benchmark, const std::string& input,
-                   std::size_t output_bytes) {
-  io_of[benchmark] = {input, output_bytes};
+void measure_limit(const std::string& benchmark, const io_work& work) {
+  io_of[benchmark] = work;
   double fastest = 1e9;
-  for (int run = 0; run < 10; ++run) fastest = std::min(fastest, io_seconds(input, output_bytes));
+  for (int run = 0; run < 10; ++run)
+    fastest = std::min(fastest, io_seconds(work.input, work.output_bytes, work.durable));
   io_limits[benchmark] = fastest;
 }
 
@@ -103,12 +124,12 @@ void measure_limit(const std::string& benchmark, const std::string& input,
 // of the same bytes.
 void timed_against_io(benchmark::State& state, const std::string& benchmark,
                       const std::function<void()>& work) {
-  const auto& [input, output_bytes] = io_of.at(benchmark);
+  const io_work& io = io_of.at(benchmark);
   double limit = io_limits.at(benchmark), fastest = 1e9;
   for (auto _ : state) {
     fastest = std::min(fastest, seconds_of(work));
     state.PauseTiming();
-    limit = std::min(limit, io_seconds(input, output_bytes));
+    limit = std::min(limit, io_seconds(io.input, io.output_bytes, io.durable));
     state.ResumeTiming();
   }
   state.counters["ratio_to_io"] = fastest / limit;
@@ -159,25 +180,22 @@ void export_benchmark(benchmark::State& state, const std::string& format) {
   });
 }
 
-// The work of the import command short of installing the file: the data read, the text made
-// UTF-8, each record built into the catalog as it is read, the catalog's bytes written.
+// The work of the import command, through the command itself: the data read and made UTF-8,
+// each record built into the catalog as it is read, the catalog it replaces read and compared
+// with it, the new catalog written durably in its place, the summary told.
 void import_benchmark(benchmark::State& state, const std::string& format) {
   const std::string& input = data_file(format);
+  import_options options;
+  options.file = replaced_catalog_path();
+  options.from = input;
+  options.force = true;
+  std::ostringstream summary;
   timed_against_io(state, "import " + format, [&] {
-    std::string bytes, error;
-    read_data(input, bytes, &error);
-    catalog_builder builder({1, 1});
-    const read_options options{std::nullopt, "", &builder};
-    std::optional<catalog_data> data;
-    if (format == "xlsx") {
-      data = data_from_xlsx(bytes, &error, options);
-    } else {
-      const auto text = text_as_utf8(std::move(bytes), text_encoding::utf8, &error);
-      data = format == "json" ? data_from_json(*text, &error, options)
-                              : data_from_csv(*text, &error, options);
-    }
-    const auto catalog = builder.finish(*data, &error);
-    write_bytes(reinterpret_cast<const char*>(catalog->data()), catalog->size());
+    std::streambuf* const terminal = std::cout.rdbuf(summary.rdbuf());
+    const int status = import_command(options);
+    std::cout.rdbuf(terminal);
+    if (status != EXIT_OK) state.SkipWithError("the import failed");
+    summary.str("");
   });
 }
 
@@ -218,9 +236,10 @@ int main(int argc, char** argv) {
     data_file(format);
     export_bytes[format] = static_cast<std::size_t>(std::filesystem::file_size(data_file(format)));
   }
+  replaced_catalog_path();
   for (const auto& [format, bytes] : export_bytes) {
-    measure_limit("export " + format, full_catalog_path(), bytes);
-    measure_limit("import " + format, data_file(format), catalog_bytes);
+    measure_limit("export " + format, {full_catalog_path(), bytes, false});
+    measure_limit("import " + format, {data_file(format), catalog_bytes, true});
   }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -45,19 +45,22 @@ std::vector<int64_t> origins_of(const catalog_image& before, int64_t before_reco
       origins[static_cast<std::size_t>(index)] = index + 1;
     return origins;
   }
-  std::vector<std::vector<int64_t>> numbered_as(static_cast<std::size_t>(before_records));
-  for (int64_t index = 0; index < after_records; ++index)
-    if (const int64_t number = number_of(index); number >= 1 && number <= before_records)
-      numbered_as[static_cast<std::size_t>(number - 1)].push_back(index);
+  // Of the records numbered n, the one chosen for record n: the first, unless a later one kept its
+  // bytes and the first did not.
+  std::vector<int64_t> chosen(static_cast<std::size_t>(before_records), -1);
+  for (int64_t index = 0; index < after_records; ++index) {
+    const int64_t number = number_of(index);
+    if (number < 1 || number > before_records) continue;
+    int64_t& choice = chosen[static_cast<std::size_t>(number - 1)];
+    if (choice < 0 || (!same_record(before, number - 1, after, choice) &&
+                       same_record(before, number - 1, after, index)))
+      choice = index;
+  }
   std::vector<bool> taken(static_cast<std::size_t>(before_records), false);
   for (int64_t old_index = 0; old_index < before_records; ++old_index) {
-    const std::vector<int64_t>& candidates = numbered_as[static_cast<std::size_t>(old_index)];
-    if (candidates.empty()) continue;
-    const auto kept = std::find_if(candidates.begin(), candidates.end(), [&](int64_t index) {
-      return same_record(before, old_index, after, index);
-    });
-    origins[static_cast<std::size_t>(kept != candidates.end() ? *kept : candidates.front())] =
-        old_index + 1;
+    const int64_t choice = chosen[static_cast<std::size_t>(old_index)];
+    if (choice < 0) continue;
+    origins[static_cast<std::size_t>(choice)] = old_index + 1;
     taken[static_cast<std::size_t>(old_index)] = true;
   }
   // The records left on both sides, matched by their bytes.

@@ -54,7 +54,7 @@ std::optional<catalog_identity> identity_of(const import_options& options) {
 }
 
 struct read_result {
-  std::optional<std::vector<uint8_t>> catalog;
+  std::optional<std::vector<uint8_t>> catalog;  // its bytes
   std::size_t formula_texts = 0;
 };
 
@@ -132,19 +132,19 @@ int import_command(const import_options& given) {
   catalog_builder builder(*identity, options.retarget ? other_catalog_records::retarget
                                                       : other_catalog_records::refuse);
   builder.compare_with(before ? &*before : nullptr);
-  const read_result read = catalog_of(options, *encoding, builder, std::move(bytes), &error);
+  read_result read = catalog_of(options, *encoding, builder, std::move(bytes), &error);
   if (!read.catalog) {
     std::cerr << "kolmi-catalog: " << source << ": " << error << "\n";
     return EXIT_FOUND_PROBLEMS;
   }
-  const catalog_image after{*read.catalog};
+  const catalog_image after{std::move(*read.catalog)};
   const import_changes changes =
       changes_of(before ? &*before : nullptr, after, builder.numbers_in_order());
   if (options.dry_run)
     for (const std::string& line : change_lines(changes, options.file)) std::cout << line << "\n";
   if (refused_for_reformats(changes, options, source))
     return status_after_output(EXIT_FOUND_PROBLEMS);
-  if (!options.dry_run && !install_catalog_file(options.file, *read.catalog, exists, &error,
+  if (!options.dry_run && !install_catalog_file(options.file, after.bytes, exists, &error,
                                                 options.store, "import")) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
