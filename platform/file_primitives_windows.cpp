@@ -11,10 +11,9 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "platform/file_primitives.h"
 #include "platform/utf16_windows.h"
@@ -202,6 +201,80 @@ bool same_file(HANDLE a, HANDLE b) {
 
 // --- What a file has beyond its bytes ----------------------------------------------------------
 
+std::vector<uint8_t> sid_bytes(PSID sid) {
+  if (sid == nullptr || !IsValidSid(sid)) return {};
+  const auto* bytes = static_cast<const uint8_t*>(sid);
+  return {bytes, bytes + GetLengthSid(sid)};
+}
+
+// The owner of the open file, as the bytes of its security identifier; empty when unknown.
+std::vector<uint8_t> owner_of(HANDLE file) {
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetSecurityInfo(file, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                      nullptr, &descriptor) != ERROR_SUCCESS)
+    return {};
+  std::vector<uint8_t> bytes = sid_bytes(owner);
+  LocalFree(descriptor);
+  return bytes;
+}
+
+// The user this process runs as.
+const std::vector<uint8_t>& this_user() {
+  static const std::vector<uint8_t> user = [] {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::vector<uint8_t>{};
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::vector<uint8_t> information(size);
+    std::vector<uint8_t> bytes;
+    if (size > 0 && GetTokenInformation(token, TokenUser, information.data(), size, &size))
+      bytes = sid_bytes(reinterpret_cast<TOKEN_USER*>(information.data())->User.Sid);
+    CloseHandle(token);
+    return bytes;
+  }();
+  return user;
+}
+
+// The group of the system's administrators, which owns what an elevated user makes.
+const std::vector<uint8_t>& administrators() {
+  static const std::vector<uint8_t> group = [] {
+    BYTE sid[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof sid;
+    if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size))
+      return std::vector<uint8_t>{};
+    return sid_bytes(sid);
+  }();
+  return group;
+}
+
+// An access list that lets this user alone use a new file, and takes nothing from its folder.
+class private_access {
+ public:
+  private_access() {
+    const std::vector<uint8_t>& user = this_user();
+    acl_.resize(sizeof(ACL) + sizeof(ACCESS_ALLOWED_ACE) + user.size());
+    auto* acl = reinterpret_cast<ACL*>(acl_.data());
+    usable_ = !user.empty() && InitializeAcl(acl, static_cast<DWORD>(acl_.size()), ACL_REVISION) &&
+              AddAccessAllowedAce(acl, ACL_REVISION, FILE_ALL_ACCESS,
+                                  const_cast<uint8_t*>(user.data())) &&
+              InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) &&
+              SetSecurityDescriptorDacl(&descriptor_, TRUE, acl, FALSE) &&
+              SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED);
+    attributes_.nLength = sizeof attributes_;
+    attributes_.lpSecurityDescriptor = &descriptor_;
+    attributes_.bInheritHandle = FALSE;
+  }
+  // Null where the list cannot be made: the file is then made as any new file.
+  SECURITY_ATTRIBUTES* attributes() { return usable_ ? &attributes_ : nullptr; }
+
+ private:
+  std::vector<uint8_t> acl_;
+  SECURITY_DESCRIPTOR descriptor_{};
+  SECURITY_ATTRIBUTES attributes_{};
+  bool usable_ = false;
+};
+
 bool take_attributes(HANDLE new_file, HANDLE old_file) {
   FILE_BASIC_INFO old{};
   if (!GetFileInformationByHandleEx(old_file, FileBasicInfo, &old, sizeof old)) return false;
@@ -311,13 +384,77 @@ regular_open system_open_regular(const std::string& path, system_handle& handle,
   return regular_open::opened;
 }
 
-// A file made like another is opened with the right to give it the other's access list.
-system_handle system_open_or_create(const std::string& path, new_file_access access, system_handle,
-                                    bool& created) {
-  created = !system_exists(path);
-  const DWORD rights =
-      DELETE | (access == new_file_access::as_file_like ? READ_CONTROL | WRITE_DAC : 0);
-  return system_handle_of(open_shared(path, OPEN_ALWAYS, rights));
+// Where a name lies: a symbolic link (a reparse point) is refused as what it is, not followed.
+regular_open system_open_to_inspect(const std::string& path, system_handle& handle,
+                                    std::string& reason) {
+  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    if (system_error_is(system_last_error(), system_failure::not_found))
+      return regular_open::missing;
+    reason = system_error_text(system_last_error());
+    return regular_open::failed;
+  }
+  if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    reason = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? "a symbolic link, not a file"
+                                                              : std::strerror(EISDIR);
+    return regular_open::not_a_file;
+  }
+  const HANDLE opened =
+      CreateFileW(utf16_of(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) {
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return regular_open::missing;
+    reason = system_error_text(system_last_error());
+    return regular_open::failed;
+  }
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &information) ||
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
+          0) {
+    CloseHandle(opened);
+    reason = "not a regular file";
+    return regular_open::not_a_file;
+  }
+  handle = system_handle_of(opened);
+  return regular_open::opened;
+}
+
+// A new file is opened with the rights to rename it and to give it another file's access list;
+// one for its owner alone gets an access list of its owner alone, passed on from nothing.
+system_handle system_create_new(const std::string& path, new_file_access access) {
+  private_access owner_only;
+  SECURITY_ATTRIBUTES* security =
+      access == new_file_access::owner_only ? owner_only.attributes() : nullptr;
+  return system_handle_of(CreateFileW(
+      utf16_of(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC,
+      SHARE_ALL, security, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A name that is a symbolic link is asked for the final name of the file it opens.
+bool system_resolve_links(const std::string& path, std::string& target) {
+  target = path;
+  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+    return true;
+  const HANDLE file = CreateFileW(utf16_of(path).c_str(), FILE_READ_ATTRIBUTES, SHARE_ALL, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return true;  // a link to nothing: named as it is
+  std::wstring final_name(32768, L'\0');
+  const DWORD length =
+      GetFinalPathNameByHandleW(file, final_name.data(), static_cast<DWORD>(final_name.size()),
+                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  CloseHandle(file);
+  if (length == 0 || length >= final_name.size()) return false;
+  final_name.resize(length);
+  // The system's own prefix for long names goes: \\?\C:\... is C:\..., \\?\UNC\host\... is
+  // \\host\...
+  const std::wstring_view unc = L"\\\\?\\UNC\\", local = L"\\\\?\\";
+  if (final_name.starts_with(unc))
+    final_name = L"\\\\" + final_name.substr(unc.size());
+  else if (final_name.starts_with(local))
+    final_name = final_name.substr(local.size());
+  target = utf8_of_utf16(final_name);
+  return true;
 }
 
 void system_close(system_handle handle) {
@@ -364,13 +501,6 @@ bool system_resize(system_handle handle, int64_t length) {
   return SetFileInformationByHandle(handle_of(handle), FileEndOfFileInfo, &end, sizeof end) != 0;
 }
 
-bool system_read_file(const std::string& path, std::vector<uint8_t>& bytes) {
-  std::ifstream in(path_of(path), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
 // Through the gate: a gate held by another means an owner moving its ownership, so the file is
 // held as surely as when its owner's byte is.
 bool system_lock(system_handle handle) {
@@ -409,17 +539,8 @@ void system_lock_holder(system_handle handle, std::string& program, int64_t& pro
   CloseHandle(note);
 }
 
-bool system_exists(const std::string& path) {
-  return GetFileAttributesW(utf16_of(path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
 bool system_remove(const std::string& path) {
   return DeleteFileW(utf16_of(path).c_str()) != 0;
-}
-
-// A hard link, which NTFS gives and FAT refuses; it never replaces a file of that name.
-bool system_link(const std::string& path, const std::string& name) {
-  return CreateHardLinkW(utf16_of(name).c_str(), utf16_of(path).c_str(), nullptr) != 0;
 }
 
 // A rename by the open handle that replaces nothing.
@@ -504,15 +625,39 @@ bool system_copy_owner_and_permissions(system_handle from, system_handle to) {
          take_security(handle_of(to), handle_of(from));
 }
 
+bool system_same_file(system_handle a, system_handle b) {
+  return same_file(handle_of(a), handle_of(b));
+}
+
+int64_t system_link_count(system_handle handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle_of(handle), &information)) return -1;
+  return information.nNumberOfLinks;
+}
+
+// Windows says who owns a file; who else may write it is its access list's matter, which a
+// file's owner alone sets.
+bool system_trusted_beside(system_handle side, system_handle file) {
+  const std::vector<uint8_t> found = owner_of(handle_of(side));
+  if (found.empty()) return false;
+  if (found == this_user() || found == administrators()) return true;
+  return file != NO_HANDLE && found == owner_of(handle_of(file));
+}
+
+// A folder is opened for its names' flush with the rights the flush needs where it may be, else
+// only to say that it is there.
+system_handle system_open_folder(const std::string& path) {
+  for (const DWORD rights : {GENERIC_READ | GENERIC_WRITE, DWORD{FILE_READ_ATTRIBUTES}}) {
+    const HANDLE folder = CreateFileW(utf16_of(path).c_str(), rights, SHARE_ALL, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (folder != INVALID_HANDLE_VALUE) return system_handle_of(folder);
+  }
+  return NO_HANDLE;
+}
+
 // The names of a folder reach the disk with its metadata; a file system that cannot flush a
 // folder by itself (FAT, a network share) keeps its names as it can, which is all it offers.
-bool system_flush_folder(const std::string& folder) {
-  const HANDLE handle =
-      CreateFileW(utf16_of(folder).c_str(), GENERIC_READ | GENERIC_WRITE, SHARE_ALL, nullptr,
-                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle != INVALID_HANDLE_VALUE) {
-    FlushFileBuffers(handle);
-    CloseHandle(handle);
-  }
+bool system_flush_folder(system_handle folder) {
+  FlushFileBuffers(handle_of(folder));
   return true;
 }

@@ -28,6 +28,7 @@ packages=(
   xauth
   libx11-dev            # the smoke test sends its window-close request with Xlib
   netpbm                # picture conversions of the tools
+  strace                # ends the editor at each of its file calls in the storage tests
   nlohmann-json3-dev
   libsimdjson-dev       # kolmi-catalog reads JSON with it
   libxlsxwriter-dev     # kolmi-catalog writes workbooks (xlsx) with it

@@ -77,6 +77,47 @@ TEST(CatalogFile, AReplacementKeepsOwnershipWhatTheFileHadOfItsOwnAndTheName) {
   EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
+// A folder whose new files take a wide access list from it gives none to a replacement: the new
+// file has exactly what the old one had, with or without an access list of its own.
+TEST(CatalogFile, AReplacementTakesNothingFromItsFolderThatTheOldFileDidNotHave) {
+  scratch_folder folder(catalog_folder);
+  if (!test_support::give_wide_default_access(folder.root()))
+    GTEST_SKIP() << "this system gives a folder's new files no access list of the folder's";
+  for (const bool unusual : {false, true}) {
+    write_file("CD_D01.dat", text_bytes("0123456789"));
+    if (unusual) {
+      ASSERT_TRUE(test_support::give_unusual_identity("CD_D01.dat"));
+    }
+    const std::string identity = test_support::file_identity("CD_D01.dat");
+    catalog_file* owner = open_or_fail("CD_D01.dat");
+    const catalog_piece piece = {reinterpret_cast<const uint8_t*>("new"), 0, 3};
+    ASSERT_TRUE(catalog_file_replace(owner, &piece, 1)) << catalog_file_error(owner);
+    catalog_file_close(owner);
+    EXPECT_EQ(test_support::file_identity("CD_D01.dat"), identity) << unusual;
+    std::filesystem::remove("CD_D01.dat");
+  }
+}
+
+// While the new content is written no one may read it but its owner, whoever may read the old
+// file: it takes the old file's permissions only once it is whole.
+TEST(CatalogFile, ANewContentIsItsOwnersAloneUntilItIsWhole) {
+  scratch_folder folder(catalog_folder);
+  write_file("CD_D01.dat", text_bytes("0123456789"));
+  ASSERT_TRUE(test_support::give_unusual_identity("CD_D01.dat"));
+  const std::string identity = test_support::file_identity("CD_D01.dat");
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  bool private_while_written = false;
+  test_support::storage_moment written(test_support::system_call::write_at, 1, [&] {
+    private_while_written = test_support::only_its_owner_may_use("CD_D01.dat.kolmi-new");
+  });
+  const catalog_piece piece = {reinterpret_cast<const uint8_t*>("new"), 0, 3};
+  ASSERT_TRUE(catalog_file_replace(owner, &piece, 1)) << catalog_file_error(owner);
+  catalog_file_close(owner);
+  EXPECT_TRUE(written.happened());
+  EXPECT_TRUE(private_while_written);
+  EXPECT_EQ(test_support::file_identity("CD_D01.dat"), identity);
+}
+
 // Where a rename cannot replace an open file, a replacing owner lets the old catalog go for a
 // moment while its new content waits, owned, as the side file. An opener in that moment must not
 // take the old file, which is about to lose its name, nor clear away the new content.
@@ -148,6 +189,109 @@ TEST(CatalogFile, APatchCutHalfWayIsRolledBackByItsUndoRecord) {
   ASSERT_TRUE(catalog_file_patch(owner, &growing, 1));
   catalog_file_close(owner);
   EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("01234567ZZZZZZ"));
+}
+
+// A patch that grows the file and is cut after it grew: putting the old bytes back gives the
+// file its old length too, whether the patch itself rolls back or the next open does.
+TEST(CatalogFile, AGrowingPatchRolledBackGivesTheFileItsLengthBack) {
+  scratch_folder folder(catalog_folder);
+  const std::string z = "ZZZZZZ", a = "A";
+  const catalog_patch patches[] = {{8, reinterpret_cast<const uint8_t*>(z.data()), 6},
+                                   {0, reinterpret_cast<const uint8_t*>(a.data()), 1}};
+  test_support::storage_faults faults;
+  for (const bool rollback_fails : {false, true}) {
+    write_file("CD_D01.dat", text_bytes("0123456789"));
+    catalog_file* owner = open_or_fail("CD_D01.dat");
+    // The undo record and the growing range get through, the second range does not.
+    if (rollback_fails)
+      faults.fail_writes_after(2);
+    else
+      faults.fail_one_write(2);
+    EXPECT_FALSE(catalog_file_patch(owner, patches, 2));
+    faults.fail_writes_after(-1);
+    catalog_file_close(owner);
+    if (rollback_fails) {
+      EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("01234567ZZZZZZ"));
+      catalog_file_close(open_or_fail("CD_D01.dat"));
+    }
+    EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("0123456789")) << rollback_fails;
+    EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
+  }
+}
+
+// Between the open and the lock another owner may put a new file in the catalog's place: the
+// opener then holds a file that lost its name, and must own the new one instead.
+TEST(CatalogFile, TheNameIsLookedAtAgainOnceTheLockIsTaken) {
+  scratch_folder folder(catalog_folder);
+  write_file("CD_D01.dat", text_bytes("old content"));
+  write_file("replacement", text_bytes("new content"));
+  std::error_code renamed;
+  test_support::storage_moment replaced(test_support::system_call::lock, 1, [&] {
+    std::filesystem::rename("replacement", "CD_D01.dat", renamed);
+  });
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  ASSERT_TRUE(replaced.happened());
+  // Windows, where no rename replaces a file that an opener holds, never has this moment.
+  if (renamed) {
+    catalog_file_close(owner);
+    GTEST_SKIP() << "this system cannot replace a file another handle holds open";
+  }
+  const catalog_patch patch = {0, reinterpret_cast<const uint8_t*>("N"), 1};
+  ASSERT_TRUE(catalog_file_patch(owner, &patch, 1));
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("New content"));
+  EXPECT_EQ(catalog_file_open("CD_D01.dat").status, catalog_open_status::held);
+  catalog_file_close(owner);
+}
+
+// A change that has taken place says so even when the folder's flush after it fails, naming the
+// failure, rather than report a failure the catalog does not show.
+TEST(CatalogFile, AChangeThatTookPlaceSucceedsAndNamesAFlushThatFailedAfterIt) {
+  scratch_folder folder(catalog_folder);
+  write_file("CD_D01.dat", text_bytes("0123456789"));
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  test_support::storage_faults faults;
+  faults.fail_folder_flushes_after(0);
+  const std::string content = "replaced";
+  const catalog_piece piece = {reinterpret_cast<const uint8_t*>(content.data()), 0,
+                               static_cast<int64_t>(content.size())};
+  EXPECT_TRUE(catalog_file_replace(owner, &piece, 1)) << catalog_file_error(owner);
+  EXPECT_NE(catalog_file_warning(owner).find("could not be flushed"), std::string::npos)
+      << catalog_file_warning(owner);
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("replaced"));
+  // A patch's undo record must be on the disk before the patch: its flush failing refuses the
+  // patch; the flush after the patch failing is named.
+  const catalog_patch patch = {0, reinterpret_cast<const uint8_t*>("R"), 1};
+  EXPECT_FALSE(catalog_file_patch(owner, &patch, 1));
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("replaced"));
+  faults.fail_folder_flushes_after(1);
+  EXPECT_TRUE(catalog_file_patch(owner, &patch, 1)) << catalog_file_error(owner);
+  EXPECT_FALSE(catalog_file_warning(owner).empty());
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("Replaced"));
+  catalog_file_close(owner);
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
+}
+
+// The record of a patch whose writes and rollback both failed is played back before a later
+// replacement, never over the new content at the next open.
+TEST(CatalogFile, ALeftUndoRecordIsPlayedBackBeforeAReplacementTakesPlace) {
+  scratch_folder folder(catalog_folder);
+  write_file("CD_D01.dat", text_bytes("0123456789"));
+  catalog_file* owner = open_or_fail("CD_D01.dat");
+  test_support::storage_faults faults;
+  faults.fail_writes_after(1);  // the undo record alone gets through
+  const catalog_patch patch = {1, reinterpret_cast<const uint8_t*>("XY"), 2};
+  EXPECT_FALSE(catalog_file_patch(owner, &patch, 1));
+  faults.fail_writes_after(-1);
+  ASSERT_EQ(names_in(folder.root()),
+            (std::vector<std::string>{"CD_D01.dat", "CD_D01.dat.kolmi-undo"}));
+  const std::string content = "replaced";
+  const catalog_piece piece = {reinterpret_cast<const uint8_t*>(content.data()), 0,
+                               static_cast<int64_t>(content.size())};
+  ASSERT_TRUE(catalog_file_replace(owner, &piece, 1)) << catalog_file_error(owner);
+  catalog_file_close(owner);
+  catalog_file_close(open_or_fail("CD_D01.dat"));
+  EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("replaced"));
+  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
 }
 
 }  // namespace

@@ -2,9 +2,9 @@
 // no edit is lost. Either the import comes first and the editor edits the imported catalog, or
 // the editor has the catalog and the import is refused, or the import replaces the catalog after
 // the editor has let it go. An editor that cannot have the catalog because the import holds it
-// ends saying so, having edited nothing. The lost edit itself is seen too: the test gives the old
-// file a second name, and an edit that reaches it after a successful import has ended went into
-// a file that no longer has the catalog's name.
+// ends saying so, having edited nothing. The lost edit itself is seen too where the system lets
+// the test keep a look at the old file (file_watch.h): an edit that reaches it after a successful
+// import has ended went into a file that no longer has the catalog's name.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "tests/support/catalog_exchange.h"
+#include "tests/support/file_watch.h"
 #include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tools/kolmi_catalog/catalog_image.h"
@@ -35,12 +36,9 @@ struct outcome {
   std::string name, executable;
 };
 
-// The name of the first record in `file`.
-std::string first_name_in(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  char name[27] = {};
-  if (!in.seekg(147 + 1).read(name, sizeof name - 1)) return "<unreadable>";
-  return name;
+// The name of the first record in the watched file.
+std::string first_name_in(const test_support::file_watch& file) {
+  return file.read(147 + 1, 26).c_str();
 }
 
 outcome final_record(const fs::path& catalog) {
@@ -67,7 +65,6 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
   const test_support::scratch_folder scratch({.with_icon_file = true});
   const fs::path& folder = scratch.root();
   const fs::path catalog = folder / "CD_D01.dat", script = folder / "script.txt";
-  const fs::path old_file = folder / "old.dat";
   std::ofstream(script) << "text Editado\nkey enter\nkey alt+s\n";
   std::ofstream(folder / "data.json")
       << R"({"records":[{"Nombre":"Importado","N_Exe":"IMP"}]})";
@@ -82,9 +79,8 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
     const int offset = offset_ms(random);
     SCOPED_TRACE("run " + std::to_string(run) + ", import after " + std::to_string(offset) + " ms");
 
-    // A second name that stays with the old file when the catalog's name moves to a new one.
-    fs::remove(old_file);
-    fs::create_hard_link(catalog, old_file);
+    // A look that stays with the old file when the catalog's name moves to a new one.
+    const test_support::file_watch old_file(catalog);
     program_runner::running_program editor(
         folder, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + script.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(offset));
@@ -95,7 +91,7 @@ TEST(CatalogImportRace, EditorAndImportAtRandomOffsetsLoseNoEdit) {
     const program_runner::finished imported = import.wait();
     const program_runner::finished edited = editor.wait();
     const std::string old_file_at_end = first_name_in(old_file);
-    if (imported.exit_code == 0) {
+    if (imported.exit_code == 0 && old_file.available()) {
       EXPECT_EQ(old_file_at_end, old_file_when_imported)
           << "the editor went on writing the catalog the import had replaced";
     }

@@ -23,6 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// SIGKILL, which strace sends at the call it is told to end the program at (Windows names none).
+constexpr int STRACE_KILL = 9;
+
 // Inserts a blank record and deletes it again, over and over: the catalog is rewritten at each
 // step, so most moments fall inside a change of it.
 std::string endless_shifts() {
@@ -99,6 +102,80 @@ TEST(KilledProgram, OnAMemoryDiskEveryRecordSurvivesAnEndInsideAWrite) {
   fs::copy_file("Kolmi2.IMG", "memory/Kolmi2.IMG");
   killed_while_shifting(folder.root() / "memory", 2000, 30);
   test_support::unmount_small_disk("memory");
+}
+
+// The editor killed at each of its calls of each kind that changes its catalog, by strace's fault
+// injection: the next start opens the catalog with every record as before or as after the
+// change, and leaves nothing beside it. The first start in an empty folder creates the catalog.
+TEST(KilledProgram, KilledAtEachOfItsFileCallsTheEditorStartsAgain) {
+  SKIP_WITHOUT(linux_programs);
+  test_support::scratch_folder folder({.with_icon_file = true});
+  const fs::path& root = folder.root();
+  std::ofstream(root / "leave.txt") << "key alt+s\n";
+  const auto leave_again = [&] {
+    return program_runner::running_program(
+               root, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (root / "leave.txt").string()})
+        .wait();
+  };
+  {
+    program_runner::running_program probe(root, {}, {"/usr/bin/strace", "-o", "/dev/null", "true"});
+    if (probe.wait().exit_code != 0) GTEST_SKIP() << "strace cannot trace a program here";
+  }
+  struct change {
+    std::string what, script;
+    std::vector<uint8_t> catalog;  // empty: none
+  };
+  const change changes[] = {
+      {"the first start", "key alt+s\n", {}},
+      {"an insertion", "key alt+a\nkey alt+s\n", catalog_bytes(3)},
+      {"a field edit", "text X\nkey enter\nkey alt+s\n", catalog_bytes(3)},
+  };
+  const std::string catalog = (root / "CD_D01.dat").string();
+  const std::vector<std::string> watched = {
+      "CD_D01.dat", "CD_D01.dat.kolmi-new", "CD_D01.dat.kolmi-undo", ".",
+      catalog,      catalog + ".kolmi-new", catalog + ".kolmi-undo", root.string()};
+  int kills = 0;
+  for (const change& c : changes) {
+    std::ofstream(root / "script.txt") << c.script;
+    const auto start = [&](std::vector<std::string> tracing) {
+      fs::remove(catalog);
+      if (!c.catalog.empty()) write_file(catalog, c.catalog);
+      std::vector<std::string> arguments = std::move(tracing);
+      arguments.push_back(program_runner::kolmi_binary().string());
+      return program_runner::running_program(
+                 root, {"KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (root / "script.txt").string()},
+                 arguments)
+          .wait();
+    };
+    start({});
+    const auto after = shown_records(read_file(catalog));
+    const auto before = c.catalog.empty() ? after : shown_records(c.catalog);
+    for (const char* call : {"openat", "flock", "pwrite64", "ftruncate", "fdatasync", "link",
+                             "unlink", "rename", "fsync"}) {
+      for (int occurrence = 1;; ++occurrence) {
+        std::vector<std::string> tracing = {"/usr/bin/strace", "-f", "-o", "/dev/null"};
+        for (const std::string& name : watched) tracing.insert(tracing.end(), {"-P", name});
+        tracing.insert(tracing.end(), {"-e", std::string("trace=") + call, "-e",
+                                       std::string("inject=") + call +
+                                           ":signal=SIGKILL:when=" + std::to_string(occurrence)});
+        const program_runner::finished traced = start(tracing);
+        const bool killed =
+            traced.signal_number == STRACE_KILL || traced.exit_code == 128 + STRACE_KILL;
+        if (!killed) break;
+        ++kills;
+        SCOPED_TRACE(c.what + " killed at " + call + " number " + std::to_string(occurrence));
+        const program_runner::finished again = leave_again();
+        EXPECT_EQ(again.exit_code, 0) << again.standard_error;
+        EXPECT_EQ(program_runner::names_in(root),
+                  (std::set<std::string>{"CD_D01.dat", "Kolmi2.IMG", "leave.txt", "script.txt"}));
+        const auto shown = shown_records(read_file(catalog));
+        EXPECT_TRUE(shown == before || shown == after);
+        if (HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(kills, 10);
+  std::printf("the editor killed by strace at %d of its file calls\n", kills);
 }
 
 }  // namespace

@@ -73,13 +73,20 @@ class PowerCut : public ::testing::Test {
 
     const std::filesystem::path states = work.root() / "cut";
     std::filesystem::create_directory(states);
+    // The change is durable when it returns: a cut right then finds it.
+    std::filesystem::current_path(states);
+    crash_simulator::write_folder(".", recorded.durable_state());
+    const opened_catalog durable = opened_by_the_editor();
+    EXPECT_TRUE(durable.shown == after.shown && !durable.damaged)
+        << c.what << ": a cut right after the change returned undid it";
+    std::filesystem::current_path(work.root());
     std::size_t unsound = 0;
     const std::size_t tried =
         recorded.for_each_cut_state(states_per_moment, 2026, [&](const folder_image& state) {
           std::filesystem::current_path(states);
           crash_simulator::write_folder(".", state);
           const opened_catalog shown = opened_by_the_editor();
-          const bool leftovers = crash_simulator::read_folder(".").size() != 1;
+          const bool leftovers = crash_simulator::read_folder(".").files.size() != 1;
           // The change is whole or absent: the records of after come with the header of after.
           const bool as_after = shown.shown == after.shown && !shown.damaged;
           if ((shown.shown != before && !as_after) || leftovers) ++unsound;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -137,7 +138,7 @@ TEST(KolmiCatalogPermissions, ACatalogOfAnotherOwnerIsNotTakenOver) {
   const std::vector<uint8_t> before = folder.place_catalog(0, tool_user().gid, 0660);
   const finished result = folder.run_as_user(import_force);
   EXPECT_EQ(result.exit_code, 2);
-  EXPECT_NE(result.standard_error.find("cannot be replaced keeping its owner, group and mode"),
+  EXPECT_NE(result.standard_error.find("cannot be replaced: cannot give the new content the catalog's owner"),
             std::string::npos)
       << result.standard_error;
   EXPECT_EQ(bytes_of(folder.catalog()), before);
@@ -156,4 +157,40 @@ TEST(KolmiCatalogPermissions, RootsImportLeavesAUsersCatalogTheUsers) {
   EXPECT_EQ(status_of(folder.catalog()).st_uid, user.uid);
   EXPECT_EQ(status_of(folder.catalog()).st_gid, user.gid);
   EXPECT_EQ(status_of(folder.catalog()).st_mode & 07777, 0640u);
+}
+
+// In a folder the user may write but not read (0333), the folder cannot be flushed after a
+// rename, so the replacement is refused before it changes anything, and says why; it never
+// reports a failure after the catalog has been replaced.
+TEST(KolmiCatalogPermissions, AFolderThatCannotBeFlushedRefusesTheImportBeforeItChangesAnything) {
+  if (!running_as_root()) GTEST_SKIP() << "root reads any folder: runs where the test is root";
+  const shared_folder folder;
+  const unprivileged_user user = tool_user();
+  const std::vector<uint8_t> before = folder.place_catalog(user.uid, user.gid, 0644);
+  ASSERT_EQ(::chmod(folder.scratch.root().c_str(), 0333), 0);
+  const finished result = folder.run_as_user(import_force);
+  ::chmod(folder.scratch.root().c_str(), 0777);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("its folder cannot be opened to make the change durable"),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(bytes_of(folder.catalog()), before);
+}
+
+// An extended attribute the user may not give a file (one of the system's security space) keeps
+// the catalog as it is rather than drop it.
+TEST(KolmiCatalogPermissions, AnAttributeTheNewFileCannotTakeRefusesTheReplacement) {
+  if (!running_as_root()) GTEST_SKIP() << "only root gives a security attribute: runs as root";
+  const shared_folder folder;
+  const unprivileged_user user = tool_user();
+  const std::vector<uint8_t> before = folder.place_catalog(user.uid, user.gid, 0644);
+  const std::string label = "kept";
+  if (::setxattr(folder.catalog().c_str(), "security.kolmi-test", label.data(), label.size(), 0) != 0)
+    GTEST_SKIP() << "the file system keeps no security attributes";
+  const finished result = folder.run_as_user(import_force);
+  EXPECT_EQ(result.exit_code, 2);
+  EXPECT_NE(result.standard_error.find("cannot give the new content the catalog's owner"),
+            std::string::npos)
+      << result.standard_error;
+  EXPECT_EQ(bytes_of(folder.catalog()), before);
 }

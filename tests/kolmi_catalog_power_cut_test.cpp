@@ -70,7 +70,7 @@ std::vector<uint8_t> overstated(int held, int claimed, int cut_bytes = 0) {
 
 // Beside the catalog the folder holds at most the original a repair keeps, whole.
 bool only_the_catalog_is_left(const std::vector<uint8_t>& original) {
-  folder_image left = crash_simulator::read_folder(".");
+  auto left = crash_simulator::read_folder(".").files;
   const auto kept = left.find(KEPT_ORIGINAL);
   if (kept != left.end() && kept->second != original) return false;
   if (kept != left.end()) left.erase(kept);
@@ -110,6 +110,12 @@ class KolmiCatalogPowerCut : public ::testing::Test {
     const opened_catalog after = opened_by_the_editor();
     EXPECT_FALSE(after.damaged) << c.what;
     EXPECT_NE(bytes_before, bytes_after) << c.what << ": the command changed nothing";
+
+    // The command's change is durable when it ends: a cut right then finds it.
+    std::filesystem::current_path(states);
+    crash_simulator::write_folder(".", recorded.durable_state());
+    EXPECT_EQ(read_by_the_tool(), bytes_after) << c.what << ": a cut right after it undid it";
+    std::filesystem::current_path(work.root());
 
     std::size_t unsound = 0;
     const std::size_t tried =

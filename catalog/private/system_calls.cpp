@@ -3,7 +3,9 @@
 
 const catalog_system_calls SYSTEM_CALLS = {
     .open_regular = system_open_regular,
-    .open_or_create = system_open_or_create,
+    .open_to_inspect = system_open_to_inspect,
+    .create_new = system_create_new,
+    .resolve_links = system_resolve_links,
     .close = system_close,
     .read_at = system_read_at,
     .write_at = system_write_at,
@@ -11,17 +13,18 @@ const catalog_system_calls SYSTEM_CALLS = {
     .flush = system_flush,
     .length = system_length,
     .resize = system_resize,
-    .read_file = system_read_file,
+    .same_file = system_same_file,
+    .link_count = system_link_count,
+    .trusted_beside = system_trusted_beside,
+    .copy_owner_and_permissions = system_copy_owner_and_permissions,
     .lock = system_lock,
     .name_reaches = system_name_reaches,
     .lock_holder = system_lock_holder,
-    .exists = system_exists,
     .remove = system_remove,
-    .link = system_link,
     .name_without_replacing = system_name_without_replacing,
     .rename_over = system_rename_over,
     .reopen_renamed = system_reopen_renamed,
-    .copy_owner_and_permissions = system_copy_owner_and_permissions,
+    .open_folder = system_open_folder,
     .flush_folder = system_flush_folder,
 };
 

@@ -7,15 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/file_primitives.h"
 
 struct catalog_system_calls {
-  regular_open (*open_regular)(const std::string& path, system_handle& handle,
-                               std::string& reason);
-  system_handle (*open_or_create)(const std::string& path, new_file_access access,
-                                  system_handle like, bool& created);
+  regular_open (*open_regular)(const std::string& path, system_handle& handle, std::string& reason);
+  regular_open (*open_to_inspect)(const std::string& path, system_handle& handle,
+                                  std::string& reason);
+  system_handle (*create_new)(const std::string& path, new_file_access access);
+  bool (*resolve_links)(const std::string& path, std::string& target);
   void (*close)(system_handle handle);
   int64_t (*read_at)(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count);
   int64_t (*write_at)(system_handle handle, int64_t offset, const uint8_t* bytes,
@@ -24,20 +24,21 @@ struct catalog_system_calls {
   bool (*flush)(system_handle handle);
   int64_t (*length)(system_handle handle);
   bool (*resize)(system_handle handle, int64_t length);
-  bool (*read_file)(const std::string& path, std::vector<uint8_t>& bytes);
+  bool (*same_file)(system_handle a, system_handle b);
+  int64_t (*link_count)(system_handle handle);
+  bool (*trusted_beside)(system_handle side, system_handle file);
+  bool (*copy_owner_and_permissions)(system_handle from, system_handle to);
   bool (*lock)(system_handle handle);
   bool (*name_reaches)(const std::string& path, system_handle handle);
   void (*lock_holder)(system_handle handle, std::string& program, int64_t& process);
-  bool (*exists)(const std::string& path);
   bool (*remove)(const std::string& path);
-  bool (*link)(const std::string& path, const std::string& name);
   naming (*name_without_replacing)(system_handle handle, const std::string& path_now,
                                    const std::string& path);
   bool (*rename_over)(system_handle handle, const std::string& path_now, const std::string& path,
                       system_handle& replaced);
   system_handle (*reopen_renamed)(system_handle handle, const std::string& path);
-  bool (*copy_owner_and_permissions)(system_handle from, system_handle to);
-  bool (*flush_folder)(const std::string& folder);
+  system_handle (*open_folder)(const std::string& path);
+  bool (*flush_folder)(system_handle folder);
 };
 
 // The system's own calls.

@@ -79,13 +79,27 @@ void apply_data_unit(std::vector<uint8_t>& bytes, const data_unit& unit) {
   std::copy(unit.bytes, unit.bytes + unit.count, bytes.begin() + unit.offset);
 }
 
+// The files of an image numbered from 0 in the order of their first names, and the number of
+// the file each name reaches.
+std::map<std::string, int> number_files(const folder_image& image) {
+  std::map<std::string, int> numbers;
+  int files = 0;
+  for (const auto& entry : image.files) {
+    const auto second = image.second_names.find(entry.first);
+    numbers[entry.first] =
+        second != image.second_names.end() ? numbers.at(second->second) : files++;
+  }
+  return numbers;
+}
+
 // The disk as the recorded changes leave it: what is durable, and what may or may not be.
 class disk_model {
  public:
-  explicit disk_model(const folder_image& before) {
-    for (const auto& [name, bytes] : before) {
-      names_[name] = durable_names_[name] = static_cast<int>(nodes_.size());
-      nodes_.push_back({bytes, {}});
+  explicit disk_model(const folder_image& before) : names_(number_files(before)) {
+    durable_names_ = names_;
+    for (const auto& [name, file] : names_) {
+      nodes_.resize(std::max(nodes_.size(), static_cast<std::size_t>(file) + 1));
+      nodes_[static_cast<std::size_t>(file)].durable = before.files.at(name);
     }
   }
 
@@ -150,13 +164,15 @@ class disk_model {
     for (std::size_t n = 0, index = 0; n < nodes_.size(); index += nodes_[n].pending.size(), ++n)
       first_unit[n] = index;
     folder_image image;
+    std::map<int, std::string> first_name;
     for (const auto& [name, n] : names) {
       const file_node& node = nodes_[static_cast<std::size_t>(n)];
       std::vector<uint8_t> bytes = node.durable;
       for (std::size_t u = 0; u < node.pending.size(); ++u)
         if (kept[first_unit[static_cast<std::size_t>(n)] + u])
           apply_data_unit(bytes, node.pending[u]);
-      image[name] = std::move(bytes);
+      image.files[name] = std::move(bytes);
+      if (!first_name.emplace(n, name).second) image.second_names[name] = first_name.at(n);
     }
     return image;
   }
@@ -179,10 +195,20 @@ class disk_model {
 folder_image read_folder(const std::filesystem::path& folder) {
   folder_image image;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
+    if (entry.is_symlink() || !entry.is_regular_file()) continue;
+    const std::string name = entry.path().lexically_relative(folder).generic_string();
     std::ifstream in(entry.path(), std::ios::binary);
-    image[entry.path().lexically_relative(folder).generic_string()] = {
-        std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    image.files[name] = {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  // The first of the paths that reach one file stands for the others.
+  for (auto later = image.files.begin(); later != image.files.end(); ++later) {
+    for (auto first = image.files.begin(); first != later; ++first) {
+      if (image.second_names.count(first->first) == 0 &&
+          std::filesystem::equivalent(folder / first->first, folder / later->first)) {
+        image.second_names[later->first] = first->first;
+        break;
+      }
+    }
   }
   return image;
 }
@@ -190,21 +216,31 @@ folder_image read_folder(const std::filesystem::path& folder) {
 void write_folder(const std::filesystem::path& folder, const folder_image& image) {
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     std::filesystem::remove_all(entry.path());
-  for (const auto& [name, bytes] : image) {
+  for (const auto& [name, bytes] : image.files) {
     std::filesystem::create_directories((folder / name).parent_path());
+    if (image.second_names.count(name) > 0) continue;
     std::ofstream out(folder / name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()),
               static_cast<std::streamsize>(bytes.size()));
   }
+  for (const auto& [name, first] : image.second_names)
+    std::filesystem::create_hard_link(folder / first, folder / name);
 }
 
 recording::recording(folder_image before) : before_(std::move(before)) {
   // Numbered as the disk model numbers the files it starts from.
-  for (const auto& entry : before_) names_[entry.first] = files_++;
+  names_ = number_files(before_);
+  for (const auto& entry : names_) files_ = std::max(files_, entry.second + 1);
 }
 
 void recording::stop() {
   recording_ = false;
+}
+
+folder_image recording::durable_state() const {
+  disk_model disk(before_);
+  for (const auto& e : events_) disk.apply(*e);
+  return disk.state(0, std::vector<bool>(disk.unit_count(), false));
 }
 
 std::size_t recording::for_each_cut_state(
@@ -271,16 +307,19 @@ regular_open recording::open_regular(const std::string& path, system_handle& han
   return status;
 }
 
-system_handle recording::open_or_create(const std::string& path, new_file_access use,
-                                        system_handle like, bool& created) {
-  const system_handle handle = system_call_layer::open_or_create(path, use, like, created);
+system_handle recording::create_new(const std::string& path, new_file_access access) {
+  const system_handle handle = system_call_layer::create_new(path, access);
   if (handle == NO_HANDLE) return handle;
-  if (created) {
-    names_[image_path(path)] = files_++;
-    record({.what = kind::create, .file = names_[image_path(path)], .path = image_path(path)});
-  }
+  names_[image_path(path)] = files_++;
+  record({.what = kind::create, .file = names_[image_path(path)], .path = image_path(path)});
   opened(handle, path);
   return handle;
+}
+
+void recording::close(system_handle handle) {
+  handles_.erase(handle);
+  folders_.erase(handle);
+  system_call_layer::close(handle);
 }
 
 int64_t recording::write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
@@ -313,48 +352,43 @@ bool recording::remove(const std::string& path) {
   return true;
 }
 
-bool recording::link(const std::string& path, const std::string& name) {
-  if (!system_call_layer::link(path, name)) return false;
-  names_[image_path(name)] = file_named(path);
-  record({.what = kind::link, .path = image_path(path), .to = image_path(name)});
-  return true;
-}
-
-naming recording::name_without_replacing(system_handle side, const std::string& side_path,
+naming recording::name_without_replacing(system_handle handle, const std::string& path_now,
                                          const std::string& path) {
-  const naming named = system_call_layer::name_without_replacing(side, side_path, path);
+  const naming named = system_call_layer::name_without_replacing(handle, path_now, path);
   if (named == naming::failed) return named;
-  names_[image_path(path)] = file_named(side_path);
-  if (named == naming::renamed) names_.erase(image_path(side_path));
+  names_[image_path(path)] = file_named(path_now);
+  if (named == naming::renamed) names_.erase(image_path(path_now));
   record({.what = named == naming::linked ? kind::link : kind::rename,
-          .path = image_path(side_path),
+          .path = image_path(path_now),
           .to = image_path(path)});
   return named;
 }
 
-bool recording::rename_over(system_handle side, const std::string& side_path,
-                            const std::string& path, system_handle& catalog) {
-  if (!system_call_layer::rename_over(side, side_path, path, catalog)) return false;
-  names_[image_path(path)] = file_named(side_path);
-  names_.erase(image_path(side_path));
-  record({.what = kind::rename, .path = image_path(side_path), .to = image_path(path)});
+bool recording::rename_over(system_handle handle, const std::string& path_now,
+                            const std::string& path, system_handle& replaced) {
+  if (!system_call_layer::rename_over(handle, path_now, path, replaced)) return false;
+  names_[image_path(path)] = file_named(path_now);
+  names_.erase(image_path(path_now));
+  record({.what = kind::rename, .path = image_path(path_now), .to = image_path(path)});
   return true;
 }
 
-system_handle recording::reopen_renamed(system_handle side, const std::string& path) {
-  const system_handle catalog = system_call_layer::reopen_renamed(side, path);
-  if (catalog != NO_HANDLE) opened(catalog, path);
-  return catalog;
+system_handle recording::reopen_renamed(system_handle handle, const std::string& path) {
+  const system_handle reopened = system_call_layer::reopen_renamed(handle, path);
+  if (reopened != NO_HANDLE) opened(reopened, path);
+  return reopened;
 }
 
-void recording::close(system_handle handle) {
-  handles_.erase(handle);
-  system_call_layer::close(handle);
+system_handle recording::open_folder(const std::string& path) {
+  const system_handle folder = system_call_layer::open_folder(path);
+  if (folder != NO_HANDLE) folders_[folder] = image_path(path);
+  return folder;
 }
 
-bool recording::flush_folder(const std::string& folder) {
+bool recording::flush_folder(system_handle folder) {
   if (!system_call_layer::flush_folder(folder)) return false;
-  record({.what = kind::folder_flush, .path = image_path(folder)});
+  const auto named = folders_.find(folder);
+  record({.what = kind::folder_flush, .path = named != folders_.end() ? named->second : "."});
   return true;
 }
 

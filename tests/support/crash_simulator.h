@@ -24,8 +24,11 @@
 namespace crash_simulator {
 
 // The regular files of one folder and of the folders in it, by their paths from that folder
-// ("CD_D01.dat", "kept/20250314-111500.kept").
-using folder_image = std::map<std::string, std::vector<uint8_t>>;
+// ("CD_D01.dat", "kept/20250314-111500.kept"), and which paths are one file.
+struct folder_image {
+  std::map<std::string, std::vector<uint8_t>> files;  // every path, with the bytes of its file
+  std::map<std::string, std::string> second_names;    // a path -> the first path of its file
+};
 
 folder_image read_folder(const std::filesystem::path& folder);
 // Makes `folder` hold exactly the files of `image`, in the folders they name.
@@ -45,24 +48,27 @@ class recording final : public test_support::system_call_layer {
   std::size_t for_each_cut_state(std::size_t states_per_moment, uint32_t seed,
                                  const std::function<void(const folder_image&)>& check) const;
   std::size_t changes() const { return events_.size(); }
+  // The folder a cut right after the last recorded change leaves when nothing but what was
+  // flushed (data) and made durable (names) reaches the disk: what a change durable when its call
+  // returns must already show.
+  folder_image durable_state() const;
 
   regular_open open_regular(const std::string& path, system_handle& handle,
                             std::string& reason) override;
-  system_handle open_or_create(const std::string& path, new_file_access use, system_handle like,
-                               bool& created) override;
+  system_handle create_new(const std::string& path, new_file_access access) override;
   void close(system_handle handle) override;
   int64_t write_at(system_handle handle, int64_t offset, const uint8_t* bytes,
                    std::size_t count) override;
   bool resize(system_handle handle, int64_t length) override;
   bool flush(system_handle handle) override;
   bool remove(const std::string& path) override;
-  bool link(const std::string& path, const std::string& name) override;
-  naming name_without_replacing(system_handle side, const std::string& side_path,
+  naming name_without_replacing(system_handle handle, const std::string& path_now,
                                 const std::string& path) override;
-  bool rename_over(system_handle side, const std::string& side_path, const std::string& path,
-                   system_handle& catalog) override;
-  system_handle reopen_renamed(system_handle side, const std::string& path) override;
-  bool flush_folder(const std::string& folder) override;
+  bool rename_over(system_handle handle, const std::string& path_now, const std::string& path,
+                   system_handle& replaced) override;
+  system_handle reopen_renamed(system_handle handle, const std::string& path) override;
+  system_handle open_folder(const std::string& path) override;
+  bool flush_folder(system_handle folder) override;
 
   struct event;
 
@@ -77,6 +83,7 @@ class recording final : public test_support::system_call_layer {
   std::vector<std::shared_ptr<const event>> events_;
   std::map<std::string, int> names_;  // the files each name reaches now
   std::map<system_handle, int> handles_;
+  std::map<system_handle, std::string> folders_;  // the open folders, as the images name them
   int files_ = 0;
   bool recording_ = true;
 };

@@ -22,6 +22,10 @@ const char* lacking(system_ability ability) {
     case system_ability::programs_expand_patterns:
       return "needs file patterns that the shell leaves to the program, as Windows' shells do; "
              "here the shell expands them";
+    case system_ability::other_users:
+      return "needs to act as other users, which a test can only where it runs as root on Linux";
+    case system_ability::symbolic_links:
+      return "needs symbolic links, which a Windows test cannot make without the right to";
     case system_ability::linux_programs:
       return "runs Linux programs beside ours (netpbm, LibreOffice), which a Windows test cannot start";
   }

@@ -19,6 +19,8 @@ enum class system_ability {
   xdg_data_folders,   // the user's data under $XDG_DATA_HOME or ~/.local/share
   display_variables,  // the desktop chosen by DISPLAY (X) or WAYLAND_DISPLAY
   programs_expand_patterns,  // file patterns left to the program, as Windows' shells leave them
+  other_users,        // work done as other users than the test's own (root taking their ids)
+  symbolic_links,     // names that are symbolic links to other names
 };
 
 bool system_has(system_ability ability);

@@ -157,8 +157,12 @@ int check_command(const std::vector<std::string>& files, const tree_request* tre
       status = EXIT_USAGE;
       continue;
     }
+    // What the catalog's open left beside it is for the user to decide on.
+    std::vector<finding> found_all;
+    for (const std::string& side : image->side_files_left) found_all.push_back({true, side});
+    for (finding& found : check_catalog(*image, file)) found_all.push_back(std::move(found));
     std::size_t errors = 0;
-    for (const finding& found : check_catalog(*image, file)) {
+    for (const finding& found : found_all) {
       std::cout << file << ": " << (found.is_error ? "error: " : "note: ") << found.text << "\n";
       errors += found.is_error;
     }

@@ -95,6 +95,7 @@ std::optional<catalog_image> read_catalog_image(const std::string& path, std::st
   if (owned.file != nullptr) {
     auto image = read_catalog_image(owned.file, error);
     catalog_file_close(owned.file);
+    if (image) image->side_files_left = owned.left_alone;
     return image;
   }
   // A catalog an editor holds is sound as it lies, and one this user may only read has nothing

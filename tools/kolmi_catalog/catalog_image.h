@@ -21,6 +21,8 @@ constexpr int64_t MOST_CATALOG_BYTES = int64_t{LSC} + MOST_CATALOG_RECORDS * LSJ
 struct catalog_image {
   std::vector<uint8_t> bytes;  // the file's first bytes, at most MOST_CATALOG_BYTES
   int64_t unread_bytes = 0;    // the file's bytes behind those, never read
+  // Side files the catalog's open found beside it and left as they are, each with why.
+  std::vector<std::string> side_files_left{};
 
   bool has_header() const { return bytes.size() >= static_cast<std::size_t>(LSC); }
   Cabecera header() const;  // only when has_header()

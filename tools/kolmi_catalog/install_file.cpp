@@ -1,6 +1,8 @@
 // Writing catalogs from the tool on POSIX systems, through the catalog file layer.
 #include "tools/kolmi_catalog/install_file.h"
 
+#include <iostream>
+
 #include "platform/regular_file.h"
 
 std::string open_refusal_text(const std::string& path, const catalog_open_result& refused) {
@@ -40,11 +42,15 @@ catalog_file* own_catalog(const std::string& path, std::string* error) {
 bool replace_catalog_content(catalog_file* file, const std::vector<uint8_t>& bytes,
                              std::string* error) {
   const catalog_piece whole = {bytes.data(), 0, static_cast<int64_t>(bytes.size())};
-  if (catalog_file_replace(file, &whole, 1)) return true;
-  // The new file takes the old one's owner, group and mode; where that is not allowed the old
-  // file stays, rather than pass to this user with other permissions.
-  *error = catalog_file_path(file) +
-           ": cannot be replaced keeping its owner, group and mode: " + catalog_file_error(file);
+  if (catalog_file_replace(file, &whole, 1)) {
+    if (!catalog_file_warning(file).empty())
+      std::cerr << "kolmi-catalog: " << catalog_file_path(file)
+                << ": replaced, but " << catalog_file_warning(file) << "\n";
+    return true;
+  }
+  // The new file takes the old one's owner, group and permissions; where that is not allowed the
+  // old file stays, rather than pass to this user with other permissions.
+  *error = catalog_file_path(file) + ": cannot be replaced: " + catalog_file_error(file);
   return false;
 }
 

@@ -12,42 +12,25 @@
 namespace {
 
 // The original of a catalog mended in place, beside it.
-std::string kept_original_name(const std::string& file) {
-  return file + ".damaged";
-}
+constexpr const char* KEPT_ORIGINAL_SUFFIX = ".damaged";
 
-// Keeps the damaged original under its own name before the mended catalog takes its place: the
-// original file itself, given a second name, where the disk allows (its owner, group and mode
-// stay with it), else a new file of the same bytes and permissions. A copy left by a repair that
-// was cut short holds the same bytes and serves again; any other file of that name is never
-// replaced.
-bool keep_original(catalog_file* owned, const catalog_image& original, std::string* error) {
-  const std::string& file = catalog_file_path(owned);
-  const std::string kept = kept_original_name(file);
-  std::string ignored;
-  const auto earlier = read_catalog_image(kept, &ignored);
-  if (earlier && earlier->bytes == original.bytes) return true;
-  if (!earlier && catalog_file_add_name(owned, kept)) return true;
-  const catalog_open_result created =
-      catalog_file_create(kept, original.bytes.data(), original.bytes.size());
-  if (created.file == nullptr) {
-    *error = open_refusal_text(kept, created) + "; move it away, or give --output";
-    return false;
-  }
-  catalog_file_close(created.file);
-  std::error_code failed;
-  std::filesystem::permissions(
-      path_of(kept), std::filesystem::status(path_of(file), failed).permissions(), failed);
-  return true;
+// Keeps the damaged original, with its owner, group and permissions, under its own name beside
+// it before the mended catalog takes its place. A copy left by a repair that was cut short holds
+// the same bytes and serves again; any other file of that name is never replaced.
+bool keep_original(catalog_file* owned, std::string* error) {
+  if (catalog_file_keep_copy(owned, KEPT_ORIGINAL_SUFFIX)) return true;
+  *error = catalog_file_own_name(owned) + KEPT_ORIGINAL_SUFFIX + ": " + catalog_file_error(owned) +
+           "; move it away, or give --output";
+  return false;
 }
 
 // Writes the mended catalog: to `output` as a new file, or in place of the owned catalog once
 // its original is kept.
-bool write_mended(catalog_file* owned, const catalog_image& original,
-                  const repaired_catalog& repaired, const std::optional<std::string>& output,
-                  const kept_store_choice& store, std::string* error) {
+bool write_mended(catalog_file* owned, const repaired_catalog& repaired,
+                  const std::optional<std::string>& output, const kept_store_choice& store,
+                  std::string* error) {
   if (output) return install_catalog_file(*output, repaired.bytes, false, error);
-  if (!keep_original(owned, original, error)) return false;
+  if (!keep_original(owned, error)) return false;
   keep_before_replacing(owned, store, "repair", repaired.bytes);
   return replace_catalog_content(owned, repaired.bytes, error);
 }
@@ -75,7 +58,8 @@ int repair_command(const std::string& given, const std::optional<std::string>& o
     if (!repaired) error = file + ": not a catalog: " + error;
   }
   const bool written = repaired && (repaired->changes.empty() ||
-                                    write_mended(owned, *image, *repaired, output, store, &error));
+                                    write_mended(owned, *repaired, output, store, &error));
+  const std::string kept = owned ? catalog_file_own_name(owned) + KEPT_ORIGINAL_SUFFIX : "";
   catalog_file_close(owned);
   if (!written) {
     std::cerr << "kolmi-catalog: " << error << "\n";
@@ -88,7 +72,7 @@ int repair_command(const std::string& given, const std::optional<std::string>& o
   if (repaired->changes.empty())
     std::cout << file << ": nothing to mend\n";
   else if (!output)
-    std::cout << file << ": the original is kept as " << kept_original_name(file) << "\n";
+    std::cout << file << ": the original is kept as " << kept << "\n";
   // What repair does not mend is for the user to decide: it is named, as check names it.
   int status = EXIT_OK;
   for (const finding& left : check_catalog(catalog_image{repaired->bytes}, file)) {
