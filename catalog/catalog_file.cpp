@@ -421,6 +421,25 @@ bool write_new_content(catalog_file* file, system_handle side, const catalog_pie
   return calls().flush(side);
 }
 
+// What a change that writes a new content needs, opened before it changes anything: the folder of
+// the catalog's own file, for its flush, and the new side file, its owner's alone and owned.
+struct new_content {
+  std::string path;
+  system_handle folder = NO_HANDLE;
+  system_handle side = NO_HANDLE;
+};
+bool open_new_content(catalog_file* file, new_content& content) {
+  content.path = file->own_name + NEW_CONTENT_SUFFIX;
+  content.folder = open_folder_of(file->own_name, file->error);
+  if (content.folder == NO_HANDLE) return false;
+  bool held = false;
+  content.side =
+      create_side(content.path, file->handle, new_file_access::owner_only, file->error, held);
+  if (content.side != NO_HANDLE) return true;
+  calls().close(content.folder);
+  return false;
+}
+
 // Whether the trusted side file `side` holds what the catalog holds, byte for byte.
 bool holds_the_catalog(catalog_file* file, system_handle side) {
   const int64_t length = calls().length(file->handle);
@@ -459,6 +478,20 @@ catalog_open_result catalog_file_create(const std::string& path, const uint8_t* 
   std::string own_name, error;
   if (!calls().resolve_links(path, own_name))
     return refused(catalog_open_status::failed, last_error_text());
+  // What the name is already is never created over, and what is no regular file is refused as
+  // what it is (on Windows a device's name, NUL or CON, names the device in every folder).
+  system_handle there = NO_HANDLE;
+  switch (calls().open_to_inspect(own_name, there, error)) {
+    case regular_open::opened:
+      calls().close(there);
+      return refused(catalog_open_status::exists);
+    case regular_open::not_a_file:
+      return refused(catalog_open_status::not_a_file, error);
+    case regular_open::missing:
+    case regular_open::failed:
+      break;
+  }
+  error.clear();
   const system_handle folder = open_folder_of(own_name, error);
   if (folder == NO_HANDLE) return refused(catalog_open_status::failed, error);
   const std::string side = own_name + NEW_CONTENT_SUFFIX;
@@ -612,35 +645,28 @@ bool catalog_file_replace(catalog_file* file, const catalog_piece* pieces, std::
     file->error = several_names_text(others);
     return false;
   }
-  const system_handle folder = open_folder_of(file->own_name, file->error);
-  if (folder == NO_HANDLE) return false;
-  const std::string side = file->own_name + NEW_CONTENT_SUFFIX;
-  bool held = false;
-  const system_handle handle =
-      create_side(side, file->handle, new_file_access::owner_only, file->error, held);
-  if (handle == NO_HANDLE) {
-    calls().close(folder);
-    return false;
-  }
+  new_content content;
+  if (!open_new_content(file, content)) return false;
   auto give_up = [&]() {
     if (file->error.empty()) file->error = last_error_text();
-    remove_name(side);
-    calls().close(handle);
-    calls().close(folder);
+    remove_name(content.path);
+    calls().close(content.side);
+    calls().close(content.folder);
     return false;
   };
   file->error.clear();
-  if (!write_new_content(file, handle, pieces, count)) return give_up();
-  if (!calls().rename_over(handle, side, file->own_name, file->handle)) return give_up();
+  if (!write_new_content(file, content.side, pieces, count)) return give_up();
+  if (!calls().rename_over(content.side, content.path, file->own_name, file->handle))
+    return give_up();
   // From here the new content is the catalog. The new file holds the lock already; the old one,
   // now nameless, is let go once the new one is the catalog's.
-  system_handle catalog = calls().reopen_renamed(handle, file->own_name);
-  if (catalog == NO_HANDLE) catalog = handle;
+  system_handle catalog = calls().reopen_renamed(content.side, file->own_name);
+  if (catalog == NO_HANDLE) catalog = content.side;
   if (file->handle != NO_HANDLE) calls().close(file->handle);
   file->handle = catalog;
-  if (!calls().flush_folder(folder))
+  if (!calls().flush_folder(content.folder))
     file->warning = "its folder could not be flushed: " + last_error_text();
-  calls().close(folder);
+  calls().close(content.folder);
   return true;
 }
 
@@ -657,29 +683,22 @@ bool catalog_file_keep_copy(catalog_file* file, const std::string& suffix) {
     file->error = there.why;
     return false;
   }
-  const system_handle folder = open_folder_of(file->own_name, file->error);
-  if (folder == NO_HANDLE) return false;
-  const std::string side = file->own_name + NEW_CONTENT_SUFFIX;
-  bool held = false;
-  const system_handle handle =
-      create_side(side, file->handle, new_file_access::owner_only, file->error, held);
-  if (handle == NO_HANDLE) {
-    calls().close(folder);
-    return false;
-  }
+  new_content content;
+  if (!open_new_content(file, content)) return false;
   file->error.clear();
   const int64_t length = catalog_file_length(file);
   const catalog_piece whole = {nullptr, 0, length};
-  bool kept = length >= 0 && write_new_content(file, handle, &whole, 1);
-  const naming named = kept ? calls().name_without_replacing(handle, side, name) : naming::failed;
+  bool kept = length >= 0 && write_new_content(file, content.side, &whole, 1);
+  const naming named =
+      kept ? calls().name_without_replacing(content.side, content.path, name) : naming::failed;
   if (file->error.empty() && named == naming::failed)
     file->error = system_error_is(system_last_error(), system_failure::exists)
                       ? "exists already and holds another content"
                       : last_error_text();
-  if (named != naming::renamed) remove_name(side);
-  kept = named != naming::failed && calls().flush_folder(folder);
+  if (named != naming::renamed) remove_name(content.path);
+  kept = named != naming::failed && calls().flush_folder(content.folder);
   if (named != naming::failed && !kept) file->error = last_error_text();
-  calls().close(handle);
-  calls().close(folder);
+  calls().close(content.side);
+  calls().close(content.folder);
   return kept;
 }

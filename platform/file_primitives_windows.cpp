@@ -199,6 +199,28 @@ bool same_file(HANDLE a, HANDLE b) {
          first.nFileIndexLow == second.nFileIndexLow;
 }
 
+// What the name `path` is before anything opens it: missing, failed, or not_a_file for a folder
+// (and, with `links_refused`, for a symbolic link); opened where an open may follow.
+regular_open look_at_name(const std::string& path, bool links_refused, std::string& reason) {
+  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    const failure_codes missing = codes_of(system_failure::not_found);
+    if (error == missing.code || error == missing.also) return regular_open::missing;
+    reason = std::system_category().message(static_cast<int>(error));
+    return regular_open::failed;
+  }
+  if (links_refused && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    reason = "a symbolic link, not a file";
+    return regular_open::not_a_file;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    reason = std::strerror(EISDIR);
+    return regular_open::not_a_file;
+  }
+  return regular_open::opened;
+}
+
 // --- What a file has beyond its bytes ----------------------------------------------------------
 
 std::vector<uint8_t> sid_bytes(PSID sid) {
@@ -358,17 +380,8 @@ void system_set_error(system_failure failure) {
 
 regular_open system_open_regular(const std::string& path, system_handle& handle,
                                  std::string& reason) {
-  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (system_error_is(system_last_error(), system_failure::not_found))
-      return regular_open::missing;
-    reason = system_error_text(system_last_error());
-    return regular_open::failed;
-  }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-    reason = std::strerror(EISDIR);
-    return regular_open::not_a_file;
-  }
+  const regular_open named = look_at_name(path, false, reason);
+  if (named != regular_open::opened) return named;
   const HANDLE opened = open_shared(path, OPEN_EXISTING);
   if (opened == INVALID_HANDLE_VALUE) {
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return regular_open::missing;
@@ -387,18 +400,8 @@ regular_open system_open_regular(const std::string& path, system_handle& handle,
 // Where a name lies: a symbolic link (a reparse point) is refused as what it is, not followed.
 regular_open system_open_to_inspect(const std::string& path, system_handle& handle,
                                     std::string& reason) {
-  const DWORD attributes = GetFileAttributesW(utf16_of(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) {
-    if (system_error_is(system_last_error(), system_failure::not_found))
-      return regular_open::missing;
-    reason = system_error_text(system_last_error());
-    return regular_open::failed;
-  }
-  if ((attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
-    reason = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? "a symbolic link, not a file"
-                                                              : std::strerror(EISDIR);
-    return regular_open::not_a_file;
-  }
+  const regular_open named = look_at_name(path, true, reason);
+  if (named != regular_open::opened) return named;
   const HANDLE opened =
       CreateFileW(utf16_of(path).c_str(), GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -408,7 +411,12 @@ regular_open system_open_to_inspect(const std::string& path, system_handle& hand
     return regular_open::failed;
   }
   BY_HANDLE_FILE_INFORMATION information;
-  if (GetFileType(opened) != FILE_TYPE_DISK || !GetFileInformationByHandle(opened, &information) ||
+  if (GetFileType(opened) != FILE_TYPE_DISK) {
+    CloseHandle(opened);
+    reason = "a device, not a file";
+    return regular_open::not_a_file;
+  }
+  if (!GetFileInformationByHandle(opened, &information) ||
       (information.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) !=
           0) {
     CloseHandle(opened);

@@ -7,13 +7,13 @@
 
 #include <climits>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "catalog/catalog_file.h"
 #include "editor/catalog_storage.h"
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/crash_simulator.h"
 #include "tests/support/storage_faults.h"
@@ -28,21 +28,16 @@ namespace {
 constexpr const char* CATALOG = "CD_D01.dat";
 constexpr const char* KEPT_ORIGINAL = "CD_D01.dat.damaged";
 
+// The imports' data, in a folder of its own.
+std::string data_file;
+
 std::optional<std::vector<uint8_t>> read_by_the_tool() {
-  std::string error;
-  const auto image = read_catalog_image(CATALOG, &error);
-  if (!image) return std::nullopt;
-  return image->bytes;
+  return kolmi_catalog_fixture::read_by_the_tool(CATALOG);
 }
 
 // Beside the catalog the folder holds at most the original a repair keeps, whole.
 bool only_the_catalog_is_left(const std::vector<uint8_t>& original) {
-  auto left = crash_simulator::read_folder(".").files;
-  left.erase("data.json");
-  const auto kept = left.find(KEPT_ORIGINAL);
-  if (kept != left.end() && kept->second != original) return false;
-  if (kept != left.end()) left.erase(kept);
-  return left.size() == 1 && left.count(CATALOG) == 1;
+  return kolmi_catalog_fixture::only_the_catalog_is_left(CATALOG, KEPT_ORIGINAL, original);
 }
 
 struct change {
@@ -76,7 +71,7 @@ void delete_record() {
 void import_to_catalog(bool over) {
   import_options options;
   options.file = CATALOG;
-  options.from = "data.json";
+  options.from = data_file;
   options.force = over;
   testing::internal::CaptureStderr();
   import_command(options);
@@ -178,7 +173,8 @@ class KilledAtEachCall : public ::testing::Test {
 };
 
 TEST_F(KilledAtEachCall, EveryStateOpensWithEveryRecordAsBeforeOrAsAfter) {
-  std::ofstream("data.json") << R"({"records":[{"Nombre":"Uno"},{"Nombre":"Dos"}]})";
+  const test_support::scratch_folder data_folder("kolmi_killed_data");
+  data_file = data_folder.write("data.json", R"({"records":[{"Nombre":"Uno"},{"Nombre":"Dos"}]})");
   start_ = crash_simulator::read_folder(".");
   // A patch whose writes and rollback failed leaves its undo record for the next open.
   const auto twenty = catalog_bytes(20);
@@ -212,7 +208,7 @@ TEST_F(KilledAtEachCall, EveryStateOpensWithEveryRecordAsBeforeOrAsAfter) {
     catalog_file_close(owner);
   }
   const folder_image cut = crash_simulator::read_folder(".");
-  ASSERT_EQ(cut.files.size(), 3u) << "no undo record was left";
+  ASSERT_EQ(cut.files.size(), 2u) << "no undo record was left";
   start_ = cut;
   calls += end_everywhere({"the recovery of a cut patch", {}, false, open_and_close, false});
   std::printf("killed at every call: %d calls in %zu changes\n", calls, std::size(changes) + 1);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,13 +27,8 @@ namespace fs = std::filesystem;
 constexpr const char* CATALOG = "CD_D01.dat";
 constexpr const char* TARGET = "real/CD_D01.dat";
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using program_runner::names_in;
+using names = std::set<std::string>;
 
 int insert_after_record_2() {
   start_editor_state();
@@ -100,9 +96,8 @@ TEST_F(SymbolicLinks, AChangeThroughALinkChangesTheFileItLeadsToAndTheLinkStays)
       EXPECT_EQ(fs::read_symlink(CATALOG), chained ? "real/link" : TARGET);
       EXPECT_EQ(shown_records(read_file(TARGET)).size(), c.records_after);
       EXPECT_EQ(test_support::file_identity(TARGET), identity);
-      EXPECT_EQ(names_in("."), (std::vector<std::string>{"CD_D01.dat", "data.json", "real"}));
-      EXPECT_EQ(names_in("real"), chained ? (std::vector<std::string>{"CD_D01.dat", "link"})
-                                          : std::vector<std::string>{"CD_D01.dat"});
+      EXPECT_EQ(names_in("."), (names{"CD_D01.dat", "data.json", "real"}));
+      EXPECT_EQ(names_in("real"), chained ? (names{"CD_D01.dat", "link"}) : names{"CD_D01.dat"});
       fs::remove_all("real");
       fs::remove(CATALOG);
     }

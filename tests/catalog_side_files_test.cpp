@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,8 @@ constexpr const char* CATALOG = "CD_D01.dat";
 constexpr const char* UNDO = "CD_D01.dat.kolmi-undo";
 constexpr const char* NEW_CONTENT = "CD_D01.dat.kolmi-new";
 
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using program_runner::names_in;
+using names = std::set<std::string>;
 
 // An undo record that checks and agrees with `catalog` as it is: one that would make its first
 // record `evil` and cut the catalog to that one record, as a planted record would.
@@ -128,7 +124,7 @@ TEST_F(SideFiles, ACreationStoppedBetweenItsTwoNamesLeavesACatalogThatOpens) {
   const opened_look look = open_and_close(CATALOG);
   EXPECT_EQ(look.status, catalog_open_status::opened);
   EXPECT_TRUE(look.left_alone.empty());
-  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{CATALOG});
+  EXPECT_EQ(names_in(folder.root()), names{CATALOG});
   EXPECT_EQ(read_file(CATALOG), catalog);
 }
 
@@ -147,7 +143,7 @@ TEST_F(SideFiles, AnUndoRecordOfAnotherContentIsNotPlayedBack) {
   const auto played = read_file(CATALOG);
   EXPECT_EQ(count_of(played), 0);
   EXPECT_EQ(slot_bytes(played, 0), bytes_of(numbered_record(77)));
-  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{CATALOG});
+  EXPECT_EQ(names_in(folder.root()), names{CATALOG});
 }
 
 // Whatever stands under a side file's name refuses the change that needs it, naming it, and the
@@ -174,7 +170,7 @@ TEST_F(SideFiles, ASideNameTakenByAnotherFileRefusesTheChangeThatNeedsIt) {
   EXPECT_TRUE(catalog_file_replace(owner, &piece, 1)) << catalog_file_error(owner);
   catalog_file_close(owner);
   EXPECT_EQ(read_file(CATALOG), content);
-  EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{CATALOG});
+  EXPECT_EQ(names_in(folder.root()), names{CATALOG});
 }
 
 // In a folder open to all (1777, as /tmp), another user plants a record that checks and agrees

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "catalog/catalog_format.h"
 #include "machine/cp437.h"
 #include "tests/support/catalog_exchange.h"
+#include "tests/support/crash_simulator.h"
 #include "tools/kolmi_catalog/catalog_commands.h"
 #include "tools/kolmi_catalog/catalog_image.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
@@ -106,6 +108,26 @@ captured capture(Command command) {
   std::cout.rdbuf(terminal_out);
   std::cerr.rdbuf(terminal_err);
   return {status, out.str(), err.str()};
+}
+
+// The catalog `path`'s bytes as the tool reads them (which finishes or removes what a cut left
+// beside it); nullopt when there is none.
+inline std::optional<std::vector<uint8_t>> read_by_the_tool(const std::string& path) {
+  std::string error;
+  const auto image = read_catalog_image(path, &error);
+  if (!image) return std::nullopt;
+  return image->bytes;
+}
+
+// Whether the working folder holds the catalog `catalog` and beside it at most the original a
+// repair keeps, `kept`, holding `original` whole.
+inline bool only_the_catalog_is_left(const std::string& catalog, const std::string& kept,
+                                     const std::vector<uint8_t>& original) {
+  auto left = crash_simulator::read_folder(".").files;
+  const auto found = left.find(kept);
+  if (found != left.end() && found->second != original) return false;
+  if (found != left.end()) left.erase(found);
+  return left.size() == 1 && left.count(catalog) == 1;
 }
 
 // The built tool, as a shell or git starts it.

@@ -12,6 +12,7 @@
 
 #include "editor/catalog_storage.h"
 #include "backends/headless/headless.h"
+#include "tests/kolmi_catalog_fixture.h"
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/crash_simulator.h"
 #include "tests/support/scratch_folder.h"
@@ -26,12 +27,13 @@ namespace {
 constexpr const char* CATALOG = "CD_D01.dat";
 constexpr const char* KEPT_ORIGINAL = "CD_D01.dat.damaged";
 
-// The catalog's bytes as the tool reads them; nullopt when there is none.
 std::optional<std::vector<uint8_t>> read_by_the_tool() {
-  std::string error;
-  const auto image = read_catalog_image(CATALOG, &error);
-  if (!image) return std::nullopt;
-  return image->bytes;
+  return kolmi_catalog_fixture::read_by_the_tool(CATALOG);
+}
+
+// Beside the catalog the folder holds at most the original a repair keeps, whole.
+bool only_the_catalog_is_left(const std::vector<uint8_t>& original) {
+  return kolmi_catalog_fixture::only_the_catalog_is_left(CATALOG, KEPT_ORIGINAL, original);
 }
 
 struct command {
@@ -66,15 +68,6 @@ std::vector<uint8_t> overstated(int held, int claimed, int cut_bytes = 0) {
   const header_bytes header = encode_header(header_for(claimed));
   std::copy(header.begin(), header.end(), bytes.begin());
   return bytes;
-}
-
-// Beside the catalog the folder holds at most the original a repair keeps, whole.
-bool only_the_catalog_is_left(const std::vector<uint8_t>& original) {
-  auto left = crash_simulator::read_folder(".").files;
-  const auto kept = left.find(KEPT_ORIGINAL);
-  if (kept != left.end() && kept->second != original) return false;
-  if (kept != left.end()) left.erase(kept);
-  return left.size() == 1 && left.count(CATALOG) == 1;
 }
 
 class KolmiCatalogPowerCut : public ::testing::Test {
