@@ -18,6 +18,7 @@
 
 #include "catalog/catalog_format.h"
 #include "catalog/record_fields.h"
+#include "fuzz/catalog_round_trip.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 
 namespace {
@@ -178,27 +179,6 @@ class json_maker {
   FuzzedDataProvider& bytes_;
 };
 
-// One builder and one output for every run: each reserves room for the largest catalog and its
-// text, which would cost more than all the rest of a run.
-std::optional<std::vector<uint8_t>> built(const catalog_data& data, std::string* error) {
-  static catalog_builder builder({1, 3});
-  builder.clear();
-  for (const record_data& record : data.records) builder.add(record);
-  return builder.finish(data, error);
-}
-
-std::string raw_json_of(const catalog_image& image) {
-  static std::string text;
-  static text_output out([](std::string_view block) {
-    text.append(block);
-    return true;
-  });
-  text.clear();
-  export_json({{"", &image}}, true, out);
-  out.finish();
-  return text;
-}
-
 std::optional<catalog_data> read(std::string text, std::string* error) {
   read_options options;
   options.catalog = "CD_D03.dat";
@@ -219,9 +199,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (full.parse(json.data(), json.size()).get(document) != simdjson::SUCCESS) std::abort();
   const auto catalog = built(*records, &error);
   if (!catalog) return 0;
-  // What the catalog holds, exported with its bytes, gives back the same catalog.
-  const catalog_image image{*catalog};
-  const auto again = read(raw_json_of(image), &error);
-  if (!again || built(*again, &error) != *catalog) std::abort();
+  if (!comes_back_through_raw_json(*catalog)) std::abort();
   return 0;
 }

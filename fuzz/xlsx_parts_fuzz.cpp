@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/catalog_round_trip.h"
 #include "tests/support/zip_container.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
 #include "tools/kolmi_catalog/exchange/table.h"
@@ -161,27 +162,6 @@ class workbook_maker {
   std::size_t first_column_ = 0;
 };
 
-// One builder and one output for every run: each reserves room for the largest catalog and its
-// text, which would cost more than all the rest of a run.
-std::optional<std::vector<uint8_t>> built(const catalog_data& data, std::string* error) {
-  static catalog_builder builder({1, 3});
-  builder.clear();
-  for (const record_data& record : data.records) builder.add(record);
-  return builder.finish(data, error);
-}
-
-std::string raw_json_of(const catalog_image& image) {
-  static std::string text;
-  static text_output out([](std::string_view block) {
-    text.append(block);
-    return true;
-  });
-  text.clear();
-  export_json({{"", &image}}, true, out);
-  out.finish();
-  return text;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -192,11 +172,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (!read) return 0;
   const auto catalog = built(*read, &error);
   if (!catalog) return 0;
-  // What the catalog holds, exported with its bytes, gives back the same catalog.
-  const catalog_image image{*catalog};
-  std::string text = raw_json_of(image);
-  text.reserve(text.size() + DATA_SPARE_ROOM);
-  const auto again = data_from_json(text, &error);
-  if (!again || built(*again, &error) != *catalog) std::abort();
+  if (!comes_back_through_raw_json(*catalog)) std::abort();
   return 0;
 }
