@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/spreadsheet_programs.h"
 #include "tools/kolmi_catalog/exchange/table.h"
@@ -26,28 +26,7 @@ using kolmi_catalog_fixture::built;
 using kolmi_catalog_fixture::capture;
 using kolmi_catalog_fixture::captured;
 using kolmi_catalog_fixture::importing;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Texts that a spreadsheet or pandas takes for something else, record 2 among them "1/2".
-catalog_image lookalike_catalog() {
-  catalog_data data;
-  for (const char* text : {"007", "1/2", "TRUE", "=SUMA(1;2)", "3,50", "2024-01-02", "+34 600",
-                           "-5", "'x", "1E5", "  blancos", "NA", "12:30", "0012", "12", "True"}) {
-    record_data& record = data.records.emplace_back();
-    record.Nombre = text;
-    record.N_Install = std::string(text).substr(0, 8);
-    record.N_Exe = "007";
-    record.Dir_P = text;
-    record.Comentario = std::vector<std::string>{text, "0,5", "12:30"};
-  }
-  return catalog_image{built(data)};
-}
+using kolmi_catalog_fixture::lookalike_catalog;
 
 // The columns of a CSV export, each read as text, as LibreOffice's CSV filter takes them.
 std::string every_column_as_text() {
@@ -172,7 +151,7 @@ TEST(KolmiCatalogClients, EachProgramsSaveComesBackWholeOrIsRefusedSayingWhy) {
        [](const fs::path& exported, const fs::path& folder) {
          const fs::path saved = folder / "saved.csv";
          EXPECT_TRUE(test_support::gnumeric_convert(exported, saved))
-             << read_file(folder / "ssconvert.log");
+             << program_runner::read_file(folder / "ssconvert.log");
          return saved;
        },
        false, false},
@@ -180,7 +159,7 @@ TEST(KolmiCatalogClients, EachProgramsSaveComesBackWholeOrIsRefusedSayingWhy) {
        [](const fs::path& exported, const fs::path& folder) {
          const fs::path saved = folder / "saved.xlsx";
          EXPECT_TRUE(test_support::gnumeric_convert(exported, saved))
-             << read_file(folder / "ssconvert.log");
+             << program_runner::read_file(folder / "ssconvert.log");
          return saved;
        },
        true, false},
@@ -199,7 +178,7 @@ TEST(KolmiCatalogClients, EachProgramsSaveComesBackWholeOrIsRefusedSayingWhy) {
     ASSERT_EQ(capture([&] { return export_command(exporting); }).status, EXIT_OK);
 
     const fs::path saved = one.run(*exporting.output, folder / "saved");
-    ASSERT_TRUE(fs::exists(saved)) << read_file(folder / "saved" / "soffice.log");
+    ASSERT_TRUE(fs::exists(saved)) << program_runner::read_file(folder / "saved" / "soffice.log");
     const captured imported =
         capture([&] { return import_command(importing(target, saved.string(), true)); });
     std::string error;

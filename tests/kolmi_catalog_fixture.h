@@ -67,6 +67,24 @@ inline std::vector<uint8_t> built(const catalog_data& data, int16_t platform = 1
   return bytes.value_or(std::vector<uint8_t>{});
 }
 
+// Texts that a spreadsheet or a data program would take for a number, a date, a time, a flag, a
+// formula or a missing value, each a record's name, installer, directory and first comment line;
+// record 2 holds "1/2".
+inline catalog_image lookalike_catalog() {
+  catalog_data data;
+  for (const char* text :
+       {"007", "1/2", "TRUE", "=SUMA(1;2)", "=HYPERLINK(\"x\")", "3,50", "2024-01-02", "+34 600",
+        "-5", "'x", "1E5", "  blancos  ", "NA", "12:30", "0012", "12", "True"}) {
+    record_data& record = data.records.emplace_back();
+    record.Nombre = text;
+    record.N_Install = std::string(text).substr(0, 8);
+    record.N_Exe = "007";
+    record.Dir_P = text;
+    record.Comentario = std::vector<std::string>{text, "0,5", "12:30"};
+  }
+  return catalog_image{built(data)};
+}
+
 // The options of an import from `from` into `file`; with `dos_category`, a DOS catalog of that
 // category whatever its name.
 inline import_options importing(const std::string& file, const std::string& from,

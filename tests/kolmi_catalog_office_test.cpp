@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/kolmi_catalog_fixture.h"
+#include "tests/support/program_runner.h"
 #include "tests/support/scratch_folder.h"
 #include "tests/support/spreadsheet_programs.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
@@ -20,29 +20,8 @@ namespace {
 
 using kolmi_catalog_fixture::built;
 using kolmi_catalog_fixture::editor_like_catalog;
+using kolmi_catalog_fixture::lookalike_catalog;
 using test_support::office_convert;
-
-std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// Texts that a spreadsheet would take for a number, a date, a flag or a formula.
-catalog_image lookalike_catalog() {
-  catalog_data data;
-  for (const char* text : {"007", "1/2", "TRUE", "=SUMA(1;2)", "=HYPERLINK(\"x\")", "3,50",
-                           "2024-01-02", "+34 600", "-5", "'x", "1E5", "  blancos  "}) {
-    record_data& record = data.records.emplace_back();
-    record.Nombre = text;
-    record.N_Install = std::string(text).substr(0, 8);
-    record.N_Exe = "007";
-    record.Dir_P = text;
-    record.Comentario = std::vector<std::string>{text, "0,5", "12:30"};
-  }
-  return catalog_image{built(data)};
-}
 
 // The editor's catalog with names that a spreadsheet would run as formulas, which the CSV export
 // guards.
@@ -98,17 +77,17 @@ TEST(KolmiCatalogOffice, ACatalogSavedByASpreadsheetComesBackWhole) {
 
     const fs::path saved = office_convert(profile, exported, "xlsx:Calc MS Excel 2007 XML",
                                           one.csv_options, folder / "saved");
-    ASSERT_TRUE(fs::exists(saved)) << read_file(folder / "saved" / "soffice.log");
+    ASSERT_TRUE(fs::exists(saved)) << program_runner::read_file(folder / "saved" / "soffice.log");
     std::optional<catalog_data> data;
     if (one.format == "csv") {
       fs::create_directories(folder / "back");
       const fs::path back = office_convert(
           profile, saved, std::string("csv:Text - txt - csv (StarCalc):") + one.csv_options, "",
           folder / "back");
-      ASSERT_TRUE(fs::exists(back)) << read_file(folder / "back" / "soffice.log");
-      data = data_from_csv(read_file(back), &error);
+      ASSERT_TRUE(fs::exists(back)) << program_runner::read_file(folder / "back" / "soffice.log");
+      data = data_from_csv(program_runner::read_file(back), &error);
     } else {
-      data = data_from_xlsx(read_file(saved), &error);
+      data = data_from_xlsx(program_runner::read_file(saved), &error);
     }
     ASSERT_TRUE(data) << error;
     const catalog_image again{built(*data)};
