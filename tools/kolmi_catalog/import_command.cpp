@@ -144,7 +144,7 @@ int import_command(const import_options& given) {
     for (const std::string& line : change_lines(changes, options.file)) std::cout << line << "\n";
   if (refused_for_reformats(changes, options, source))
     return status_after_output(EXIT_FOUND_PROBLEMS);
-  if (!options.dry_run && !install_catalog_file(options.file, after.bytes, exists, &error,
+  if (!options.dry_run && !install_catalog_file(options.file, after.bytes, options.force, &error,
                                                 options.store, "import")) {
     std::cerr << "kolmi-catalog: " << error << "\n";
     return EXIT_USAGE;
