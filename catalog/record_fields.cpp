@@ -36,22 +36,12 @@ uint8_t byte_of(const CD_FILE& record, const record_field& field) {
 
 }  // namespace
 
-char* text_in(CD_FILE& record, const record_field& field, std::size_t line) {
-  return reinterpret_cast<char*>(&record) + field.offset + line * field.width;
-}
-
-const char* text_in(const CD_FILE& record, const record_field& field, std::size_t line) {
-  return reinterpret_cast<const char*>(&record) + field.offset + line * field.width;
-}
-
 unsigned bits_of(const CD_FILE& record, const record_field& field) {
   return (unsigned{byte_of(record, field)} >> field.bit) & largest_value(field);
 }
 
 void set_bits(CD_FILE& record, const record_field& field, unsigned value) {
-  const unsigned mask = largest_value(field) << field.bit;
-  const auto byte =
-      static_cast<uint8_t>((byte_of(record, field) & ~mask) | ((value << field.bit) & mask));
+  const uint8_t byte = with_bits(byte_of(record, field), field, value);
   if (field.offset == record_field_layout::TYPO)
     record.Typo = decode_typo(byte);
   else

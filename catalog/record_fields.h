@@ -159,8 +159,12 @@ static_assert([] {
 
 // The text of a text field, or line `line` (from 0) of the comment: `field.width` bytes inside
 // the record, the fields lying in CD_FILE where they lie in the file.
-char* text_in(CD_FILE& record, const record_field& field, std::size_t line = 0);
-const char* text_in(const CD_FILE& record, const record_field& field, std::size_t line = 0);
+inline char* text_in(CD_FILE& record, const record_field& field, std::size_t line = 0) {
+  return reinterpret_cast<char*>(&record) + field.offset + line * field.width;
+}
+inline const char* text_in(const CD_FILE& record, const record_field& field, std::size_t line = 0) {
+  return reinterpret_cast<const char*>(&record) + field.offset + line * field.width;
+}
 
 // The largest value a number's bits hold.
 constexpr unsigned largest_value(const record_field& field) { return (1u << field.bits) - 1; }
@@ -176,4 +180,9 @@ inline const char* text_in(const uint8_t* record, const record_field& field, std
 }
 inline unsigned bits_in(const uint8_t* record, const record_field& field) {
   return (unsigned{record[field.offset]} >> field.bit) & largest_value(field);
+}
+// `byte` with a flag's or a number's bits holding `value`, its other bits kept.
+constexpr uint8_t with_bits(uint8_t byte, const record_field& field, unsigned value) {
+  const unsigned mask = largest_value(field) << field.bit;
+  return static_cast<uint8_t>((byte & ~mask) | ((value << field.bit) & mask));
 }

@@ -216,14 +216,25 @@ std::optional<int> chosen_method(const record_data& data, std::size_t record, bo
   return std::nullopt;
 }
 
-void put_method(CD_FILE& out, const record_data& data, std::size_t record, bool bits_given) {
-  uint8_t alt = encode_alt_install(out.Alt_Install);
-  if (const auto chosen = chosen_method(data, record, bits_given, alt)) {
-    alt &= static_cast<uint8_t>(~INSTALL_METHOD_BITS);
-    for (const install_method& method : INSTALL_METHODS)
-      if (method.digit == *chosen) alt = static_cast<uint8_t>(alt | (1u << method.bit));
+// The record's two bytes of bits, as the file holds them, while the data's flags, category and
+// method are written into them.
+struct record_bits {
+  uint8_t typo, alt;
+  uint8_t& byte_of(const record_field& field) {
+    return field.offset == offsetof(CD_FILE, Typo) ? typo : alt;
   }
-  out.Alt_Install = decode_alt_install(alt);
+  void set(const record_field& field, unsigned value) {
+    uint8_t& byte = byte_of(field);
+    byte = with_bits(byte, field, value);
+  }
+};
+
+void put_method(record_bits& bits, const record_data& data, std::size_t record, bool bits_given) {
+  if (const auto chosen = chosen_method(data, record, bits_given, bits.alt)) {
+    bits.alt &= static_cast<uint8_t>(~INSTALL_METHOD_BITS);
+    for (const install_method& method : INSTALL_METHODS)
+      if (method.digit == *chosen) bits.alt = static_cast<uint8_t>(bits.alt | (1u << method.bit));
+  }
 }
 
 // The data's value of each field written over the record, checked in the order of the fields.
@@ -236,6 +247,7 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
   }
   const record_field& method = record_field_of(field_id::method);
   bool method_bits_given = false;
+  record_bits bits{encode_typo(out.Typo), encode_alt_install(out.Alt_Install)};
   for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at) {
     const record_field& field = RECORD_FIELDS[at];
     switch (field.kind) {
@@ -254,7 +266,7 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
         break;
       case field_kind::flag:
         if (const auto& value = data.flag(field)) {
-          set_bits(out, field, *value ? 1 : 0);
+          bits.set(field, *value ? 1 : 0);
           method_bits_given = method_bits_given ||
                               (field.offset == method.offset && field.bit < method.bits);
         }
@@ -265,15 +277,17 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
             *data.Tipo_de_Programa > static_cast<int>(largest_value(field)))
           throw build_error{label(record, field.name) + "must be 0 to " +
                             std::to_string(largest_value(field))};
-        set_bits(out, field, static_cast<unsigned>(*data.Tipo_de_Programa));
+        bits.set(field, static_cast<unsigned>(*data.Tipo_de_Programa));
         break;
       case field_kind::method:
-        put_method(out, data, record, method_bits_given);
+        put_method(bits, data, record, method_bits_given);
         break;
       case field_kind::method_name:
         break;  // chosen with the digit
     }
   }
+  out.Typo = decode_typo(bits.typo);
+  out.Alt_Install = decode_alt_install(bits.alt);
   return out;
 }
 

@@ -27,9 +27,24 @@ struct record_data {
   std::optional<std::string> file;         // the catalog it came from, in data of several
   std::optional<std::vector<uint8_t>> raw;
 
-  // The value of a text field, a flag of Typo or of Alt_Install.
-  std::optional<std::string>& text(field_id id);
-  const std::optional<std::string>& text(field_id id) const;
+  // The value of a text field (only those are asked for), a flag of Typo or of Alt_Install.
+  std::optional<std::string>& text(field_id id) {
+    switch (id) {
+      case field_id::N_Install:
+        return N_Install;
+      case field_id::N_Exe:
+        return N_Exe;
+      case field_id::Dir_P:
+        return Dir_P;
+      case field_id::N_Img:
+        return N_Img;
+      default:
+        return Nombre;
+    }
+  }
+  const std::optional<std::string>& text(field_id id) const {
+    return const_cast<record_data*>(this)->text(id);
+  }
   std::optional<bool>& flag(const record_field& field) {
     return field.group == field_group::Typo ? typo_flags[field.bit] : alt_install[field.bit];
   }

@@ -149,11 +149,15 @@ uint32_t read_members(json::object& members, const std::array<std::string_view, 
   return seen;
 }
 
-// The members of one of a record's objects, and the field of RECORD_FIELDS each stands for.
+// The members of one of a record's objects, the field of RECORD_FIELDS each stands for, and what
+// a refusal puts before a member's name ("Typo.").
 template <std::size_t Count>
 struct group_members {
   std::array<std::string_view, Count> names;
   std::array<std::size_t, Count> fields;
+  std::array<char, 16> prefix;
+  std::size_t prefix_size;
+  std::string_view within() const { return {prefix.data(), prefix_size}; }
 };
 
 constexpr std::size_t fields_in(field_group group) {
@@ -165,6 +169,9 @@ constexpr std::size_t fields_in(field_group group) {
 template <field_group Group>
 constexpr group_members<fields_in(Group)> members_of() {
   group_members<fields_in(Group)> out{};
+  const std::string_view name = FIELD_GROUP_NAMES[static_cast<std::size_t>(Group)];
+  for (const char c : name) out.prefix[out.prefix_size++] = c;
+  if (!name.empty()) out.prefix[out.prefix_size++] = '.';
   std::size_t member = 0;
   for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at) {
     if (RECORD_FIELDS[at].group != Group) continue;
@@ -229,9 +236,9 @@ class record_reader {
             else
               put_text(record_.text(id), text_in(one, at, record_members[member]));
           } else if (member == TYPO) {
-            read_bits(one, at, "Typo", typo_members);
+            read_bits(one, at, typo_members);
           } else if (member == ALT_INSTALL) {
-            read_bits(one, at, "Alt_Install", alt_install_members);
+            read_bits(one, at, alt_install_members);
           } else if (member == METHOD) {
             method_named = read_method(one, at);
           } else if (member == RAW) {
@@ -276,11 +283,10 @@ class record_reader {
 
   // The flags of Typo or of Alt_Install, and the category among Typo's.
   template <std::size_t Count>
-  void read_bits(json::value& value, const place& at, std::string_view group,
-                 const group_members<Count>& fields) {
+  void read_bits(json::value& value, const place& at, const group_members<Count>& fields) {
+    const std::string_view group = fields.within().substr(0, fields.within().size() - 1);
     json::object bits = object_in(value, at, group);
-    const std::string prefix = std::string(group) + ".";
-    const place within{at.record, prefix};
+    const place within{at.record, fields.within()};
     read_members(bits, fields.names, within, [&](std::size_t member, json::value& one) {
       const record_field& field = RECORD_FIELDS[fields.fields[member]];
       if (field.kind == field_kind::flag)
@@ -307,7 +313,7 @@ class record_reader {
     if (!got(value.get_object(), members))
       throw exchange_error{at.text("method") +
                            ": must be a digit, an object with a digit, or null"};
-    const place within{at.record, "method."};
+    const place within{at.record, method_members.within()};
     bool named = false;
     record_.method = 0;
     read_members(members, method_members.names, within, [&](std::size_t member, json::value& one) {

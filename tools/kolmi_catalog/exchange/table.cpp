@@ -2,6 +2,7 @@
 #include "tools/kolmi_catalog/exchange/table.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -14,6 +15,22 @@ namespace {
 
 // Where the columns behind the fields' stand in table_columns(true).
 constexpr std::size_t NUMBER = 0, RAW = TABLE_COLUMNS, FILE_NAME = RAW + 1;
+
+// The fields in the order a row's values are read, which is the order their refusals rank in: a
+// row that breaks several limits is refused for the first of them, the texts and flags before
+// the category and the method.
+constexpr std::array<std::size_t, RECORD_FIELDS.size()> FIELDS_AS_REFUSED = [] {
+  const auto read_first = [](const record_field& field) {
+    return field.kind == field_kind::text || field.kind == field_kind::comment_line ||
+           field.kind == field_kind::flag;
+  };
+  std::array<std::size_t, RECORD_FIELDS.size()> order{};
+  std::size_t next = 0;
+  for (const bool first : {true, false})
+    for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at)
+      if (read_first(RECORD_FIELDS[at]) == first) order[next++] = at;
+  return order;
+}();
 
 cell_kind cell_kind_of(const record_field& field) {
   switch (field.kind) {
@@ -227,12 +244,9 @@ void table_reader::read(std::span<const std::string_view> cells, std::size_t ind
     else
       field.emplace(*value);
   };
-  // The fields' values in the order their refusals rank: a row that breaks several limits is
-  // refused for the first of them, the flags before the numbers.
-  const auto read_field = [&](std::size_t at) {
+  for (const std::size_t at : FIELDS_AS_REFUSED) {
     const record_field& field = RECORD_FIELDS[at];
     const std::string_view* value = cell(field.column);
-    const cell_place where{index, field.name};
     switch (field.kind) {
       case field_kind::text:
         put(data.text(static_cast<field_id>(at)), text(field.column));
@@ -252,28 +266,22 @@ void table_reader::read(std::span<const std::string_view> cells, std::size_t ind
         break;
       }
       case field_kind::flag:
-        data.flag(field) = value ? flag_of(*value, where) : std::nullopt;
+        data.flag(field) = value ? flag_of(*value, {index, field.name}) : std::nullopt;
         break;
       case field_kind::number:
-        data.Tipo_de_Programa = value ? small_number_of(*value, where) : std::optional<int>{};
+        data.Tipo_de_Programa =
+            value ? small_number_of(*value, {index, field.name}) : std::optional<int>{};
         break;
       case field_kind::method:
         // An empty method cell is a record without a method, as the editor's "NO I".
-        data.method = value ? small_number_of(*value, where).value_or(0) : std::optional<int>{};
+        data.method = value ? small_number_of(*value, {index, field.name}).value_or(0)
+                            : std::optional<int>{};
         break;
       case field_kind::method_name:
         put(data.method_name, text(field.column));
         break;
     }
-  };
-  const auto read_first = [](const record_field& field) {
-    return field.kind == field_kind::text || field.kind == field_kind::comment_line ||
-           field.kind == field_kind::flag;
-  };
-  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at)
-    if (read_first(RECORD_FIELDS[at])) read_field(at);
-  for (std::size_t at = 0; at < RECORD_FIELDS.size(); ++at)
-    if (!read_first(RECORD_FIELDS[at])) read_field(at);
+  }
   const std::string_view* number = cell(NUMBER);
   data.number = number ? number_of(*number, {index, "number"}) : std::nullopt;
   const std::string_view* file = cell(FILE_NAME);
