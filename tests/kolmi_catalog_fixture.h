@@ -128,6 +128,17 @@ captured capture(Command command) {
   return {status, out.str(), err.str()};
 }
 
+// The lines of a command's output, without their line ends.
+inline std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    lines.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
 // The catalog `path`'s bytes as the tool reads them (which finishes or removes what a cut left
 // beside it); nullopt when there is none.
 inline std::optional<std::vector<uint8_t>> read_by_the_tool(const std::string& path) {

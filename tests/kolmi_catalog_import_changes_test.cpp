@@ -20,6 +20,7 @@ using kolmi_catalog_fixture::capture;
 using kolmi_catalog_fixture::captured;
 using kolmi_catalog_fixture::editor_like_catalog;
 using kolmi_catalog_fixture::importing;
+using kolmi_catalog_fixture::lines_of;
 
 std::vector<uint8_t> file_bytes(const std::string& file) {
   std::string error;
@@ -28,15 +29,6 @@ std::vector<uint8_t> file_bytes(const std::string& file) {
   return image ? image->bytes : std::vector<uint8_t>{};
 }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start < text.size();) {
-    const std::size_t end = text.find('\n', start);
-    lines.push_back(text.substr(start, end - start));
-    start = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
 
 // The editor's catalog as CD_D05.dat in a folder, with its raw JSON export to edit.
 struct exported_catalog {

@@ -16,6 +16,7 @@
 
 namespace fs = std::filesystem;
 using namespace catalog_fixture;
+using kolmi_catalog_fixture::lines_of;
 
 namespace {
 
@@ -58,17 +59,6 @@ class Restore : public ::testing::Test {
   kept_store_place place{fs::absolute("store").string(), {}, "ana"};
   std::string said, complained;
 };
-
-// The lines of a text.
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    const std::size_t end = text.find('\n', at);
-    lines.push_back(text.substr(at, end - at));
-    at = end == std::string::npos ? text.size() : end + 1;
-  }
-  return lines;
-}
 
 }  // namespace
 
