@@ -9,6 +9,7 @@
 
 #include "catalog/blank_record.h"
 #include "catalog/catalog_format.h"
+#include "catalog/install_methods.h"
 #include "catalog/record_fields.h"
 #include "machine/cp437.h"
 #include "tools/kolmi_catalog/exchange/exchange.h"
@@ -191,8 +192,10 @@ int digit_named(const std::string& name, std::size_t record) {
 // edited alone is kept as it is, with the other two left to follow it.
 std::optional<int> chosen_method(const record_data& data, std::size_t record, bool bits_given,
                                  uint8_t alt) {
-  if (data.method && (*data.method < 0 || *data.method > 6))
-    throw build_error{label(record, "method") + "must be 1 to 6 (or 0 for none)"};
+  constexpr int methods = static_cast<int>(INSTALL_METHODS.size());
+  if (data.method && (*data.method < 0 || *data.method > methods))
+    throw build_error{label(record, "method") + "must be 1 to " + std::to_string(methods) +
+                      " (or 0 for none)"};
   const std::optional<int> named =
       data.method_name ? std::optional<int>(digit_named(*data.method_name, record)) : std::nullopt;
   if (!bits_given) {
@@ -259,7 +262,8 @@ CD_FILE build_record(const record_data& data, std::size_t record, const CD_FILE&
       case field_kind::comment_line:
         if (!data.Comentario) break;
         if (data.Comentario->size() > COMMENT_LINES)
-          throw build_error{label(record, field.name) + "more than 32 lines"};
+          throw build_error{label(record, field.name) + "more than " +
+                            std::to_string(COMMENT_LINES) + " lines"};
         for (std::size_t line = 0; line < data.Comentario->size(); ++line)
           put_text(text_in(out, field, line), field.width, record, {field.name, line + 1, &field},
                    (*data.Comentario)[line], field.most);
