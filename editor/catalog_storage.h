@@ -7,7 +7,6 @@
 #include "catalog/record_splice.h"
 #include "editor/CD_EDIT.h"
 
-
 // --- Transfers on Kolmi. Every write is durable when it returns true, and a crash or a power cut
 // finds it whole or not made at all; nothing here reports to the user: the callers decide which
 // panel a failure shows. --------------------------------------------------------------------

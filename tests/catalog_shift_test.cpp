@@ -1,7 +1,6 @@
 // Adding and deleting records, on the disk and on the screen.
 #include <gtest/gtest.h>
 
-
 #include <cstring>
 #include <functional>
 #include <string>

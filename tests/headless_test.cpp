@@ -1,7 +1,6 @@
 // The headless back end: its script, its clock, its records and its snapshots.
 #include <gtest/gtest.h>
 
-
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -29,7 +29,6 @@ std::vector<uint8_t> file_bytes(const std::string& file) {
   return image ? image->bytes : std::vector<uint8_t>{};
 }
 
-
 // The editor's catalog as CD_D05.dat in a folder, with its raw JSON export to edit.
 struct exported_catalog {
   test_support::scratch_folder scratch{"kolmi_catalog_import_changes"};

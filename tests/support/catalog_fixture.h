@@ -31,7 +31,6 @@
 
 namespace catalog_fixture {
 
-
 inline void close_catalog() { close_catalog_file(); }
 
 // Record `index` of a fixture: its name and directory carry the index, and the bytes behind the

@@ -1,7 +1,6 @@
 // An export's text in one buffer, handed on a block at a time.
 #include "tools/kolmi_catalog/exchange/text_output.h"
 
-
 namespace {
 
 // Large enough that a block costs one system call among megabytes, small enough to stay in the
