@@ -53,11 +53,13 @@ class Dispatch : public ::testing::Test {
     release_pointer_buffers();
   }
 
-  // Starts the mouse as the editor does, after a script that uses it has been loaded.
+  // Starts the mouse as the editor does, after a script that uses it has been loaded, with
+  // pointer frames of known colours where the editor would load them from its icon file.
   static void start_mouse() {
     PunteroRaton = 'd';
     inicializa_raton_grafico(0, 0, 618, 460);
     ASSERT_NE(raton, 0);
+    fill_pointer_frames();
   }
 };
 

@@ -16,18 +16,6 @@ using namespace toolkit_test;
 
 namespace {
 
-constexpr int TRANSPARENT = 253;
-
-// Frame k (1 to 4) is painted in colour 10 k, with a transparent pixel at row 5, column 7.
-void fill_pointer_frames() {
-  unsigned char* frames[] = {P_Raton1, P_Raton2, P_Raton3, P_Raton4};
-  for (int k = 0; k < 4; ++k) {
-    ASSERT_NE(frames[k], nullptr);
-    std::memset(frames[k], 10 * (k + 1), 484);
-    frames[k][5 * 20 + 7] = TRANSPARENT;
-  }
-}
-
 // Every pixel of the screen differs from its neighbours, so a restore that is off shows.
 void draw_pattern() {
   for (int y = 0; y < SCREEN_HEIGHT; ++y)

@@ -31,6 +31,18 @@ inline void release_pointer_buffers() {
   }
 }
 
+// The animated pointer's four frames, which start-up fills from the icon file: frame k (1 to 4)
+// painted in colour 10 k, with one transparent pixel at row 5, column 7.
+constexpr int POINTER_TRANSPARENT_COLOUR = 253;
+inline void fill_pointer_frames() {
+  unsigned char* frames[] = {P_Raton1, P_Raton2, P_Raton3, P_Raton4};
+  for (int k = 0; k < 4; ++k) {
+    ASSERT_NE(frames[k], nullptr);
+    std::memset(frames[k], 10 * (k + 1), 484);
+    frames[k][5 * 20 + 7] = POINTER_TRANSPARENT_COLOUR;
+  }
+}
+
 // The headless back end with graphics on and every toolkit global as at load.
 inline void start_screen() {
   headless::reset();
