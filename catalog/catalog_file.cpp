@@ -134,16 +134,25 @@ side_file look_at_side(const std::string& path, system_handle catalog) {
 // being made), empty and owned. An own leftover of an interrupted change is removed first; any
 // other file of that name is left alone and the change refused. NO_HANDLE, with `why`, when it
 // cannot be had; `held` then says whether another program is writing the one there.
+//
+// Two programs may make the same side file at once (two editors creating one catalog, two
+// deletions kept in one store in one second). The one that finds the other's file between its
+// making and its lock takes it for a leftover, so a leftover is removed only under its lock, and
+// a new side file is used only if its name still reaches it once it is locked: otherwise its
+// maker would write a file without a name, or give the catalog's name to the other's file.
 system_handle create_side(const std::string& path, system_handle catalog, new_file_access access,
                           std::string& why, bool& held) {
   held = false;
-  for (int attempt = 0; attempt < 2; ++attempt) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
     const system_handle handle = calls().create_new(path, access);
     if (handle != NO_HANDLE) {
-      if (calls().lock(handle)) return handle;
-      why = last_error_text();
+      const bool locked = calls().lock(handle);
+      if (locked && calls().name_reaches(path, handle)) return handle;
+      held = !locked && system_error_is(system_last_error(), system_failure::locked);
+      if (!locked) why = last_error_text();
       calls().close(handle);
-      return NO_HANDLE;
+      if (!locked) return NO_HANDLE;
+      continue;  // removed as a leftover before it was locked: made again
     }
     if (!system_error_is(system_last_error(), system_failure::exists)) {
       why = last_error_text();
@@ -154,17 +163,22 @@ system_handle create_side(const std::string& path, system_handle catalog, new_fi
       why = path + ": " + there.why + "; move it away";
       return NO_HANDLE;
     }
-    if (there.look == side_look::trusted) {
-      held = locked_elsewhere(there.handle);
+    // Gone since: what has the name by now is another maker's, not to be removed unlocked.
+    if (there.look == side_look::absent) continue;
+    // Looking at a leftover takes its lock, which is kept until its name is gone.
+    if (there.look == side_look::trusted && locked_elsewhere(there.handle)) {
+      held = true;
       calls().close(there.handle);
-      if (held) return NO_HANDLE;
-    }
-    if (!remove_name(path)) {
-      why = path + ": " + last_error_text();
       return NO_HANDLE;
     }
+    const bool removed = remove_name(path);
+    if (!removed) why = path + ": " + last_error_text();
+    if (there.handle != NO_HANDLE) calls().close(there.handle);
+    if (!removed) return NO_HANDLE;
   }
+  // Others keep making it at this very moment.
   why = path + ": keeps appearing";
+  held = true;
   return NO_HANDLE;
 }
 

@@ -243,6 +243,64 @@ TEST(CatalogFile, TheNameIsLookedAtAgainOnceTheLockIsTaken) {
   catalog_file_close(owner);
 }
 
+// Two programs may make one new file at once: two editors starting in an empty folder, two
+// deletions kept in one store within a second. The one that comes second finds the first one's
+// side file between its making and its lock and takes it for a leftover. The first must then
+// neither write a file that has lost its name (and call the other's catalog its own) nor give the
+// name to the other's half-made file.
+TEST(CatalogFile, AFileMadeByTwoProgramsAtOnceIsEitherOnesWholeAndTheOtherIsToldItExists) {
+  scratch_folder folder(catalog_folder);
+  const std::string mine = "made by the first", theirs = "made by the second";
+  const auto create = [](const std::string& content) {
+    return catalog_file_create("CD_D01.dat", reinterpret_cast<const uint8_t*>(content.data()),
+                               content.size());
+  };
+  {
+    SCOPED_TRACE("the second makes the whole file in that moment");
+    catalog_open_result second;
+    test_support::storage_moment meanwhile(test_support::system_call::lock, 1, [&] {
+      second = create(theirs);
+    });
+    const catalog_open_result first = create(mine);
+    ASSERT_TRUE(meanwhile.happened());
+    // Where a removed name stays until its last handle closes (Windows), the second is told that
+    // another program is making the file, and the first makes it; elsewhere the second makes it
+    // and the first is told it exists.
+    const bool second_made_it = second.status == catalog_open_status::opened;
+    const catalog_open_result& maker = second_made_it ? second : first;
+    const catalog_open_result& other = second_made_it ? first : second;
+    ASSERT_EQ(maker.status, catalog_open_status::opened) << maker.reason;
+    EXPECT_TRUE(other.status == catalog_open_status::exists ||
+                other.status == catalog_open_status::held)
+        << static_cast<int>(other.status) << ": " << other.reason;
+    catalog_file_close(first.file);
+    catalog_file_close(second.file);
+    EXPECT_EQ(read_file("CD_D01.dat"), text_bytes(second_made_it ? theirs : mine));
+    EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
+    std::filesystem::remove("CD_D01.dat");
+  }
+  {
+    SCOPED_TRACE("the second has put its own side file in the place of the first one's");
+    bool planted = false;
+    test_support::storage_moment meanwhile(test_support::system_call::lock, 1, [&] {
+      std::error_code ignored;
+      std::filesystem::remove("CD_D01.dat.kolmi-new", ignored);
+      write_file("CD_D01.dat.kolmi-new", text_bytes(theirs.substr(0, 9)));
+      planted = std::filesystem::exists("CD_D01.dat.kolmi-new");
+    });
+    const catalog_open_result first = create(mine);
+    ASSERT_TRUE(meanwhile.happened());
+    if (!planted) GTEST_SKIP() << "this system keeps a removed name until its last handle closes";
+    ASSERT_EQ(first.status, catalog_open_status::opened) << first.reason;
+    EXPECT_EQ(read_file("CD_D01.dat"), text_bytes(mine));
+    const catalog_patch patch = {0, reinterpret_cast<const uint8_t*>("M"), 1};
+    ASSERT_TRUE(catalog_file_patch(first.file, &patch, 1));
+    catalog_file_close(first.file);
+    EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("M" + mine.substr(1)));
+    EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
+  }
+}
+
 // A change that has taken place says so even when the folder's flush after it fails, naming the
 // failure, rather than report a failure the catalog does not show.
 TEST(CatalogFile, AChangeThatTookPlaceSucceedsAndNamesAFlushThatFailedAfterIt) {
