@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,4 +97,34 @@ TEST(DeletedRecordsProgram, WithoutADataFolderTheEditorSaysSoOnceAndDeletesAllTh
             editor_test::read_file(keeping.path("CD_D01.dat")));
   // The Esc answered the panel; with keeping, it fell to the list, which ignores it.
   EXPECT_EQ(editor_test::read_catalog(unknown.path("CD_D01.dat")).record_count(), 2);
+}
+
+// Editors on folders of their own that delete at the same moment keep into the one store of
+// their user, and every record each of them deleted is there: none of them is told that deleted
+// records are not kept.
+TEST(DeletedRecordsProgram, EditorsDeletingAtOnceKeepEveryRecordInTheOneStore) {
+  constexpr int EDITORS = 8, DELETIONS = 150;
+  test_support::scratch_folder user;
+  std::vector<std::unique_ptr<test_support::scratch_folder>> folders;
+  std::string script;
+  for (int i = 0; i < DELETIONS; ++i) script += "key alt+a\nkey alt+b\n";
+  script += "key alt+s\n";
+  const std::vector<std::string> environment = {
+      std::string(data_folder_variable()) + "=" + (user.root() / "data").string(),
+      "KOLMI_BACKEND=headless", "KOLMI_SCRIPT=" + (user.root() / "script.txt").string()};
+  user.write("script.txt", script);
+  std::vector<std::unique_ptr<program_runner::running_program>> editors;
+  for (int i = 0; i < EDITORS; ++i) {
+    folders.push_back(std::make_unique<test_support::scratch_folder>(
+        test_support::scratch_folder::options{.with_icon_file = true}));
+    editors.push_back(
+        std::make_unique<program_runner::running_program>(folders.back()->root(), environment));
+  }
+  for (auto& editor : editors) {
+    const finished ended = editor->wait();
+    EXPECT_EQ(ended.exit_code, 0) << ended.standard_error;
+    EXPECT_EQ(ended.standard_error, "");
+  }
+  EXPECT_EQ(entries_in(user.root() / "data" / "kolmi" / "deleted"),
+            static_cast<std::size_t>(EDITORS * DELETIONS));
 }
