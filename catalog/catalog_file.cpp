@@ -137,9 +137,10 @@ side_file look_at_side(const std::string& path, system_handle catalog) {
 //
 // Two programs may make the same side file at once (two editors creating one catalog, two
 // deletions kept in one store in one second). The one that finds the other's file between its
-// making and its lock takes it for a leftover, so a leftover is removed only under its lock, and
-// a new side file is used only if its name still reaches it once it is locked: otherwise its
-// maker would write a file without a name, or give the catalog's name to the other's file.
+// making and its lock takes it for a leftover, so a leftover is removed only under its lock and
+// while its name still reaches it, and a new side file is used only if its name still reaches it
+// once it is locked: otherwise its maker would write a file without a name, or give the
+// catalog's name to the other's file.
 system_handle create_side(const std::string& path, system_handle catalog, new_file_access access,
                           std::string& why, bool& held) {
   held = false;
@@ -165,11 +166,15 @@ system_handle create_side(const std::string& path, system_handle catalog, new_fi
     }
     // Gone since: what has the name by now is another maker's, not to be removed unlocked.
     if (there.look == side_look::absent) continue;
-    // Looking at a leftover takes its lock, which is kept until its name is gone.
-    if (there.look == side_look::trusted && locked_elsewhere(there.handle)) {
-      held = true;
-      calls().close(there.handle);
-      return NO_HANDLE;
+    // Looking at a leftover takes its lock, which is kept until its name is gone. Its maker may
+    // have let it go since it was looked at, its name then another maker's new file.
+    if (there.look == side_look::trusted) {
+      held = locked_elsewhere(there.handle);
+      if (held || !calls().name_reaches(path, there.handle)) {
+        calls().close(there.handle);
+        if (held) return NO_HANDLE;
+        continue;
+      }
     }
     const bool removed = remove_name(path);
     if (!removed) why = path + ": " + last_error_text();

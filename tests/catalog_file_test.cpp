@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_primitives.h"
 #include "tests/support/catalog_fixture.h"
 #include "tests/support/file_identity.h"
 #include "tests/support/hostile_names.h"
@@ -299,6 +300,35 @@ TEST(CatalogFile, AFileMadeByTwoProgramsAtOnceIsEitherOnesWholeAndTheOtherIsTold
     EXPECT_EQ(read_file("CD_D01.dat"), text_bytes("M" + mine.substr(1)));
     EXPECT_EQ(names_in(folder.root()), std::vector<std::string>{"CD_D01.dat"});
   }
+}
+
+// A leftover side file looked at by one maker may be let go by its own maker meanwhile, its name
+// then taken by a third program's new side file, locked and being written. The looker must leave
+// that file alone: it is told that another program is making the file.
+TEST(CatalogFile, ALeftoverIsRemovedOnlyWhileItsNameStillReachesIt) {
+  scratch_folder folder(catalog_folder);
+  const std::string side = "CD_D01.dat.kolmi-new";
+  system_close(system_create_new(side, new_file_access::as_any_new_file));
+  system_handle third = NO_HANDLE;
+  test_support::storage_moment meanwhile(test_support::system_call::lock, 1, [&] {
+    system_remove(side);
+    third = system_create_new(side, new_file_access::as_any_new_file);
+    if (third != NO_HANDLE) {
+      EXPECT_TRUE(system_lock(third));
+    }
+  });
+  const std::string mine = "made by the looker";
+  const catalog_open_result looker = catalog_file_create(
+      "CD_D01.dat", reinterpret_cast<const uint8_t*>(mine.data()), mine.size());
+  ASSERT_TRUE(meanwhile.happened());
+  catalog_file_close(looker.file);
+  // Windows keeps a removed name while the looker holds the file open, so no third program can
+  // take the name in that moment.
+  if (third == NO_HANDLE)
+    GTEST_SKIP() << "this system keeps a removed name until its last handle closes";
+  EXPECT_EQ(looker.status, catalog_open_status::held) << looker.reason;
+  EXPECT_TRUE(system_name_reaches(side, third)) << "the third program's file lost its name";
+  system_close(third);
 }
 
 // A change that has taken place says so even when the folder's flush after it fails, naming the
