@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "catalog/private/file_steps.h"
+#include "catalog/private/side_files.h"
 #include "catalog/private/system_calls.h"
 #include "catalog/private/undo_record.h"
 #include "platform/utf8_paths.h"
@@ -33,158 +35,14 @@ constexpr int OWNERSHIP_TRIES = 50;
 constexpr auto OWNERSHIP_RETRY_PAUSE = std::chrono::milliseconds(2);
 // Bytes copied per read and write by a replacement.
 constexpr std::size_t COPY_BLOCK_BYTES = std::size_t{1} << 20;
-// Side files, named from the catalog's own name so that each catalog has its own.
-constexpr const char* NEW_CONTENT_SUFFIX = ".kolmi-new";
-constexpr const char* UNDO_SUFFIX = ".kolmi-undo";
 
 const catalog_system_calls& calls() {
   return catalog_calls();
 }
 
-std::string last_error_text() {
-  return system_error_text(system_last_error());
-}
-
 // The last part of a path, as an undo record names its catalog.
 std::string file_name_of(const std::string& path) {
   return utf8_of(path_of(path).filename());
-}
-
-// --- Whole transfers ----------------------------------------------------------------------------
-
-bool write_all_at(system_handle handle, int64_t offset, const uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const int64_t written = calls().write_at(handle, offset, bytes, count);
-    if (written < 0) return false;
-    bytes += written;
-    offset += written;
-    count -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
-
-bool read_all_at(system_handle handle, int64_t offset, uint8_t* bytes, std::size_t count) {
-  while (count > 0) {
-    const int64_t got = calls().read_at(handle, offset, bytes, count);
-    if (got < 0) return false;
-    if (got == 0) {
-      system_set_error(system_failure::ends_before);
-      return false;
-    }
-    bytes += got;
-    offset += got;
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-// True when there is no file of that name any more.
-bool remove_name(const std::string& path) {
-  return calls().remove(path) || system_error_is(system_last_error(), system_failure::not_found);
-}
-
-bool locked_elsewhere(system_handle handle) {
-  return !calls().lock(handle) && system_error_is(system_last_error(), system_failure::locked);
-}
-
-// --- Side files ---------------------------------------------------------------------------------
-
-enum class side_look {
-  absent,
-  trusted,    // a regular file as safe as the catalog: open for reading in `handle`
-  same_file,  // a second name of the catalog itself
-  refused,    // anything else: see `why`
-};
-struct side_file {
-  side_look look = side_look::absent;
-  system_handle handle = NO_HANDLE;
-  std::string why;
-};
-
-// Looks at the side file `path` of the catalog open as `catalog` (NO_HANDLE for one not yet made)
-// where its name lies, without following a link or blocking on what is no file.
-side_file look_at_side(const std::string& path, system_handle catalog) {
-  side_file side;
-  switch (calls().open_to_inspect(path, side.handle, side.why)) {
-    case regular_open::missing:
-      return side;
-    case regular_open::not_a_file:
-    case regular_open::failed:
-      side.look = side_look::refused;
-      return side;
-    case regular_open::opened:
-      break;
-  }
-  side.look = side_look::trusted;
-  if (catalog != NO_HANDLE && calls().same_file(side.handle, catalog)) {
-    side.look = side_look::same_file;
-    side.why = "a second name of the catalog itself";
-  } else if (!calls().trusted_beside(side.handle, catalog)) {
-    side.look = side_look::refused;
-    side.why = "another user's file, or one that others may write";
-  }
-  if (side.look != side_look::trusted) {
-    calls().close(side.handle);
-    side.handle = NO_HANDLE;
-  }
-  return side;
-}
-
-// A new side file `path` for a change of the catalog open as `catalog` (NO_HANDLE while it is
-// being made), empty and owned. An own leftover of an interrupted change is removed first; any
-// other file of that name is left alone and the change refused. NO_HANDLE, with `why`, when it
-// cannot be had; `held` then says whether another program is writing the one there.
-//
-// Two programs may make the same side file at once (two editors creating one catalog, two
-// deletions kept in one store in one second). The one that finds the other's file between its
-// making and its lock takes it for a leftover, so a leftover is removed only under its lock and
-// while its name still reaches it, and a new side file is used only if its name still reaches it
-// once it is locked: otherwise its maker would write a file without a name, or give the
-// catalog's name to the other's file.
-system_handle create_side(const std::string& path, system_handle catalog, new_file_access access,
-                          std::string& why, bool& held) {
-  held = false;
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    const system_handle handle = calls().create_new(path, access);
-    if (handle != NO_HANDLE) {
-      const bool locked = calls().lock(handle);
-      if (locked && calls().name_reaches(path, handle)) return handle;
-      held = !locked && system_error_is(system_last_error(), system_failure::locked);
-      if (!locked) why = last_error_text();
-      calls().close(handle);
-      if (!locked) return NO_HANDLE;
-      continue;  // removed as a leftover before it was locked: made again
-    }
-    if (!system_error_is(system_last_error(), system_failure::exists)) {
-      why = last_error_text();
-      return NO_HANDLE;
-    }
-    const side_file there = look_at_side(path, catalog);
-    if (there.look == side_look::refused) {
-      why = path + ": " + there.why + "; move it away";
-      return NO_HANDLE;
-    }
-    // Gone since: what has the name by now is another maker's, not to be removed unlocked.
-    if (there.look == side_look::absent) continue;
-    // Looking at a leftover takes its lock, which is kept until its name is gone. Its maker may
-    // have let it go since it was looked at, its name then another maker's new file.
-    if (there.look == side_look::trusted) {
-      held = locked_elsewhere(there.handle);
-      if (held || !calls().name_reaches(path, there.handle)) {
-        calls().close(there.handle);
-        if (held) return NO_HANDLE;
-        continue;
-      }
-    }
-    const bool removed = remove_name(path);
-    if (!removed) why = path + ": " + last_error_text();
-    if (there.handle != NO_HANDLE) calls().close(there.handle);
-    if (!removed) return NO_HANDLE;
-  }
-  // Others keep making it at this very moment.
-  why = path + ": keeps appearing";
-  held = true;
-  return NO_HANDLE;
 }
 
 // The folder of the catalog's own file, opened for flushing before a change makes any.

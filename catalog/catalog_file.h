@@ -13,8 +13,9 @@
 // belongs to. What it leaves alone it names. A catalog reached through symbolic links is changed
 // where the links lead, so that they stay links; one with several names (hard links) is refused,
 // since a change under one name could not be finished under another after a crash.
-// The order of the changes is catalog_file.cpp's; the system's own calls it makes live in one
-// source file per system behind platform/file_primitives.h.
+// The order of the changes is catalog_file.cpp's (its side files catalog/private/side_files.cpp's);
+// the system's own calls it makes live in one source file per system behind
+// platform/file_primitives.h.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
-// The system calls the catalog storage makes, as one table: catalog_file.cpp calls the system only
-// through it. The program's table is the system's own (platform/file_primitives.h); a different
-// table may be put in its place while the storage is idle, one that passes every call on to the
-// system's own table and sees, delays or refuses it on the way.
+// The system calls the catalog storage makes, as one table: catalog_file.cpp and its inner parts
+// here call the system only through it. The program's table is the system's own
+// (platform/file_primitives.h); a different table may be put in its place while the storage is
+// idle, one that passes every call on to the system's own table and sees, delays or refuses it on
+// the way.
 #pragma once
 
 #include <cstddef>
